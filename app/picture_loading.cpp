@@ -1,0 +1,137 @@
+// Picture loading on Qt's image readers, with the limits that keep hostile files harmless.
+#include "app/picture_loading.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <cstring>
+
+#include "recognizer/driver/image_buffer.h"
+
+namespace kelvaro {
+
+namespace {
+
+LoadedPicture Failure(std::string reason) { return {QImage(), std::move(reason)}; }
+
+// Qt's readers report damage only as warnings; collect them while one picture is decoded.
+QString* collectedWarnings = nullptr;
+
+void CollectWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (collectedWarnings != nullptr && type != QtDebugMsg && type != QtInfoMsg) {
+    collectedWarnings->append(message).append('\n');
+  }
+}
+
+class WarningCollector {
+ public:
+  WarningCollector() : previous_(qInstallMessageHandler(CollectWarning)) {
+    collectedWarnings = &warnings;
+  }
+  ~WarningCollector() {
+    collectedWarnings = nullptr;
+    qInstallMessageHandler(previous_);
+  }
+  QString warnings;
+
+ private:
+  QtMessageHandler previous_;
+};
+
+bool IsTruncation(const QString& warnings) {
+  return warnings.contains("Premature end", Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+LoadedPicture LoadPictureFile(const QString& fileName) {
+  const QFileInfo info(fileName);
+  if (fileName.isEmpty()) return Failure("no file name given");
+  if (info.isDir()) return Failure("is a directory, not a picture file");
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return Failure(info.exists() ? "cannot read file: " + file.errorString().toStdString()
+                                 : "no such file");
+  }
+  if (file.size() > kMaxPictureFileBytes) return Failure("file too large for a picture");
+  const QByteArray contents = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    return Failure("cannot read file: " + file.errorString().toStdString());
+  }
+  return DecodePicture(contents);
+}
+
+LoadedPicture DecodePicture(const QByteArray& contents) {
+  if (contents.isEmpty()) return Failure("empty file");
+  QBuffer buffer;
+  buffer.setData(contents);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  const QByteArray format = reader.format();
+  if (format != "jpeg" && format != "bmp" && format != "gif" && format != "png") {
+    return Failure("not a JPEG, bitmap, GIF or PNG picture");
+  }
+  const QSize size = reader.size();
+  if (size.isValid() &&
+      static_cast<std::int64_t>(size.width()) * size.height() > kMaxPicturePixels) {
+    return Failure("picture too large: " + std::to_string(size.width()) + " x " +
+                   std::to_string(size.height()) + " pixels (at most 64 megapixels)");
+  }
+  // Qt's own limit is in megabytes of decoded image; ours is checked above in pixels.
+  QImageReader::setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 1);
+
+  QImage image;
+  QString warnings;
+  {
+    WarningCollector collector;
+    image = reader.read();
+    warnings = collector.warnings;
+  }
+  if (image.isNull()) {
+    std::string reason = reader.errorString().toStdString();
+    return Failure("broken picture: " + (reason.empty() ? std::string("cannot decode") : reason));
+  }
+  if (IsTruncation(warnings)) return Failure("broken picture: the file is truncated");
+  if (image.width() < 1 || image.height() < 1) return Failure("picture has no pixels");
+  if (static_cast<std::int64_t>(image.width()) * image.height() > kMaxPicturePixels) {
+    return Failure("picture too large (at most 64 megapixels)");
+  }
+
+  if (image.hasAlphaChannel()) {
+    QImage opaque(image.size(), QImage::Format_RGB888);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    image = opaque;
+  } else if (image.format() != QImage::Format_RGB888) {
+    image = image.convertToFormat(QImage::Format_RGB888);
+  }
+  if (image.isNull()) return Failure("not enough memory for the picture");
+  return {image, {}};
+}
+
+Raster ExportRaster(const QImage& image) {
+  Raster raster;
+  if (image.isNull()) return raster;
+  const QImage bgr = image.convertToFormat(QImage::Format_BGR888);
+  if (bgr.isNull()) return raster;
+  raster.width = bgr.width();
+  raster.height = bgr.height();
+  raster.stride = static_cast<std::int32_t>(StrideForWidth(raster.width));
+  raster.pixels.assign(
+      static_cast<std::size_t>(raster.stride) * static_cast<std::size_t>(raster.height), 0);
+  const auto rowBytes = static_cast<std::size_t>(3 * raster.width);
+  for (std::int32_t y = 0; y < raster.height; ++y) {
+    // Row 0 of the raster is the picture's bottom row.
+    std::memcpy(raster.pixels.data() +
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride),
+                bgr.constScanLine(raster.height - 1 - y), rowBytes);
+  }
+  return raster;
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,36 @@
+// A host for the driver that holds its picture in memory and records what the driver reports:
+// the progress marks, the result lines, the payload and every attempt. Used by the terminal tool.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "recognizer/driver/platform.h"
+#include "recognizer/driver/raster.h"
+
+namespace kelvaro {
+
+class MemoryPlatform : public RecognitionPlatform {
+ public:
+  explicit MemoryPlatform(const Raster& picture) : picture_(picture) {}
+
+  PictureSize QueryPictureSize() override;
+  void FetchPictureRows(std::span<std::uint8_t> raster, std::int32_t stride) override;
+  void AppendProgressMark() override { ++progressMarks; }
+  void AppendResultLine(std::string_view line) override { resultLines.emplace_back(line); }
+  void ReportAttempt(const AttemptReport& report) override;
+  void ReceivePayload(std::span<const std::uint8_t> content) override;
+
+  std::int32_t progressMarks = 0;
+  std::vector<std::string> resultLines;
+  std::vector<std::uint8_t> payload;
+  std::vector<AttemptReport> attempts;
+  std::function<void(const AttemptReport&)> onAttempt;  // optional live report
+
+ private:
+  const Raster& picture_;
+};
+
+}  // namespace kelvaro

@@ -1,0 +1,27 @@
+// Straight lines in raster coordinates and the few plane operations the locator and the reader
+// build on. Pure functions; the segment sampling that reads pixels lives in segment_sampling.h.
+#pragma once
+
+#include <cstdint>
+
+namespace kelvaro {
+
+// orientation 1: y = slope·x + intercept; orientation 2: x = slope·y + intercept.
+struct Line {
+  std::int32_t orientation = 1;
+  double slope = 0.0;
+  double intercept = 0.0;
+};
+
+Line LineThroughPoints(double x1, double y1, double x2, double y2);
+double DistanceToLine(const Line& line, std::int32_t x, std::int32_t y);
+double PointDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+// The perpendicular through the line's point whose major coordinate is t.
+Line PerpendicularAt(const Line& line, double t);
+// 0 and the point when found; 1 when nearly parallel, leaving x and y as they were.
+std::int32_t IntersectLines(const Line& l, const Line& p, double& x, double& y);
+// Nearest integer, exact halves toward zero.
+std::int32_t RoundToNearest(double v);
+double AbsoluteValue(double v);
+
+}  // namespace kelvaro

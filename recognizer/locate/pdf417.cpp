@@ -1,0 +1,12 @@
+// Construction and destruction of the recognizer object.
+#include "recognizer/locate/pdf417.h"
+
+namespace kelvaro {
+
+PDF417::PDF417() : codewordSamples(new std::uint8_t[kCodewordSamplesSize]()) {}
+
+PDF417::~PDF417() { ReleaseImageBuffer(image); }
+
+void SetThreshold(PDF417& object, std::uint8_t value) { object.threshold = value; }
+
+}  // namespace kelvaro

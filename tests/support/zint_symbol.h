@@ -1,0 +1,50 @@
+// Test pictures from the zint encoder, used as a black box: a PDF417 symbol's module rows, and a
+// raster drawn from them at a chosen module width and row height.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "recognizer/driver/raster.h"
+
+namespace kelvaro::testing {
+
+struct SymbolRequest {
+  std::vector<std::uint8_t> data;
+  std::int32_t columns = 0;         // 1..30; 0 lets the encoder choose
+  std::int32_t securityLevel = -1;  // 0..8; -1 lets the encoder choose
+  std::int32_t rows = 0;            // 3..90; 0 lets the encoder choose
+};
+
+// The encoded symbol: one entry per symbol row, `width` modules each, 1 = dark.
+struct ModuleRows {
+  std::int32_t rows = 0;
+  std::int32_t width = 0;
+  std::int32_t columns = 0;        // data columns the encoder chose
+  std::int32_t securityLevel = 0;  // error-correction level the encoder chose
+  std::vector<std::uint8_t> modules;
+  bool Dark(std::int32_t row, std::int32_t module) const {
+    return modules[static_cast<std::size_t>(row * width + module)] != 0;
+  }
+};
+
+// Throws std::runtime_error with the encoder's message when it refuses the request.
+ModuleRows EncodePdf417(const SymbolRequest& request);
+
+struct DrawRequest {
+  std::int32_t moduleWidth = 2;  // pixels per module
+  std::int32_t rowHeight = 6;    // pixels per symbol row
+  std::int32_t margin = 20;      // white pixels around the symbol
+};
+
+// The symbol drawn black on white, top symbol row at the top of the picture.
+Raster DrawSymbol(const ModuleRows& symbol, const DrawRequest& request);
+
+// A raster of `width` × `height` filled with one grey value (or colour in blue, green, red).
+Raster SolidRaster(std::int32_t width, std::int32_t height, std::uint8_t blue, std::uint8_t green,
+                   std::uint8_t red);
+
+std::vector<std::uint8_t> Bytes(const std::string& text);
+
+}  // namespace kelvaro::testing
