@@ -14,7 +14,9 @@ namespace kelvaro {
 
 namespace {
 
-LoadedPicture Failure(std::string reason) { return {QImage(), std::move(reason)}; }
+LoadedPicture Failure(std::string reason) {
+  return {QImage(), std::move(reason)};
+}
 
 // Qt's readers report damage only as warnings; collect them while one picture is decoded.
 QString* collectedWarnings = nullptr;
@@ -40,8 +42,10 @@ class WarningCollector {
   QtMessageHandler previous_;
 };
 
-bool IsTruncation(const QString& warnings) {
-  return warnings.contains("Premature end", Qt::CaseInsensitive);
+// libjpeg recovers from damaged data by inventing pixels; a reader must not guess, so refuse.
+bool ReportsDamage(const QString& warnings) {
+  return warnings.contains("Premature end", Qt::CaseInsensitive) ||
+         warnings.contains("Corrupt", Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -94,7 +98,9 @@ LoadedPicture DecodePicture(const QByteArray& contents) {
     std::string reason = reader.errorString().toStdString();
     return Failure("broken picture: " + (reason.empty() ? std::string("cannot decode") : reason));
   }
-  if (IsTruncation(warnings)) return Failure("broken picture: the file is truncated");
+  if (ReportsDamage(warnings)) {
+    return Failure("broken picture: " + warnings.section('\n', 0, 0).toStdString());
+  }
   if (image.width() < 1 || image.height() < 1) return Failure("picture has no pixels");
   if (static_cast<std::int64_t>(image.width()) * image.height() > kMaxPicturePixels) {
     return Failure("picture too large (at most 64 megapixels)");

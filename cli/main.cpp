@@ -43,7 +43,9 @@ void Complain(const std::string& picture, const std::string& reason) {
   std::fprintf(stderr, "kelvaro-cli: %s: %s\n", picture.c_str(), reason.c_str());
 }
 
-void Write(const void* data, std::size_t size) { std::fwrite(data, 1, size, stdout); }
+void Write(const void* data, std::size_t size) {
+  std::fwrite(data, 1, size, stdout);
+}
 
 // Recognizes one picture; returns its exit status.
 int RecognizePicture(const std::string& picture, const Options& options, bool withHeader) {

@@ -45,8 +45,8 @@ ImageBuffer AddWhiteBorder(ImageBuffer source) {
     }
     std::memset(row, 255, 3 * kBorder);
     std::memcpy(row + 3 * kBorder,
-                source.pixels + static_cast<std::size_t>(y - kBorder) *
-                                    static_cast<std::size_t>(source.stride),
+                source.pixels +
+                    static_cast<std::size_t>(y - kBorder) * static_cast<std::size_t>(source.stride),
                 3 * static_cast<std::size_t>(w));
     std::memset(row + 3 * (kBorder + static_cast<std::size_t>(w)), 255, 3 * kBorder);
   }

@@ -16,7 +16,9 @@ struct ImageBuffer {
 
 // Bytes per row for a raster `width` pixels wide: 3 bytes a pixel, rounded up to a multiple of 4.
 // Computed in 64 bits so that hostile widths cannot overflow.
-constexpr std::int64_t StrideForWidth(std::int64_t width) { return (3 * width + 3) / 4 * 4; }
+constexpr std::int64_t StrideForWidth(std::int64_t width) {
+  return (3 * width + 3) / 4 * 4;
+}
 
 // Pixel memory for `size` bytes, released by ReleaseImageBuffer. Throws std::bad_alloc.
 std::uint8_t* AllocatePixels(std::int64_t size);

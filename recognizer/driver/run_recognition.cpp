@@ -32,8 +32,8 @@ struct ReleaseOnExit {
 
 std::int32_t AttemptThreshold(std::int32_t t0, std::int32_t attempt) {
   const std::int32_t half = attempt / 2;
-  std::int32_t t = attempt % 2 == 0 ? t0 + kThresholdStep * half
-                                    : t0 - kThresholdStep * half - kThresholdStep;
+  std::int32_t t =
+      attempt % 2 == 0 ? t0 + kThresholdStep * half : t0 - kThresholdStep * half - kThresholdStep;
   if (t < kLowestThreshold) t = kLowestThreshold;
   if (t > kHighestThreshold) t = kHighestThreshold;
   return t;
@@ -90,8 +90,8 @@ std::int32_t RunRecognition(RecognitionPlatform& platform) {
     if (report.decodeResult < 0) continue;
 
     platform.AppendResultLine(kResultLegend);
-    platform.AppendResultLine(std::string_view(resultText.data(), ::strnlen(resultText.data(),
-                                                                            resultText.size())));
+    platform.AppendResultLine(
+        std::string_view(resultText.data(), ::strnlen(resultText.data(), resultText.size())));
     platform.ReceivePayload(DecodedContent());
     return kRecognized;
   }

@@ -27,8 +27,8 @@ TEST(AddWhiteBorder, FramedSizesAndStrides) {
   struct Case {
     std::int32_t width, height, framedWidth, framedStride;
   };
-  for (const Case c : {Case{1, 1, 21, 64}, Case{4, 3, 24, 72}, Case{5, 2, 25, 76},
-                       Case{7, 9, 27, 84}}) {
+  for (const Case c :
+       {Case{1, 1, 21, 64}, Case{4, 3, 24, 72}, Case{5, 2, 25, 76}, Case{7, 9, 27, 84}}) {
     ImageBuffer framed = AddWhiteBorder(PatternedRaster(c.width, c.height));
     EXPECT_EQ(framed.width, c.framedWidth);
     EXPECT_EQ(framed.stride, c.framedStride);

@@ -23,8 +23,8 @@ ModuleRows EncodePdf417(const SymbolRequest& request) {
   symbol->option_1 = request.securityLevel;
   symbol->option_2 = request.columns;
   symbol->option_3 = request.rows;
-  const int status = ZBarcode_Encode(symbol.get(), request.data.data(),
-                                     static_cast<int>(request.data.size()));
+  const int status =
+      ZBarcode_Encode(symbol.get(), request.data.data(), static_cast<int>(request.data.size()));
   if (status >= ZINT_ERROR) throw std::runtime_error(symbol->errtxt);
 
   ModuleRows rows;
@@ -81,6 +81,8 @@ Raster SolidRaster(std::int32_t width, std::int32_t height, std::uint8_t blue, s
   return raster;
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 }  // namespace kelvaro::testing

@@ -1,0 +1,113 @@
+// The command-line tool as a user meets it: exit statuses, messages and what reaches stdout.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+CliRun RunCli(const std::string& arguments) {
+  const auto dir = std::filesystem::temp_directory_path();
+  const auto out = dir / ("kelvaro-cli-out-" + std::to_string(::getpid()));
+  const auto err = dir / ("kelvaro-cli-err-" + std::to_string(::getpid()));
+  const std::string command = std::string(KELVARO_CLI) + " " + arguments + " >" + out.string() +
+                              " 2>" + err.string() + " </dev/null";
+  const int raw = std::system(command.c_str());
+  CliRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
+  return run;
+}
+
+std::string Fixture(const std::string& name) {
+  return std::string(KELVARO_FIXTURES_DIR) + "/" + name;
+}
+
+TEST(Cli, UsageErrorsExitWith64) {
+  for (const char* arguments : {"", "--bogus " KELVARO_FIXTURES_DIR "/grey-40x30.jpg", "-x"}) {
+    const CliRun run = RunCli(arguments);
+    EXPECT_EQ(run.status, 64) << arguments;
+    EXPECT_TRUE(run.out.empty()) << arguments;
+    EXPECT_NE(run.err.find("Usage: kelvaro-cli"), std::string::npos) << arguments;
+  }
+}
+
+TEST(Cli, HelpAndVersionGoToStandardOutput) {
+  const CliRun help = RunCli("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: kelvaro-cli [OPTIONS] PICTURE..."), std::string::npos);
+  const CliRun version = RunCli("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kelvaro-cli 1.0.0\n");
+}
+
+TEST(Cli, PicturesThatCannotBeLoadedExitWith2AndSayWhy) {
+  struct Case {
+    std::string picture;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{Fixture("missing.gif"), "no such file"},
+           Case{Fixture("empty.jpg"), "empty file"},
+           Case{Fixture("random-bytes.jpg"), "not a JPEG, bitmap, GIF or PNG picture"},
+           Case{Fixture("truncated.jpg"), "broken picture"},
+           Case{Fixture(""), "is a directory"},
+       }) {
+    const CliRun run = RunCli(c.picture);
+    EXPECT_EQ(run.status, 2) << c.picture;
+    EXPECT_TRUE(run.out.empty()) << c.picture;
+    // One line: the tool, the picture, then the reason.
+    EXPECT_EQ(run.err.rfind("kelvaro-cli: " + c.picture + ": " + c.message, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+TEST(Cli, PictureWithoutSymbolExitsWith1AfterTwentyAttempts) {
+  const CliRun run = RunCli("--verbose " + Fixture("grey-40x30.jpg"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.out.empty());
+  const std::regex attempt("attempt (\\d+) threshold (\\d+) pass (-?\\d+)( decode -?\\d+)?");
+  std::istringstream lines(run.err);
+  std::string line;
+  int attempts = 0;
+  while (std::getline(lines, line)) {
+    std::smatch match;
+    if (!std::regex_match(line, match, attempt)) continue;
+    EXPECT_EQ(std::stoi(match[1]), attempts);
+    ++attempts;
+  }
+  EXPECT_EQ(attempts, 20);
+  EXPECT_NE(run.err.find("no PDF417 symbol recognized"), std::string::npos);
+}
+
+TEST(Cli, WorstOutcomeOfSeveralPicturesDecidesTheStatus) {
+  EXPECT_EQ(RunCli(Fixture("grey-40x30.jpg") + " " + Fixture("missing.bmp")).status, 2);
+  EXPECT_EQ(RunCli(Fixture("missing.bmp") + " " + Fixture("grey-40x30.jpg")).status, 2);
+  EXPECT_EQ(RunCli(Fixture("grey-40x30.jpg") + " " + Fixture("colors-3x2.png")).status, 1);
+}
+
+TEST(Cli, DoubleDashEndsTheOptions) {
+  const CliRun run = RunCli("-- --verbose");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "kelvaro-cli: --verbose: no such file\n");
+}
+
+}  // namespace
