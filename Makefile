@@ -1,11 +1,14 @@
 # The two set-up commands: `make run` builds and starts the program, `make test` builds and runs
+SHELL := /bin/bash
 # every test, once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc)
 SAMPLE     ?= samples/boarding-pass.gif
 
-.PHONY: all deps build run test test-plain test-sanitize bench clean
+.PHONY: all deps build run test test-plain test-sanitize fuzz-smoke fuzz bench clean
 
 all: build
 
@@ -19,7 +22,7 @@ build: deps
 run: build
 	$(BUILD)/cli/kelvaro-cli --verbose $(SAMPLE)
 
-test: test-plain test-sanitize
+test: test-plain test-sanitize fuzz-smoke
 
 test-plain: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
@@ -29,6 +32,24 @@ test-sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
+
+# A short bounded run of every fuzz target, when clang is there to build them.
+fuzz-smoke: deps
+	@if command -v clang++ >/dev/null; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS); \
+	else echo "clang++ not found: fuzz targets skipped"; fi
+
+fuzz:
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_SANITIZE=ON \
+	  -DKELVARO_BUILD_FUZZ=ON -DKELVARO_BUILD_BENCH=OFF -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target picture_fuzz raster_pass_fuzz decoder_fuzz
+	@for t in picture raster_pass decoder; do \
+	  work=$$(mktemp -d); \
+	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 -timeout=10 \
+	    -print_final_stats=1 $$work fuzz/corpus/$$t 2>&1 | grep -E "^(stat::number_of_executed_units|stat::new_units_added|==[0-9]+==ERROR|SUMMARY)" ; \
+	  status=$${PIPESTATUS[0]}; rm -rf $$work; \
+	  if [ $$status -ne 0 ]; then echo "fuzz target $$t failed"; exit 1; fi; \
+	done
 
 bench: build
 	$(BUILD)/bench/kelvaro-bench

@@ -1,0 +1,39 @@
+// Arbitrary rasters straight into the recognition pass at every threshold of the schedule.
+// Input: width and height (one byte each, plus one), then pixel bytes, repeated to fill.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "recognizer/driver/brightness.h"
+#include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/run_recognition.h"
+#include "recognizer/locate/pdf417.h"
+#include "recognizer/locate/recognition_pass.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const std::int32_t width = 2 * data[0] + 1;   // up to 511
+  const std::int32_t height = 2 * data[1] + 1;  // up to 511
+  const std::uint8_t* pixels = data + 2;
+  const std::size_t pixelBytes = size - 2;
+
+  const auto stride = static_cast<std::int32_t>(kelvaro::StrideForWidth(width));
+  kelvaro::ImageBuffer picture{kelvaro::AllocatePixels(stride * height), width, stride, height, 1};
+  for (std::size_t i = 0; i < static_cast<std::size_t>(stride * height); ++i) {
+    picture.pixels[i] = pixels[i % pixelBytes];
+  }
+  kelvaro::PDF417 object;
+  object.image = kelvaro::AddWhiteBorder(picture);
+  kelvaro::ImageBuffer pristine{};
+  kelvaro::CopyImageBuffer(object.image, pristine);
+  const std::int32_t t0 = kelvaro::EstimateBrightness(object);
+  for (std::int32_t attempt = 0; attempt < kelvaro::kRecognitionAttempts; ++attempt) {
+    kelvaro::ReleaseImageBuffer(object.image);
+    kelvaro::CopyImageBuffer(pristine, object.image);
+    kelvaro::SetThreshold(object,
+                          static_cast<std::uint8_t>(kelvaro::AttemptThreshold(t0, attempt)));
+    kelvaro::RecognitionPass(object, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount);
+  }
+  kelvaro::ReleaseImageBuffer(pristine);
+  return 0;
+}
