@@ -1,0 +1,110 @@
+// The whole recognition on a 2000 × 1500 photo-like picture, with and without a symbol, beside
+// two baselines: a memcpy of the framed raster and Qt's decoding of the same picture as a JPEG.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "app/picture_loading.h"
+#include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/memory_platform.h"
+#include "recognizer/driver/run_recognition.h"
+#include "tests/support/zint_symbol.h"
+
+namespace kelvaro {
+namespace {
+
+constexpr int kWidth = 2000;
+constexpr int kHeight = 1500;
+
+// A soft paper-like background with some noise, and, when asked, a symbol in the middle.
+QImage PhotoLikePicture(bool withSymbol) {
+  QImage image(kWidth, kHeight, QImage::Format_RGB888);
+  std::mt19937 random(17);
+  for (int y = 0; y < kHeight; ++y) {
+    std::uint8_t* row = image.scanLine(y);
+    for (int x = 0; x < kWidth; ++x) {
+      const int shade = 170 + static_cast<int>(40 * std::sin(x / 300.0) * std::cos(y / 250.0)) +
+                        static_cast<int>(random() % 17) - 8;
+      row[3 * x] = static_cast<std::uint8_t>(shade + 10);
+      row[3 * x + 1] = static_cast<std::uint8_t>(shade);
+      row[3 * x + 2] = static_cast<std::uint8_t>(shade - 15);
+    }
+  }
+  if (!withSymbol) return image;
+  testing::SymbolRequest request;
+  request.data = testing::Bytes("KELVARO BENCHMARK PICTURE 0123456789 shipping label 42/17");
+  request.columns = 10;
+  request.securityLevel = 4;
+  const testing::ModuleRows symbol = testing::EncodePdf417(request);
+  const int module = 4;
+  const int rowHeight = 12;
+  const int left = (kWidth - symbol.width * module) / 2;
+  const int top = (kHeight - symbol.rows * rowHeight) / 2;
+  for (int y = top - 40; y < top + symbol.rows * rowHeight + 40; ++y) {
+    std::uint8_t* row = image.scanLine(y);
+    for (int x = left - 40; x < left + symbol.width * module + 40; ++x) {
+      const bool inside = y >= top && y < top + symbol.rows * rowHeight && x >= left &&
+                          x < left + symbol.width * module;
+      const bool dark = inside && symbol.Dark((y - top) / rowHeight, (x - left) / module);
+      std::memset(row + 3 * x, dark ? 25 : 235, 3);
+    }
+  }
+  return image;
+}
+
+QByteArray Jpeg(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 90);
+  return bytes;
+}
+
+void BM_MemcpyFramedRaster2000x1500(benchmark::State& state) {
+  const std::size_t size = static_cast<std::size_t>(StrideForWidth(kWidth + 20)) * (kHeight + 20);
+  std::vector<std::uint8_t> source(size, 1), destination(size);
+  for (auto _ : state) {
+    std::memcpy(destination.data(), source.data(), size);
+    benchmark::DoNotOptimize(destination.data());
+  }
+}
+BENCHMARK(BM_MemcpyFramedRaster2000x1500)->Unit(benchmark::kMillisecond);
+
+void BM_QtDecodeJpeg2000x1500(benchmark::State& state) {
+  const QByteArray jpeg = Jpeg(PhotoLikePicture(true));
+  for (auto _ : state) {
+    const LoadedPicture picture = DecodePicture(jpeg);
+    benchmark::DoNotOptimize(picture.image.constBits());
+  }
+}
+BENCHMARK(BM_QtDecodeJpeg2000x1500)->Unit(benchmark::kMillisecond);
+
+void RecognizeRaster(benchmark::State& state, bool withSymbol) {
+  const LoadedPicture picture = DecodePicture(Jpeg(PhotoLikePicture(withSymbol)));
+  const Raster raster = ExportRaster(picture.image);
+  std::int32_t result = 0;
+  for (auto _ : state) {
+    MemoryPlatform platform(raster);
+    result = RunRecognition(platform);
+    state.counters["attempts"] = static_cast<double>(platform.attempts.size());
+  }
+  state.counters["recognized"] = result == kRecognized ? 1 : 0;
+}
+
+void BM_RunRecognitionWithSymbol(benchmark::State& state) {
+  RecognizeRaster(state, true);
+}
+BENCHMARK(BM_RunRecognitionWithSymbol)->Unit(benchmark::kMillisecond);
+
+void BM_RunRecognitionWithoutSymbol(benchmark::State& state) {
+  RecognizeRaster(state, false);
+}
+BENCHMARK(BM_RunRecognitionWithoutSymbol)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvaro
