@@ -48,6 +48,30 @@ bool ReportsDamage(const QString& warnings) {
          warnings.contains("Corrupt", Qt::CaseInsensitive);
 }
 
+std::uint32_t LittleEndian(const QByteArray& bytes, qsizetype at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) {
+    value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+  }
+  return value;
+}
+
+// Qt's GIF and bitmap readers fill a cut-off file with blank pixels without a word; catch the
+// cut here so that no picture with invented pixels reaches the recognizer.
+bool IsCutOff(const QByteArray& format, const QByteArray& contents) {
+  if (format == "gif") return !contents.endsWith(';');  // every GIF ends with its trailer
+  if (format != "bmp" || contents.size() < 54) return false;
+  const std::uint32_t compression = LittleEndian(contents, 30, 4);
+  if (LittleEndian(contents, 14, 4) < 40 || (compression != 0 && compression != 3)) return false;
+  const auto dataOffset = static_cast<std::int64_t>(LittleEndian(contents, 10, 4));
+  const auto width = static_cast<std::int32_t>(LittleEndian(contents, 18, 4));
+  const auto height = static_cast<std::int32_t>(LittleEndian(contents, 22, 4));
+  const auto bitsPerPixel = static_cast<std::int64_t>(LittleEndian(contents, 28, 2));
+  const std::int64_t rowBytes = (std::int64_t{width} * bitsPerPixel + 31) / 32 * 4;
+  const std::int64_t rows = height < 0 ? -std::int64_t{height} : height;
+  return contents.size() < dataOffset + rowBytes * rows;
+}
+
 }  // namespace
 
 LoadedPicture LoadPictureFile(const QString& fileName) {
@@ -93,6 +117,9 @@ LoadedPicture DecodePicture(const QByteArray& contents) {
     WarningCollector collector;
     image = reader.read();
     warnings = collector.warnings;
+  }
+  if (!image.isNull() && IsCutOff(format, contents)) {
+    return Failure("broken picture: the file is truncated");
   }
   if (image.isNull()) {
     std::string reason = reader.errorString().toStdString();
