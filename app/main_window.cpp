@@ -113,9 +113,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   face.setColor(QPalette::Base, face.color(QPalette::Window));
   Memo1->setPalette(face);
 
-  // Only the button takes focus by tab; the memos are for reading.
-  Memo1->setFocusPolicy(Qt::ClickFocus);
-  Memo2->setFocusPolicy(Qt::ClickFocus);
+  // The button comes first; Tab leaves the read-only memos instead of being typed into them.
+  Memo1->setTabChangesFocus(true);
+  Memo2->setTabChangesFocus(true);
+  setTabOrder(Button1, Memo1);
+  setTabOrder(Memo1, Memo2);
   Button1->setFocus();
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);

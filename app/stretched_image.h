@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 namespace kelvaro {
@@ -21,6 +22,7 @@ class StretchedImage : public QWidget {
 
  private:
   QImage picture_;
+  QPixmap shown_;  // the picture scaled to the area, made once rather than at every paint
 };
 
 }  // namespace kelvaro

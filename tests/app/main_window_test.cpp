@@ -128,6 +128,7 @@ class MainWindowTest : public QObject {
              qPrintable(help));
     QVERIFY(form_->Memo2->toPlainText().isEmpty());
     QVERIFY(form_->StatusText().isEmpty());
+    QCOMPARE(form_->focusWidget(), form_->Button1);
     QVERIFY(form_->Memo1->isReadOnly());
     QVERIFY(form_->Memo2->isReadOnly());
     QCOMPARE(form_->Memo2->lineWrapMode(), QPlainTextEdit::NoWrap);
