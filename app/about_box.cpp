@@ -65,7 +65,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   PaintText(Label2, QColor(0, 0, 128));
   FitToText(Label2);
 
-  Label3 = MakeLabel(QStringLiteral("News and updates on the web:"), Panel1, {8, 129, 140, 13});
+  Label3 = MakeLabel(QStringLiteral("Updates on the web:"), Panel1, {8, 129, 140, 13});
   FitToText(Label3);
   Label1 = MakeLabel(QStringLiteral("No warranty."), Panel1, {8, 144, 81, 13});
   FitToText(Label1);

@@ -269,7 +269,8 @@ class MainWindowTest : public QObject {
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < 5; ++x) picture.setPixelColor(x, y, QColor(10 * x, 100 + y, 200));
     }
-    Open(Save(picture, "five-by-three.bmp"));
+    Open(kSymbolPicture);
+    Open(Save(picture, "five-by-three.bmp"));  // replaces the first picture
     QCOMPARE(form_->Image1->Picture().size(), QSize(5, 3));
 
     kelvaro::WindowPlatform platform(form_->Image1->Picture(), *form_->StatusBar1, *form_->Memo2);
