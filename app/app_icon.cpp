@@ -1,0 +1,21 @@
+// The icon lives in the library's resources; a static library must register them by hand.
+#include "app/app_icon.h"
+
+#include <QtGlobal>
+
+static void RegisterIconResource() {
+  Q_INIT_RESOURCE(kelvaro);
+}
+
+namespace kelvaro {
+
+QPixmap ApplicationIconPixmap() {
+  RegisterIconResource();
+  return QPixmap(QStringLiteral(":/kelvaro/kelvaro.png"));
+}
+
+QIcon ApplicationIcon() {
+  return QIcon(ApplicationIconPixmap());
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot.png: the window under a private Xvfb display after Open and Recognize on a
+# picture. Usage: tools/take_screenshot.sh [BUILD_DIR] [PICTURE] [OUTPUT]  (needs xvfb, xdotool,
+# imagemagick).
+set -euo pipefail
+
+build=${1:-build}
+picture=${2:-samples/boarding-pass.gif}
+output=${3:-docs/screenshot.png}
+display=:$((90 + RANDOM % 100))
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+sleep 1
+
+DISPLAY=$display "$build/app/kelvaro" "$picture" >/dev/null 2>&1 &
+app=$!
+window=$(DISPLAY=$display xdotool search --sync --name '^Kelvaro 1\.0\.0$' | head -n 1)
+sleep 1
+# The Recognize button has the focus; the window blocks until the run ends.
+DISPLAY=$display xdotool windowfocus --sync "$window" key space
+sleep 2
+mkdir -p "$(dirname "$output")"
+DISPLAY=$display import -window "$window" -strip -colors 64 -define png:compression-level=9 "PNG8:$output"
+echo "wrote $output"
