@@ -1,4 +1,4 @@
-# The two set-up commands: `make run` builds and starts the program, `make test` builds and runs
+# The two set-up commands: `make run` builds and opens the window on the sample picture, `make test` builds and runs
 SHELL := /bin/bash
 # every test, once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 BUILD      ?= build
@@ -20,7 +20,7 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/cli/kelvaro-cli --verbose $(SAMPLE)
+	$(BUILD)/app/kelvaro $(SAMPLE)
 
 test: test-plain test-sanitize fuzz-smoke
 

@@ -20,8 +20,9 @@ constexpr char kRussianHelpLead[] =
     "высокой достоверностью распознавания, повёрнутым на любые углы и с более высокой "
     "производительностью - обращайтесь на сайт";
 
-QString HelpText(const char* lead) {
-  return ProductTitle() + QString::fromUtf8(lead) + ' ' + MakerWebAddress() + '.';
+QString HelpText(const char* opening, const char* lead) {
+  return QString::fromUtf8(opening) + ProductTitle() + QString::fromUtf8(lead) + ' ' +
+         MakerWebAddress() + '.';
 }
 
 }  // namespace
@@ -55,11 +56,11 @@ QString ShownWebAddress() {
 }
 
 QString EnglishHelpText() {
-  return HelpText(kEnglishHelpLead);
+  return HelpText("The program ", kEnglishHelpLead);
 }
 
 QString RussianHelpText() {
-  return HelpText(kRussianHelpLead);
+  return HelpText("", kRussianHelpLead);
 }
 
 }  // namespace kelvaro

@@ -122,7 +122,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->Label1->text(), QStringLiteral("RU"));
     QCOMPARE(form_->Label1->toolTip(), QStringLiteral("Переключиться на русский"));
     const QString help = form_->Memo1->toPlainText();
-    QVERIFY2(help.startsWith("Kelvaro 1.0.0 absolutely free-of-charge. We apologize"),
+    QVERIFY2(help.startsWith("The program Kelvaro 1.0.0 absolutely free-of-charge. We apologize"),
              qPrintable(help));
     QVERIFY2(help.endsWith("conditions of statement of a task " + kWebAddress + "."),
              qPrintable(help));
@@ -311,13 +311,13 @@ class MainWindowTest : public QObject {
     ClickOn(form_->Label1);
     QCOMPARE(form_->Label1->text(), QStringLiteral("RU"));
     QCOMPARE(form_->Label1->toolTip(), QStringLiteral("Переключиться на русский"));
-    QVERIFY(form_->Memo1->toPlainText().startsWith("Kelvaro 1.0.0 absolutely free-of-charge."));
+    QVERIFY(form_->Memo1->toPlainText().startsWith("The program Kelvaro 1.0.0 absolutely free-of-charge."));
 
     // Only the two known captions switch anything.
     form_->Label1->setText("DE");
     ClickOn(form_->Label1);
     QCOMPARE(form_->Label1->text(), QStringLiteral("DE"));
-    QVERIFY(form_->Memo1->toPlainText().startsWith("Kelvaro 1.0.0 absolutely free-of-charge."));
+    QVERIFY(form_->Memo1->toPlainText().startsWith("The program Kelvaro 1.0.0 absolutely free-of-charge."));
   }
 
   void linkLabelsOpenTheWebAddress() {
