@@ -1,4 +1,5 @@
-// The mode codewords and the dispatch of one block of data codewords to its compaction decoder.
+// The mode codewords that cut the data codewords into blocks, and the dispatch of one block to
+// its text, byte or numeric decoder.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,54 @@ TEST(DecodeCodewords, RefusesABufferTooSmallForTheText) {
   EXPECT_EQ(DecodeCodewords(object, justTooSmall), -2);
   std::array<char, 22> enough{};
   EXPECT_EQ(DecodeCodewords(object, enough), 0);
+}
+
+// Whatever the scan leaves in the matrix, the entry ends with a result code and never writes
+// past the text buffer (the sanitizer build watches the rest).
+TEST(DecodeCodewords, ArbitraryMatricesGetADefinedOutcome) {
+  std::mt19937 rng(11);
+  PDF417 object;
+  std::array<char, 10000> resultText{};
+  for (std::int32_t t = 0; t < 300; ++t) {
+    object.rowCount = std::uniform_int_distribution<std::int32_t>(-2, kMatrixRows + 2)(rng);
+    object.columnCount = std::uniform_int_distribution<std::int32_t>(-2, 12)(rng);
+    for (std::int32_t& cell : object.cells) {
+      const std::int32_t pick = std::uniform_int_distribution<std::int32_t>(0, 99)(rng);
+      cell = pick < 5    ? -1
+             : pick < 7  ? std::uniform_int_distribution<std::int32_t>(-1000, 5000)(rng)
+             : pick < 30 ? std::uniform_int_distribution<std::int32_t>(900, 929)(rng)
+                         : std::uniform_int_distribution<std::int32_t>(0, 899)(rng);
+    }
+    // A plausible length descriptor now and then, so that the walk is reached.
+    if (t % 2 == 0 && object.rowCount > 0 && object.columnCount > 0) {
+      DataCell(object, 0) =
+          std::uniform_int_distribution<std::int32_t>(0, object.rowCount * object.columnCount)(rng);
+    }
+    resultText.fill('x');
+    const std::int32_t result = DecodeCodewords(object, resultText);
+    ASSERT_GE(result, -2);
+    if (result >= 0) {
+      ASSERT_NE(std::find(resultText.begin(), resultText.begin() + 5000, '\0'),
+                resultText.begin() + 5000);
+    }
+  }
+}
+
+TEST(DecodeDataCodewords, ArbitrarySequencesStayWithinTheText) {
+  std::mt19937 rng(12);
+  for (std::int32_t t = 0; t < 2000; ++t) {
+    std::vector<std::int32_t> sequence(std::uniform_int_distribution<std::size_t>(1, 3000)(rng));
+    for (std::int32_t& v : sequence) {
+      v = std::uniform_int_distribution<std::int32_t>(0, 99)(rng) < 15
+              ? std::uniform_int_distribution<std::int32_t>(900, 929)(rng)
+              : std::uniform_int_distribution<std::int32_t>(0, 899)(rng);
+    }
+    sequence[0] = std::uniform_int_distribution<std::int32_t>(0, 3100)(rng);
+    const std::int32_t code = DecodeDataCodewords(sequence);
+    ASSERT_GE(code, kWalkDone);
+    ASSERT_LE(code, kWalkTextTooLong);
+    ASSERT_LE(DecodedText().size(), 4999u);
+  }
 }
 
 }  // namespace
