@@ -21,7 +21,6 @@ struct DecoderState {
   // The flattened sequence and its end mark.
   std::array<std::int32_t, kMatrixRows * kMaxDataColumns + 1> codewords{};
   std::array<bool, kMatrixRows * kMaxDataColumns> unread{};
-  std::int32_t n = 0;
   std::array<std::uint8_t, kMaxDecodedTextLength> content{};
   std::int32_t contentLength = 0;
 };
@@ -94,7 +93,6 @@ std::int32_t DecodeCodewords(const PDF417& object, std::span<char> resultText) {
   const std::int32_t n = object.rowCount * object.columnCount;
   if (n > kMaxCodewords) return -1;
 
-  decoder.n = n;
   for (std::int32_t r = 0; r < object.rowCount; ++r) {
     for (std::int32_t k = 0; k < object.columnCount; ++k) {
       const auto index = static_cast<std::size_t>(r * object.columnCount + k);

@@ -19,7 +19,10 @@ enum WalkResult : std::int32_t {
   kWalkTextTooLong = 5,     // the result text would pass its limit
 };
 
-// Negative on failure (resultText untouched); otherwise resultText holds the zero-terminated text.
+// Negative on failure (resultText untouched): -1 when the codewords cannot be trusted to be
+// corrected (or the matrix has more than 928 of them), -2 when the data do not decode into a text
+// that fits. Otherwise the number of error locations found, and resultText holds the
+// zero-terminated text.
 std::int32_t DecodeCodewords(const PDF417& object, std::span<char> resultText);
 
 // The content of the last successful decoding: text characters, byte values and numeric digits,
