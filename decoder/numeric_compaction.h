@@ -1,0 +1,14 @@
+// Numeric compaction: groups of up to fifteen base-900 codewords, each a decimal number whose
+// leading digit 1 is a marker and not part of the digits.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace kelvaro {
+
+// Appends one "Number $$$ ...$$$\r\n" entry per group; the last entry loses its line feed. A
+// group not led by the digit 1 shows as "<xxx>" and raises the numeric-error flag.
+void DecodeNumericBlock(std::span<const std::int32_t> codewords);
+
+}  // namespace kelvaro

@@ -1,0 +1,124 @@
+// Text, byte and numeric blocks: their entries in the result text and their decoded content.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "decoder/decode_block.h"
+#include "decoder/decoded_text.h"
+
+namespace kelvaro {
+namespace {
+
+// Text codewords from pairs of values; an odd count is padded with the shift value 29.
+std::vector<std::int32_t> FromValues(std::vector<std::int32_t> values) {
+  if (values.size() % 2 == 1) values.push_back(29);
+  std::vector<std::int32_t> codewords;
+  for (std::size_t i = 0; i < values.size(); i += 2)
+    codewords.push_back(values[i] * 30 + values[i + 1]);
+  return codewords;
+}
+
+std::vector<std::int32_t> Range(std::vector<std::int32_t> prefix, std::int32_t first,
+                                std::int32_t last) {
+  for (std::int32_t v = first; v <= last; ++v) prefix.push_back(v);
+  return prefix;
+}
+
+std::vector<std::int32_t> Repeated(std::int32_t value, std::size_t count,
+                                   const std::vector<std::int32_t>& tail) {
+  std::vector<std::int32_t> codewords(count, value);
+  codewords.insert(codewords.end(), tail.begin(), tail.end());
+  return codewords;
+}
+
+struct BlockCase {
+  const char* what;
+  std::vector<std::int32_t> codewords;
+  std::int32_t mode;
+  std::string text;
+  std::string content;
+  bool numericError = false;
+};
+
+TEST(DecodeBlock, Entries) {
+  const BlockCase cases[] = {
+      {"text with a dropped trailing shift",
+       {453, 178, 121, 239},
+       kModeText,
+       "Text $$$PDF417$$$\r\n",
+       "PDF417"},
+      {"shift to Alpha from Lower", {837, 30}, kModeText, "Text $$$Ba$$$\r\n", "Ba"},
+      {"Punctuation 29 latches Alpha after a shift",
+       {869, 871},
+       kModeText,
+       "Text $$$B$$$\r\n",
+       "B"},
+      {"Alpha table", FromValues(Range({}, 0, 26)), kModeText,
+       "Text $$$ABCDEFGHIJKLMNOPQRSTUVWXYZ $$$\r\n", "ABCDEFGHIJKLMNOPQRSTUVWXYZ "},
+      {"Lower table", FromValues(Range({27}, 0, 26)), kModeText,
+       "Text $$$abcdefghijklmnopqrstuvwxyz $$$\r\n", "abcdefghijklmnopqrstuvwxyz "},
+      {"Mixed table", FromValues(Range(Range({28}, 0, 24), 26, 26)), kModeText,
+       "Text $$$0123456789&\r\t,:#-.$/+%*=^ $$$\r\n", "0123456789&\r\t,:#-.$/+%*=^ "},
+      {"Punctuation table", FromValues(Range({28, 25}, 0, 28)), kModeText,
+       "Text $$$;<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'$$$\r\n", ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'"},
+      {"latches between Mixed and Lower", FromValues({28, 1, 27, 1, 28, 28, 1}), kModeText,
+       "Text $$$1bB$$$\r\n", "1bB"},
+      {"byte group of 924",
+       {109, 326, 368, 127, 330},
+       kModeByteGroups,
+       "Byte $$$414243444546$$$\r\n",
+       "ABCDEF"},
+      {"five single bytes of 901",
+       {109, 326, 368, 127, 330},
+       kModeByte,
+       "Byte $$$6D46707F4A$$$\r\n",
+       "\x6D\x46\x70\x7F\x4A"},
+      {"901 group then a single byte",
+       {109, 326, 368, 127, 330, 65},
+       kModeByte,
+       "Byte $$$41424344454641$$$\r\n",
+       "ABCDEFA"},
+      {"924 with four codewords left",
+       {65, 66, 67, 300},
+       kModeByteGroups,
+       "Byte $$$4142432C$$$\r\n",
+       "ABC,"},
+      {"byte shift", {65}, kModeByteShift, "Byte $$$41$$$\r\n", "A"},
+      {"byte shift, low 8 bits", {300}, kModeByteShift, "Byte $$$2C$$$\r\n", ","},
+      {"numeric with its leading 1", {1, 223}, kModeNumeric, "Number $$$ 123$$$\r", "123"},
+      {"numeric zeros after the 1", {100}, kModeNumeric, "Number $$$ 00$$$\r", "00"},
+      {"numeric without the 1", {200}, kModeNumeric, "Number $$$ <xxx>$$$\r", "", true},
+      {"numeric value 0", {0}, kModeNumeric, "Number $$$ $$$\r", ""},
+      {"45 digits",
+       {874, 223, 532, 264, 888, 236, 358, 185, 93, 795, 72, 289, 146, 822, 199},
+       kModeNumeric,
+       "Number $$$ " + std::string(44, '9') + "$$$\r",
+       std::string(44, '9')},
+      {"16 codewords make two groups", Repeated(0, 13, {1, 223, 100}), kModeNumeric,
+       "Number $$$ 123$$$\r\nNumber $$$ 00$$$\r", "12300"},
+      {"a bad group does not stop the block", Repeated(899, 15, {1, 223}), kModeNumeric,
+       "Number $$$ <xxx>$$$\r\nNumber $$$ 123$$$\r", "123", true},
+      {"a mode without a decoder", {65}, 903, "", ""},
+      {"a codeword that is not data", {65, 900}, kModeText, "", ""},
+  };
+  for (const BlockCase& test : cases) {
+    ResetDecodedText();
+    TextSubMode subMode = TextSubMode::kAlpha;
+    DecodeBlock(test.codewords, test.mode, subMode);
+    EXPECT_EQ(DecodedText(), test.text) << test.what;
+    const std::span<const std::uint8_t> content = DecodedBytes();
+    EXPECT_EQ(std::string(content.begin(), content.end()), test.content) << test.what;
+    EXPECT_EQ(NumericError(), test.numericError) << test.what;
+  }
+}
+
+TEST(DecodeTextBlock, StartsInAndReturnsTheLatchedSubMode) {
+  ResetDecodedText();
+  // Lower from the start; 28 latches Mixed, and the pending shift at the end is dropped.
+  EXPECT_EQ(DecodeTextBlock(FromValues({1, 28, 1}), TextSubMode::kLower), TextSubMode::kMixed);
+  EXPECT_EQ(DecodedText(), "Text $$$b1$$$\r\n");
+}
+
+}  // namespace
+}  // namespace kelvaro
