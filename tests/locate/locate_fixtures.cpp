@@ -42,6 +42,32 @@ Raster RasterFromRows(const std::vector<std::string>& rows) {
   });
 }
 
+Sketch::Sketch(std::int32_t width, std::int32_t height)
+    : width_(width),
+      height_(height),
+      dark_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}
+
+Sketch& Sketch::Bars(std::int32_t x, std::int32_t y0, std::int32_t y1,
+                     const std::vector<std::int32_t>& modules, std::int32_t moduleWidth) {
+  for (std::int32_t y = y0; y <= y1; ++y) {
+    std::int32_t column = x;
+    for (std::size_t element = 0; element < modules.size(); ++element) {
+      for (std::int32_t i = 0; i < modules[element] * moduleWidth; ++i, ++column) {
+        if (element % 2 == 0 && column >= 0 && column < width_ && y >= 0 && y < height_) {
+          dark_[static_cast<std::size_t>(y * width_ + column)] = 1;
+        }
+      }
+    }
+  }
+  return *this;
+}
+
+Raster Sketch::ToRaster() const {
+  return TwoToneRaster(width_, height_, [this](std::int32_t x, std::int32_t y) {
+    return dark_[static_cast<std::size_t>(y * width_ + x)] != 0;
+  });
+}
+
 std::vector<std::pair<std::int32_t, std::uint8_t>> Runs(const PDF417& object) {
   std::vector<std::pair<std::int32_t, std::uint8_t>> runs;
   for (std::int32_t i = 0; i < object.runCount; ++i) {
