@@ -3,10 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "recognizer/driver/brightness.h"
+#include "recognizer/driver/image_buffer.h"
+#include "recognizer/locate/recognition_pass.h"
 #include "recognizer/read/classify_codeword.h"
+#include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
 namespace {
@@ -68,6 +73,43 @@ void BM_ClassifyCodewordByScan(benchmark::State& state) {
   ClassifyOverMix<ClassifyCodewordByScan>(state);
 }
 BENCHMARK(BM_ClassifyCodewordByScan);
+
+// A 10-column, 30-row symbol at 4 pixels a module and 16 pixels a row, in the middle of a white
+// 2000 × 1500 picture, framed and thresholded as the driver's first attempt.
+void PlacePassPicture(PDF417& object) {
+  const testing::ModuleRows symbol = testing::EncodePdf417(
+      testing::SymbolRequest{testing::Bytes("Kelvaro benchmark payload"), 10, 5, 30});
+  const Raster drawn = testing::DrawSymbol(symbol, testing::DrawRequest{4, 16, 0});
+  constexpr std::int32_t kWidth = 2000;
+  constexpr std::int32_t kHeight = 1500;
+  const auto stride = static_cast<std::int32_t>(StrideForWidth(kWidth));
+  ImageBuffer picture{AllocatePixels(stride * kHeight), kWidth, stride, kHeight, 1};
+  std::memset(picture.pixels, 255, static_cast<std::size_t>(stride * kHeight));
+  const std::int32_t left = (kWidth - drawn.width) / 2;
+  const std::int32_t bottom = (kHeight - drawn.height) / 2;
+  for (std::int32_t y = 0; y < drawn.height; ++y) {
+    std::memcpy(picture.pixels + (bottom + y) * stride + 3 * left,
+                drawn.pixels.data() + y * drawn.stride, static_cast<std::size_t>(3 * drawn.width));
+  }
+  object.image = AddWhiteBorder(picture);
+  SetThreshold(object, static_cast<std::uint8_t>(EstimateBrightness(object)));
+}
+
+// Binarizing an already binarized picture gives the same picture, so every iteration does a
+// whole pass over the same pixels without restoring them.
+void BM_RecognitionPass(benchmark::State& state) {
+  PDF417 object;
+  PlacePassPicture(object);
+  for (auto _ : state) {
+    const std::int32_t status = RecognitionPass(object, 20, 15);
+    if (status != 0) {
+      state.SkipWithError("the pass did not read the symbol");
+      break;
+    }
+    benchmark::DoNotOptimize(object.cells.data());
+  }
+}
+BENCHMARK(BM_RecognitionPass)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvaro
