@@ -133,8 +133,8 @@ std::int32_t ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32
   // its other coordinate; a stop edge of the other orientation with slope 0 has no solution.
   if (stop.orientation != start.orientation && stop.slope == 0.0) return 9;
   const std::int32_t h = leftFrom > leftTo ? -1 : 1;
-  const double q = AbsoluteValue(static_cast<double>(MajorOf(start, ra) - MajorOf(start, rb)) /
-                                 static_cast<double>(leftTo - leftFrom));
+  const double q = AbsoluteValue((static_cast<double>(MajorOf(start, ra)) - MajorOf(start, rb)) /
+                                 (static_cast<double>(leftTo) - leftFrom));
 
   std::array<Line, kMatrixSlots> closing{};
   for (std::int32_t e = 0; e < boundaryCount; ++e) {

@@ -34,20 +34,17 @@ double Major(const Line& line, const RealPoint& point) {
   return line.orientation == 1 ? point.x : point.y;
 }
 
-// The point at fraction (i + 0.5) / n between the corners a and b, on `edge`.
+// The point (i + 0.5)/n of the way between the corners a and b along `edge`'s major axis.
 RealPoint PointOnEdge(const Line& edge, const PixelPoint& a, const PixelPoint& b, std::int32_t i,
                       std::int32_t n) {
-  const double fraction = (i + 0.5) / n;
-  if (edge.orientation == 1) {
-    const double low = a.x < b.x ? a.x : b.x;
-    const double high = a.x < b.x ? b.x : a.x;
-    const double x = low + fraction * (high - low);
-    return {x, edge.slope * x + edge.intercept};
-  }
-  const double low = a.y < b.y ? a.y : b.y;
-  const double high = a.y < b.y ? b.y : a.y;
-  const double y = low + fraction * (high - low);
-  return {edge.slope * y + edge.intercept, y};
+  const bool xMajor = edge.orientation == 1;
+  const double first = xMajor ? a.x : a.y;
+  const double second = xMajor ? b.x : b.y;
+  const double low = first < second ? first : second;
+  const double high = first < second ? second : first;
+  const double major = low + (i + 0.5) * (high - low) / n;
+  const double minor = edge.slope * major + edge.intercept;
+  return xMajor ? RealPoint{major, minor} : RealPoint{minor, major};
 }
 
 // The point `offset` steps from the left point toward the right one along the line's major axis.
