@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "recognizer/locate/binarize.h"
 #include "recognizer/locate/segment_sampling.h"
 #include "recognizer/locate/start_stop_patterns.h"
 
@@ -77,6 +78,13 @@ bool ChoosePair(const PDF417& object, std::uint8_t kind, std::int32_t n, SidePai
     }
   }
   return false;
+}
+
+bool SideFitted(const PDF417& object, std::size_t base) {
+  for (std::size_t i = base; i < base + 4; ++i) {
+    if (object.edgePoints[i].x == -1) return false;
+  }
+  return true;
 }
 
 bool PatternConfirmed(PDF417& object, std::uint8_t kind) {
@@ -162,6 +170,23 @@ EdgeLines BuildEdgeLines(const PDF417& object) {
   };
   return EdgeLines{through(p[1], p[3]), through(p[4], p[6]), through(p[1], p[4]),
                    through(p[3], p[6])};
+}
+
+std::int32_t LocateOutline(PDF417& object, std::int32_t rowStep, EdgeLines& lines) {
+  Binarize(object);
+  const CandidateCounts counts = CollectCandidates(object, rowStep);
+  if (counts.nStart < 2 || counts.nStop < 2) return 2;
+
+  for (PixelPoint& point : object.edgePoints) point.x = -1;
+  // One crossing point for the whole pass: an end that meets a near-parallel crossing keeps the
+  // point the previous step, end or side left behind.
+  RealPoint intersection{0.0, 0.0};
+  FitPatternSide(object, kStartKind, counts.nStart, rowStep, intersection);
+  if (!SideFitted(object, 0)) return 3;
+  FitPatternSide(object, kStopKind, counts.nStop, rowStep, intersection);
+  if (!SideFitted(object, 4)) return 4;
+  lines = BuildEdgeLines(object);
+  return 0;
 }
 
 }  // namespace kelvaro

@@ -27,4 +27,8 @@ void FitPatternSide(PDF417& object, std::uint8_t kind, std::int32_t n, std::int3
 // The four lines of a located outline, from the inner corners in edgePoints.
 EdgeLines BuildEdgeLines(const PDF417& object);
 
+// The locator half of a pass on arguments already checked: binarizes `image`, collects the
+// candidates, fits both sides and fills `lines`. 0 when located, else the pass status 2, 3 or 4.
+std::int32_t LocateOutline(PDF417& object, std::int32_t rowStep, EdgeLines& lines);
+
 }  // namespace kelvaro

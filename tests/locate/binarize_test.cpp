@@ -55,6 +55,37 @@ TEST(GreyValue, MatchesExactExtendedSumForEveryColour) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// Every colour through the in-place sweep, which takes its own exact route to the comparison:
+// rows of 300 pixels also exercise the pixels after the last full block of a row.
+TEST(Binarize, AgreesWithGreyValueForEveryColourAtEdgeThresholds) {
+  constexpr std::int32_t kWidth = 300;
+  constexpr std::int32_t kHeight = 256 * 256 * 256 / kWidth + 1;
+  Raster all = testing::SolidRaster(kWidth, kHeight, 0, 0, 0);
+  for (std::int32_t i = 0; i < 256 * 256 * 256; ++i) {
+    std::uint8_t* p = all.pixels.data() + (i / kWidth) * all.stride + 3 * (i % kWidth);
+    p[0] = static_cast<std::uint8_t>(i >> 16);
+    p[1] = static_cast<std::uint8_t>(i >> 8);
+    p[2] = static_cast<std::uint8_t>(i);
+  }
+  for (const int threshold : {0, 1, 99, 127, 128, 180, 235, 253, 254, 255}) {
+    PDF417 object;
+    testing::PlaceRaster(object, all);
+    object.threshold = static_cast<std::uint8_t>(threshold);
+    Binarize(object);
+    std::int64_t mismatches = 0;
+    for (std::int32_t i = 0; i < 256 * 256 * 256; ++i) {
+      const std::uint8_t* p =
+          object.image.pixels + (i / kWidth) * object.image.stride + 3 * (i % kWidth);
+      const bool light =
+          GreyValue(static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 8),
+                    static_cast<std::uint8_t>(i)) > threshold;
+      const std::uint8_t expected = light ? 255 : 0;
+      if (p[0] != expected || p[1] != expected || p[2] != expected) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << "threshold " << threshold;
+  }
+}
+
 std::uint8_t* PixelAt(PDF417& object, std::int32_t x, std::int32_t y) {
   return object.image.pixels + y * object.image.stride + 3 * x;
 }

@@ -227,6 +227,33 @@ TEST(RecognitionPass, EachPassStartsFromFreshCorners) {
   EXPECT_EQ(object.edgePoints[4].x, -1);  // not the previous pass's corner
 }
 
+// Candidates at rows 5 and 15 share their first column, but the second is 62 pixels a module:
+// the line through the last points is within 0.01 of the horizontal crossings, so no crossing
+// is found and the refinement falls back on the pass's (0, 0), outside the margin.
+TEST(RecognitionPass, NearlyParallelCrossingsFallBackOnThePassOrigin) {
+  const auto picture = [](bool skewed) {
+    Sketch sketch(1200, 30);
+    if (skewed) {
+      sketch.Bars(10, 3, 7, kStartBars, 1).Bars(10, 13, 17, kStartBars, 62);
+    } else {
+      sketch.Bars(10, 0, 15, kStartBars, 1);
+    }
+    sketch.Bars(1150, 0, skewed ? 29 : 15, kStopBars, 1);
+    return sketch;
+  };
+  PDF417 object;
+  // A pass before ends with ten misses at row 25 and leaves its crossing point (1167, 25), inside
+  // this raster's margin, behind.
+  Pass(object, picture(false), 10);
+  ASSERT_TRUE(StartSideFound(object));
+  Pass(object, picture(true), 10);
+  ASSERT_TRUE(StartSideFound(object));
+  ExpectPoint(object.edgePoints[2], 10, 5, "end A first");
+  ExpectPoint(object.edgePoints[3], 26, 5, "end A last");
+  ExpectPoint(object.edgePoints[0], 10, 15, "end B first");
+  ExpectPoint(object.edgePoints[1], 10 + 17 * 62 - 1, 15, "end B last");
+}
+
 // A symbol drawn by the encoder and framed as the driver frames it.
 TEST(RecognitionPass, LocatesAnEncodedSymbol) {
   struct Case {
