@@ -72,7 +72,7 @@ std::int32_t CutScanLine(PDF417& object, std::span<const std::int32_t> columnEnd
     }
     line.values[static_cast<std::size_t>(e)] = -2;
     for (std::int32_t t = 0; t < kClusterCount; ++t) {
-      const std::int32_t clusterNumber = (rowCounter + t) % 3 + 1;
+      const std::int32_t clusterNumber = (rowCounter % 3 + t) % 3 + 1;
       const std::int32_t value = ClassifyCodeword(clusterNumber, widths);
       if (value >= 0) {
         line.values[static_cast<std::size_t>(e)] = value;
