@@ -17,4 +17,18 @@ struct EdgeLines {
   Line edgeLineA;      // through edgePoints[3] and [6]
 };
 
+// Fits the side of one pattern kind (0 start, 1 stop; n candidates of it) and writes its four
+// edgePoints, or leaves them untouched when no pair of candidates gets enough support.
+// `intersection` is the refinement's last crossing point; it carries over from end to end and
+// side to side within a pass, and the pass starts it at (0, 0).
+void FitPatternSide(PDF417& object, std::uint8_t kind, std::int32_t n, std::int32_t rowStep,
+                    RealPoint& intersection);
+
+// The four lines of a located outline, from the inner corners in edgePoints.
+EdgeLines BuildEdgeLines(const PDF417& object);
+
+// The locator half of a pass on arguments already checked: binarizes `image`, collects the
+// candidates, fits both sides and fills `lines`. 0 when located, else the pass status 2, 3 or 4.
+std::int32_t LocateOutline(PDF417& object, std::int32_t rowStep, EdgeLines& lines);
+
 }  // namespace kelvaro

@@ -2,10 +2,13 @@
 // the cluster changes from one scan line to the next.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "recognizer/locate/outline.h"
 #include "recognizer/locate/pdf417.h"
+#include "recognizer/read/codeword_patterns.h"
 
 namespace kelvaro {
 
@@ -18,5 +21,36 @@ struct RowScan {
 // 0 with `scan` filled, or the pass status 9 or 10.
 std::int32_t ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32_t boundaryCount,
                               RowScan& scan);
+
+// The codewords of one scan line, column by column.
+struct ScanLineCodewords {
+  std::int32_t columnCount = 0;                       // columns cut on the line, 0..32
+  std::array<std::int32_t, kMatrixSlots> values{};    // codeword; -1 not cut; -2 not classified
+  std::array<std::int32_t, kMatrixSlots> clusters{};  // cluster number that classified it
+  std::int32_t majority = 0;  // cluster index most columns agree on, ties to the lower
+  bool fitToCommit = false;   // a strict majority of at least two columns
+};
+
+// Cuts the object's run table at the columns' closing samples `columnEnds` (one per column,
+// at most 32), saves each cut codeword's widths as entry (`lineIndex`, column) of the samples
+// block and classifies it, trying the cluster of `rowCounter` first. 0, or 10 when a codeword
+// would be saved beyond the block's last line.
+std::int32_t CutScanLine(PDF417& object, std::span<const std::int32_t> columnEnds,
+                         std::int32_t lineIndex, std::int32_t rowCounter, ScanLineCodewords& line);
+
+// Sets `majority` and `fitToCommit` from the values and clusters.
+void TallyScanLine(ScanLineCodewords& line);
+
+// The row counter and the line that waits for its commit until the next line is read.
+struct RowCommit {
+  std::int32_t rowCounter = 0;
+  bool havePrevious = false;
+  ScanLineCodewords previous;
+};
+
+// Commits the waiting line, which the majority of `line` helps place, and makes `line` wait.
+void AcceptScanLine(PDF417& object, RowCommit& commit, const ScanLineCodewords& line);
+// Commits the last line, placed by its own majority.
+void FinishScanLines(PDF417& object, RowCommit& commit);
 
 }  // namespace kelvaro

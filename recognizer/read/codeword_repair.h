@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
 
 void FillMissingCodewords(PDF417& object, std::int32_t lineCount);
+
+// The vote over a cell's candidates: the most frequent value, among equally frequent ones the
+// one that came first; -1 when there is none. Values outside 0..928 are ignored.
+std::int32_t MostFrequentCandidate(std::span<const std::int32_t> candidates);
 
 }  // namespace kelvaro

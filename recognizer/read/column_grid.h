@@ -3,14 +3,27 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "recognizer/locate/outline.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
 
-// 0 with `boundaryCount` set and the boundary ends in the object, or the pass status 5.
+// 0 with `boundaryCount` set and the boundary ends in the object, or the pass status 5: a
+// sample line without runs, or a further boundary found with all 31 already stored (more than
+// 30 data columns, a pass that cannot succeed).
 std::int32_t FindColumnBoundaries(PDF417& object, const EdgeLines& lines,
                                   std::int32_t sampleLineCount, std::int32_t& boundaryCount);
+
+// The steps, from the sample point P along the sample line's major axis, to the last pixel of
+// the codeword that starts at run `r` (u steps in); -1 when the profile is too short for it.
+std::int32_t CodewordEndOffset(std::span<const std::int32_t> runLengths,
+                               std::span<const std::uint8_t> runDark, std::int32_t r,
+                               std::int32_t u);
+
+// The boundary through the best-supported pair of `points` (one per sample line; x < 0 for a
+// line without a point): true and `boundary` set, or false when no pair qualifies.
+bool FitColumnBoundary(std::span<const RealPoint> points, Line& boundary);
 
 }  // namespace kelvaro

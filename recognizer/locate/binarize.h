@@ -1,0 +1,19 @@
+// In-place conversion of the working raster to pure black and white at the object's threshold,
+// with the exact grey value it compares.
+#pragma once
+
+#include <cstdint>
+
+#include "recognizer/locate/pdf417.h"
+
+namespace kelvaro {
+
+// Integer part of the exact sum 0.222·blue + 0.707·green + 0.071·red of the three double weights.
+// Plain double evaluation rounds and sometimes lands on the next integer; this never does.
+std::int32_t GreyValue(std::uint8_t blue, std::uint8_t green, std::uint8_t red);
+
+// Every pixel of `image` becomes 255,255,255 when its grey value exceeds `threshold`, else 0,0,0.
+// Row trailers are left alone.
+void Binarize(PDF417& object);
+
+}  // namespace kelvaro

@@ -1,0 +1,33 @@
+// The symbol's dimensions: rows from the scan's row counter, data columns from the column grid,
+// the error-correction level from the first usable left row indicator of a cluster-3 row.
+#include "recognizer/read/symbol_dimensions.h"
+
+namespace kelvaro {
+
+namespace {
+constexpr std::int32_t kMinRows = 3;
+constexpr std::int32_t kMaxEcLevel = 8;
+}  // namespace
+
+std::int32_t DeriveSymbolDimensions(PDF417& object, const RowScan& scan) {
+  const std::int32_t lastRow = scan.rowCounter;
+  // A counter that never moved leaves the row count at 0: one row cannot be told from none.
+  if (lastRow < 0 || lastRow >= kMatrixRows) return 7;
+  const std::int32_t rows = lastRow > 0 ? lastRow + 1 : lastRow;
+  if (rows < 1) return 7;
+
+  object.rowCount = rows;
+  object.columnCount = scan.columnsPerLine - 2;
+  object.ecLevel = -1;
+  // Left indicator of a row r with r mod 3 = 1: 30·(r div 3) + 3·level + (rows − 1) mod 3.
+  for (std::int32_t r = 1; r < object.rowCount && object.ecLevel == -1; r += 3) {
+    object.ecLevel = (object.Cell(r, 0) - 30 * (r / 3) - (object.rowCount - 1) % 3) / 3;
+  }
+
+  if (object.ecLevel < 0 || object.ecLevel > kMaxEcLevel) return 11;
+  if (object.rowCount < kMinRows || object.rowCount > kMatrixRows) return 12;
+  if (object.columnCount < 1 || object.columnCount > kMaxDataColumns) return 13;
+  return 0;
+}
+
+}  // namespace kelvaro

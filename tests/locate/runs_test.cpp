@@ -1,0 +1,103 @@
+#include "recognizer/locate/runs.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "tests/locate/locate_fixtures.h"
+
+namespace kelvaro {
+namespace {
+
+using RunList = std::vector<std::pair<std::int32_t, std::uint8_t>>;
+using testing::Runs;
+
+TEST(ScanRowRuns, SplitsRowsIntoAlternatingRuns) {
+  struct Case {
+    std::string row;
+    RunList expected;
+  };
+  for (const Case& c : {
+           Case{"..........", {{10, 0}}},
+           Case{"##########", {{10, 1}}},
+           Case{"##..#", {{2, 1}, {2, 0}, {1, 1}}},
+           Case{".#.", {{1, 0}, {1, 1}, {1, 0}}},
+       }) {
+    PDF417 object;
+    testing::PlaceRaster(object, testing::RasterFromRows({c.row}));
+    ScanRowRuns(object, 0);
+    EXPECT_EQ(Runs(object), c.expected) << c.row;
+  }
+}
+
+TEST(ScanRowRuns, StopsAtTheLastRunTheTableHolds) {
+  for (const std::int32_t width : {1280, 1281, 1500}) {
+    PDF417 object;
+    testing::PlaceRaster(object, testing::TwoToneRaster(width, 1, [](std::int32_t x, std::int32_t) {
+                           return x % 2 == 0;
+                         }));
+    // A sentinel just beyond the used part shows whether the row went on being sampled.
+    object.runLengths[1279] = -7;
+    ScanRowRuns(object, 0);
+    ASSERT_EQ(object.runCount, kMaxRuns) << width;
+    EXPECT_EQ(object.runLengths[1279], 1) << width;
+    EXPECT_EQ(object.runDark[1279], 0) << width;
+  }
+}
+
+TEST(ScanRowRuns, RowOutsideTheRasterLeavesAnEmptyTable) {
+  PDF417 object;
+  testing::PlaceRaster(object, testing::RasterFromRows({"#.#", "..."}));
+  object.runCount = 5;
+  for (const std::int32_t y : {-1, 2}) {
+    ScanRowRuns(object, y);
+    EXPECT_EQ(object.runCount, 0) << y;
+  }
+}
+
+TEST(AppendRunPixel, StatusesAndTheirEffectOnTheTable) {
+  PDF417 object;
+  // Row 0 "#..", row 1 "..#".
+  testing::PlaceRaster(object, testing::RasterFromRows({"#..", "..#"}));
+  object.runCount = 0;
+  struct Step {
+    std::int32_t index, x, y;
+    std::int32_t status;
+    RunList after;
+  };
+  for (const Step& s : {
+           Step{0, -1, 0, kRunPixelNegative, {}},  // outside at index 0: still no table
+           Step{0, 3, 0, kRunPixelBeyond, {}}, Step{0, 0, 0, kRunTableStarted, {{1, 1}}},
+           Step{1, 1, 0, kRunPixelAdded, {{1, 1}, {1, 0}}},
+           Step{2, 0, 1, kRunPixelAdded, {{1, 1}, {2, 0}}},
+           Step{3, 0, -1, kRunPixelNegative, {{1, 1}, {2, 0}}},
+           Step{3, 0, 2, kRunPixelBeyond, {{1, 1}, {2, 0}}},
+           Step{3, 2, 1, kRunPixelAdded, {{1, 1}, {2, 0}, {1, 1}}},
+           Step{0, 1, 1, kRunTableStarted, {{1, 0}}},  // index 0 always starts over
+       }) {
+    SCOPED_TRACE(::testing::Message() << "index " << s.index << " at " << s.x << "," << s.y);
+    EXPECT_EQ(AppendRunPixel(object, s.index, s.x, s.y), s.status);
+    EXPECT_EQ(Runs(object), s.after);
+  }
+}
+
+// Callers that keep going are not in the design; they must not write past the table.
+TEST(AppendRunPixel, MisusedTablesStayInBounds) {
+  PDF417 object;
+  testing::PlaceRaster(object, testing::RasterFromRows({"#."}));
+  object.runCount = kMaxRuns;
+  object.runDark[kMaxRuns - 1] = 1;
+  object.runLengths[kMaxRuns - 1] = 4;
+  EXPECT_EQ(AppendRunPixel(object, 5, 1, 0), kRunTableFull);  // a new run would not fit
+  EXPECT_EQ(object.runCount, kMaxRuns);
+  EXPECT_EQ(AppendRunPixel(object, 6, 0, 0), kRunPixelAdded);  // the last run still grows
+  EXPECT_EQ(object.runLengths[kMaxRuns - 1], 5);
+
+  object.runCount = 0;
+  EXPECT_EQ(AppendRunPixel(object, 3, 1, 0), kRunPixelAdded);  // no table yet: opens one
+  EXPECT_EQ(Runs(object), (RunList{{1, 0}}));
+}
+
+}  // namespace
+}  // namespace kelvaro

@@ -1,0 +1,151 @@
+#include "recognizer/locate/segment_sampling.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "tests/locate/locate_fixtures.h"
+
+namespace kelvaro {
+namespace {
+
+struct Pixel {
+  std::int32_t x, y;
+  bool operator==(const Pixel&) const = default;
+};
+
+// Each pixel a colour of its own run: a checkerboard makes neighbours alternate, and a marker
+// image records the order in which SampleSegmentRuns visited them.
+std::vector<Pixel> VisitedPixels(std::int32_t width, std::int32_t height, double xs, double ys,
+                                 double xe, double ye, const Line& w) {
+  std::vector<Pixel> visited;
+  // Sample the same segment once per candidate pixel, with only that pixel dark: it shows up as
+  // the single dark run at its sampling index. Small rasters keep this cheap.
+  PDF417 object;
+  std::vector<std::pair<std::int32_t, Pixel>> order;
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      testing::PlaceRaster(object, testing::TwoToneRaster(width, height, [x, y](auto px, auto py) {
+                             return px == x && py == y;
+                           }));
+      SampleSegmentRuns(object, xs, ys, xe, ye, w);
+      std::int32_t position = 0;
+      for (std::int32_t k = 0; k < object.runCount; ++k) {
+        if (object.runDark[static_cast<std::size_t>(k)] == 1) {
+          order.emplace_back(position, Pixel{x, y});
+        }
+        position += object.runLengths[static_cast<std::size_t>(k)];
+      }
+    }
+  }
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [position, pixel] : order) visited.push_back(pixel);
+  return visited;
+}
+
+std::int32_t SampledLength(std::int32_t width, std::int32_t height, double xs, double ys, double xe,
+                           double ye, const Line& w) {
+  PDF417 object;
+  testing::PlaceRaster(object,
+                       testing::TwoToneRaster(width, height, [](auto, auto) { return false; }));
+  object.runCount = 9;
+  SampleSegmentRuns(object, xs, ys, xe, ye, w);
+  return object.runCount == 0 ? 0 : object.runLengths[0];
+}
+
+TEST(SampleSegmentRuns, StartsOneStepBeforeAndEndsAtTheFarEnd) {
+  struct Case {
+    const char* name;
+    double xs, ys, xe, ye;
+    Line w;
+    std::vector<Pixel> expected;
+  };
+  for (const Case& c : {
+           Case{"x-major forward",
+                10.0,
+                20.0,
+                14.0,
+                20.0,
+                {1, 0, 20},
+                {{9, 20}, {10, 20}, {11, 20}, {12, 20}, {13, 20}, {14, 20}}},
+           Case{"x-major backward",
+                14.0,
+                20.0,
+                12.0,
+                20.0,
+                {1, 0, 20},
+                {{15, 20}, {14, 20}, {13, 20}, {12, 20}}},
+           Case{"y-major truncates",
+                5.0,
+                10.3,
+                5.0,
+                14.7,
+                {2, 0, 5},
+                {{5, 9}, {5, 10}, {5, 11}, {5, 12}, {5, 13}, {5, 14}}},
+           Case{"y-major backward",
+                5.0,
+                14.7,
+                5.0,
+                12.2,
+                {2, 0, 5},
+                {{5, 15}, {5, 14}, {5, 13}, {5, 12}}},
+           Case{"x-major rounds the slope",
+                2.0,
+                1.0,
+                6.0,
+                3.0,
+                {1, 0.5, 0},
+                {{1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}}},  // 0.5 and 2.5 round down
+           Case{"a single point", 8.0, 20.0, 8.0, 20.0, {1, 0, 20}, {{7, 20}, {8, 20}}},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(VisitedPixels(24, 24, c.xs, c.ys, c.xe, c.ye, c.w), c.expected);
+  }
+}
+
+TEST(SampleSegmentRuns, EndsAtTheRasterEdge) {
+  struct Case {
+    const char* name;
+    double xs, ys, xe, ye;
+    Line w;
+    std::int32_t length;
+  };
+  for (const Case& c : {
+           Case{"first pixel outside", 0.0, 5.0, 6.0, 5.0, {1, 0, 5}, 0},    // x = -1 first
+           Case{"first pixel beyond", 9.5, 5.0, 6.0, 5.0, {1, 0, 5}, 0},     // 10.5 rounds to 10
+           Case{"runs off the right", 6.0, 5.0, 30.0, 5.0, {1, 0, 5}, 5},    // x = 5 … 9
+           Case{"runs off the top", 3.0, 7.0, 3.0, 30.0, {2, 0, 3}, 4},      // y = 6 … 9
+           Case{"line leaves the rows", 2.0, 8.0, 9.0, 12.0, {1, 1, 6}, 3},  // y = 7, 8, 9
+           // NaN is not ≥ the start, so the walk goes left and stops where NaN rounds, at 0.
+           Case{"NaN far end", 4.0, 5.0, std::nan(""), 5.0, {1, 0, 5}, 5},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SampledLength(10, 10, c.xs, c.ys, c.xe, c.ye, c.w), c.length);
+  }
+}
+
+// A start point too large for its steps to move would otherwise sample one pixel forever.
+TEST(SampleSegmentRuns, StuckCoordinatesEnd) {
+  const double huge = 1e300;  // every step converts to the same pixel
+  for (const std::int32_t length : {SampledLength(10, 10, huge, 5.0, 3.0, 5.0, {1, 0, 5}),
+                                    SampledLength(10, 10, 3.0, huge, 3.0, 3.0, {2, 0, 3})}) {
+    EXPECT_GT(length, 0);
+    EXPECT_LE(length, 12);  // no more steps than a walk across the raster could take
+  }
+}
+
+TEST(SampleSegmentRuns, StopsWhenTheRunTableIsFull) {
+  PDF417 object;
+  testing::PlaceRaster(object,
+                       testing::TwoToneRaster(1400, 2, [](auto x, auto) { return x % 2 == 1; }));
+  SampleSegmentRuns(object, 1.0, 1.0, 1399.0, 1.0, {1, 0, 1});
+  EXPECT_EQ(object.runCount, kMaxRuns);
+  EXPECT_EQ(object.runLengths[kMaxRuns - 1], 1);
+}
+
+}  // namespace
+}  // namespace kelvaro
