@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,26 @@ TEST(ScanRowRuns, StopsAtTheLastRunTheTableHolds) {
     ASSERT_EQ(object.runCount, kMaxRuns) << width;
     EXPECT_EQ(object.runLengths[1279], 1) << width;
     EXPECT_EQ(object.runDark[1279], 0) << width;
+  }
+}
+
+// The row scan walks the bytes itself; it must give what appending pixel by pixel gives.
+TEST(ScanRowRuns, AgreesWithAppendingEveryPixel) {
+  std::mt19937 random(417);
+  for (const std::int32_t width : {1, 2, 7, 64, 1279, 1280, 1281, 2600}) {
+    for (const std::uint32_t darkOneIn : {2u, 5u}) {
+      PDF417 object;
+      testing::PlaceRaster(object, testing::TwoToneRaster(width, 1, [&](auto, auto) {
+                             return random() % darkOneIn == 0;
+                           }));
+      object.runCount = 0;
+      for (std::int32_t x = 0; x < width; ++x) {
+        if (AppendRunPixel(object, x, x, 0) == kRunTableFull) break;
+      }
+      const RunList appended = Runs(object);
+      ScanRowRuns(object, 0);
+      EXPECT_EQ(Runs(object), appended) << "width " << width << " one in " << darkOneIn;
+    }
   }
 }
 
