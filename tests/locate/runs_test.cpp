@@ -103,7 +103,8 @@ TEST(AppendRunPixel, StatusesAndTheirEffectOnTheTable) {
   }
 }
 
-// Callers that keep going are not in the design; they must not write past the table.
+// Callers that keep going after the full status, or continue an empty table, must still stay
+// inside the table.
 TEST(AppendRunPixel, MisusedTablesStayInBounds) {
   PDF417 object;
   testing::PlaceRaster(object, testing::RasterFromRows({"#."}));
