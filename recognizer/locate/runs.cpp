@@ -35,11 +35,33 @@ std::int32_t AppendRunPixel(PDF417& object, std::int32_t index, std::int32_t x, 
   return object.runCount >= kMaxRuns ? kRunTableFull : kRunPixelAdded;
 }
 
+// The same runs as AppendRunPixel for x = 0, 1, … would give, walked directly along the row's
+// bytes: every scan row of every pass goes through here.
 void ScanRowRuns(PDF417& object, std::int32_t y) {
   object.runCount = 0;
-  for (std::int32_t x = 0; x < object.image.width; ++x) {
-    if (AppendRunPixel(object, x, x, y) == kRunTableFull) return;
+  const ImageBuffer& image = object.image;
+  if (y < 0 || y >= image.height || image.width <= 0) return;
+  const std::uint8_t* p = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
+  const std::uint8_t* const end = p + static_cast<std::ptrdiff_t>(image.width) * 3;
+  std::size_t count = 0;
+  std::uint8_t dark = *p == 255 ? 0 : 1;
+  std::int32_t length = 0;
+  for (; p != end; p += 3) {
+    const std::uint8_t pixel = *p == 255 ? 0 : 1;
+    if (pixel == dark) {
+      ++length;
+      continue;
+    }
+    object.runDark[count] = dark;
+    object.runLengths[count] = length;
+    ++count;
+    dark = pixel;
+    length = 1;
+    if (count + 1 == kMaxRuns) break;  // this new run is the table's last
   }
+  object.runDark[count] = dark;
+  object.runLengths[count] = length;
+  object.runCount = static_cast<std::int32_t>(count + 1);
 }
 
 }  // namespace kelvaro

@@ -15,7 +15,7 @@ void SampleSegmentRuns(PDF417& object, double xs, double ys, double xe, double y
   const double start = xMajor ? xs : ys;
   const double end = xMajor ? xe : ye;
   const double s = end >= start ? 1.0 : -1.0;
-  // The x-major walk rounds, the y-major walk truncates: the two differ by design.
+  // x-major steps round, y-major steps truncate: keep the asymmetry, the samples depend on it.
   const auto toPixel = [xMajor](double v) {
     return xMajor ? RoundToNearest(v) : TruncateToInt32(v);
   };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,26 @@ TEST(ScanRowRuns, StopsAtTheLastRunTheTableHolds) {
   }
 }
 
+// The row scan walks the bytes itself; it must give what appending pixel by pixel gives.
+TEST(ScanRowRuns, AgreesWithAppendingEveryPixel) {
+  std::mt19937 random(417);
+  for (const std::int32_t width : {1, 2, 7, 64, 1279, 1280, 1281, 2600}) {
+    for (const std::uint32_t darkOneIn : {2u, 5u}) {
+      PDF417 object;
+      testing::PlaceRaster(object, testing::TwoToneRaster(width, 1, [&](auto, auto) {
+                             return random() % darkOneIn == 0;
+                           }));
+      object.runCount = 0;
+      for (std::int32_t x = 0; x < width; ++x) {
+        if (AppendRunPixel(object, x, x, 0) == kRunTableFull) break;
+      }
+      const RunList appended = Runs(object);
+      ScanRowRuns(object, 0);
+      EXPECT_EQ(Runs(object), appended) << "width " << width << " one in " << darkOneIn;
+    }
+  }
+}
+
 TEST(ScanRowRuns, RowOutsideTheRasterLeavesAnEmptyTable) {
   PDF417 object;
   testing::PlaceRaster(object, testing::RasterFromRows({"#.#", "..."}));
@@ -82,7 +103,8 @@ TEST(AppendRunPixel, StatusesAndTheirEffectOnTheTable) {
   }
 }
 
-// Callers that keep going are not in the design; they must not write past the table.
+// Callers that keep going after the full status, or continue an empty table, must still stay
+// inside the table.
 TEST(AppendRunPixel, MisusedTablesStayInBounds) {
   PDF417 object;
   testing::PlaceRaster(object, testing::RasterFromRows({"#."}));
