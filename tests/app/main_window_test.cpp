@@ -244,12 +244,10 @@ class MainWindowTest : public QObject {
     QVERIFY2(loaded, loaded.failure.c_str());
     const kelvaro::Raster raster = kelvaro::ExportRaster(loaded.image);
     kelvaro::MemoryPlatform direct(raster);
-    if (kelvaro::RunRecognition(direct) != kelvaro::kRecognized) {
-      QSKIP("recognition is not complete yet: the locator, reader and decoder still fail here");
-    }
+    QCOMPARE(kelvaro::RunRecognition(direct), static_cast<std::int32_t>(kelvaro::kRecognized));
+    QCOMPARE(direct.resultLines.back(), std::string("Text $$$Kelvaro$$$\r\n"));
     QString decoded = QString::fromLatin1(direct.resultLines.back());
     decoded.replace("\r\n", "\n");
-    QVERIFY2(decoded.contains("Kelvaro"), qPrintable(decoded));
 
     Open(kSymbolPicture);
     for (int run = 0; run < 2; ++run) {
@@ -311,13 +309,15 @@ class MainWindowTest : public QObject {
     ClickOn(form_->Label1);
     QCOMPARE(form_->Label1->text(), QStringLiteral("RU"));
     QCOMPARE(form_->Label1->toolTip(), QStringLiteral("Переключиться на русский"));
-    QVERIFY(form_->Memo1->toPlainText().startsWith("The program Kelvaro 1.0.0 absolutely free-of-charge."));
+    QVERIFY(form_->Memo1->toPlainText().startsWith(
+        "The program Kelvaro 1.0.0 absolutely free-of-charge."));
 
     // Only the two known captions switch anything.
     form_->Label1->setText("DE");
     ClickOn(form_->Label1);
     QCOMPARE(form_->Label1->text(), QStringLiteral("DE"));
-    QVERIFY(form_->Memo1->toPlainText().startsWith("The program Kelvaro 1.0.0 absolutely free-of-charge."));
+    QVERIFY(form_->Memo1->toPlainText().startsWith(
+        "The program Kelvaro 1.0.0 absolutely free-of-charge."));
   }
 
   void linkLabelsOpenTheWebAddress() {

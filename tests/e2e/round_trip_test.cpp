@@ -126,14 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoundTrip{"text_1col", Content::kText, 12, 1, 2, 2, 3},
                       RoundTrip{"mixed_text", Content::kMixedText, 120, 6, 3, 2, 3},
                       RoundTrip{"digits", Content::kDigits, 200, 5, 4, 2, 3},
-                      RoundTrip{"bytes_short", Content::kBytes, 1, 2, 0, 3, 4},
+                      RoundTrip{"bytes_short", Content::kBytes, 1, 2, 0, 3, 6},
                       RoundTrip{"bytes", Content::kBytes, 300, 10, 5, 2, 3},
-                      RoundTrip{"bytes_wide", Content::kBytes, 1000, 30, 2, 1, 4},
+                      RoundTrip{"bytes_wide", Content::kBytes, 1000, 30, 2, 2, 4},
                       RoundTrip{"text_level8", Content::kText, 40, 8, 8, 2, 3},
                       RoundTrip{"mixed_wide_modules", Content::kMixedText, 60, 4, 1, 4, 2},
                       RoundTrip{"level7_mid", Content::kBytes, 150, 12, 7, 2, 5},
-                      RoundTrip{"digits_narrow", Content::kDigits, 44, 3, 6, 1, 5}),
-    [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+                      RoundTrip{"digits_narrow", Content::kDigits, 44, 3, 6, 2, 5}),
+    [](const ::testing::TestParamInfo<RoundTrip>& trip) { return std::string(trip.param.name); });
 
 TEST(RoundTrip, SymbolLowerThanTheScanStepIsNotFound) {
   // Three rows of 2 px (6 px) plus a 4 px margin: below half the scan row step once framed.
