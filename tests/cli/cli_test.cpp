@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -84,14 +83,19 @@ TEST(Cli, PictureWithoutSymbolExitsWith1AfterTwentyAttempts) {
   const CliRun run = RunCli("--verbose " + Fixture("grey-40x30.jpg"));
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.out.empty());
-  const std::regex attempt("attempt (\\d+) threshold (\\d+) pass (-?\\d+)( decode -?\\d+)?");
   std::istringstream lines(run.err);
   std::string line;
   int attempts = 0;
   while (std::getline(lines, line)) {
-    std::smatch match;
-    if (!std::regex_match(line, match, attempt)) continue;
-    EXPECT_EQ(std::stoi(match[1]), attempts);
+    int attempt = -1, threshold = -1, pass = -99, consumed = 0;
+    if (std::sscanf(line.c_str(), "attempt %d threshold %d pass %d%n", &attempt, &threshold, &pass,
+                    &consumed) != 3) {
+      continue;
+    }
+    EXPECT_EQ(attempt, attempts);
+    EXPECT_TRUE(threshold >= 20 && threshold <= 235) << line;
+    EXPECT_NE(pass, 0) << line;  // no symbol: no pass reads a matrix
+    EXPECT_EQ(static_cast<std::size_t>(consumed), line.size()) << line;
     ++attempts;
   }
   EXPECT_EQ(attempts, 20);
