@@ -108,6 +108,44 @@ TEST(Cli, WorstOutcomeOfSeveralPicturesDecidesTheStatus) {
   EXPECT_EQ(RunCli(Fixture("grey-40x30.jpg") + " " + Fixture("colors-3x2.png")).status, 1);
 }
 
+const std::string kBoardingPass = std::string(KELVARO_SAMPLES_DIR) + "/boarding-pass.gif";
+const std::string kBoardingPassContent =
+    "M1KELVARO/TEST        E1A2B3C LHRAMSKL 0123 350Y012A0001 100";
+
+TEST(Cli, RecognizedPicturePrintsTheResultTextAndOneLineFeed) {
+  const CliRun run = RunCli(kBoardingPass);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "Text $$$" + kBoardingPassContent + "$$$\r\n\n");
+  EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+TEST(Cli, PayloadIsTheDecodedContentAlone) {
+  const CliRun run = RunCli("--payload " + kBoardingPass);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kBoardingPassContent);
+}
+
+TEST(Cli, SeveralPicturesEachGetAHeaderBeforeTheirResult) {
+  const std::string symbol = Fixture("window-symbol.gif");
+  const CliRun run = RunCli(kBoardingPass + " " + Fixture("grey-40x30.jpg") + " " + symbol);
+  EXPECT_EQ(run.status, 1);  // the middle picture holds no symbol
+  EXPECT_EQ(run.out, "==> " + kBoardingPass + " <==\nText $$$" + kBoardingPassContent +
+                         "$$$\r\n\n==> " + symbol + " <==\nText $$$Kelvaro$$$\r\n\n");
+}
+
+TEST(Cli, VerboseReportsTheDecodeOfTheSuccessfulAttempt) {
+  const CliRun run = RunCli("--verbose " + kBoardingPass);
+  EXPECT_EQ(run.status, 0);
+  int attempt = -1, threshold = -1, pass = -1, decode = -1;
+  ASSERT_EQ(std::sscanf(run.err.c_str(), "attempt %d threshold %d pass %d decode %d", &attempt,
+                        &threshold, &pass, &decode),
+            4)
+      << run.err;
+  EXPECT_EQ(attempt, 0);
+  EXPECT_EQ(pass, 0);
+  EXPECT_GE(decode, 0);
+}
+
 TEST(Cli, DoubleDashEndsTheOptions) {
   const CliRun run = RunCli("-- --verbose");
   EXPECT_EQ(run.status, 2);
