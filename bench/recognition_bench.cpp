@@ -21,18 +21,24 @@ namespace {
 constexpr int kWidth = 2000;
 constexpr int kHeight = 1500;
 
-// A soft paper-like background with some noise, and, when asked, a symbol in the middle.
+// A textured desk with a white label on it, lit unevenly; the label carries a symbol when asked.
 QImage PhotoLikePicture(bool withSymbol) {
   QImage image(kWidth, kHeight, QImage::Format_RGB888);
   std::mt19937 random(17);
+  const int labelLeft = 400, labelTop = 350, labelWidth = 1200, labelHeight = 800;
   for (int y = 0; y < kHeight; ++y) {
     std::uint8_t* row = image.scanLine(y);
     for (int x = 0; x < kWidth; ++x) {
-      const int shade = 170 + static_cast<int>(40 * std::sin(x / 300.0) * std::cos(y / 250.0)) +
-                        static_cast<int>(random() % 17) - 8;
-      row[3 * x] = static_cast<std::uint8_t>(shade + 10);
+      const bool onLabel = x >= labelLeft && x < labelLeft + labelWidth && y >= labelTop &&
+                           y < labelTop + labelHeight;
+      const int light = static_cast<int>(12 * std::sin(x / 400.0 + y / 700.0));
+      const int grain = static_cast<int>(random() % 13) - 6;
+      const int shade =
+          onLabel ? 228 + light + grain
+                  : 90 + static_cast<int>(30 * std::sin(x / 37.0) * std::cos(y / 53.0)) + grain;
+      row[3 * x] = static_cast<std::uint8_t>(shade - 8);
       row[3 * x + 1] = static_cast<std::uint8_t>(shade);
-      row[3 * x + 2] = static_cast<std::uint8_t>(shade - 15);
+      row[3 * x + 2] = static_cast<std::uint8_t>(shade + 6);
     }
   }
   if (!withSymbol) return image;
@@ -45,13 +51,10 @@ QImage PhotoLikePicture(bool withSymbol) {
   const int rowHeight = 12;
   const int left = (kWidth - symbol.width * module) / 2;
   const int top = (kHeight - symbol.rows * rowHeight) / 2;
-  for (int y = top - 40; y < top + symbol.rows * rowHeight + 40; ++y) {
+  for (int y = top; y < top + symbol.rows * rowHeight; ++y) {
     std::uint8_t* row = image.scanLine(y);
-    for (int x = left - 40; x < left + symbol.width * module + 40; ++x) {
-      const bool inside = y >= top && y < top + symbol.rows * rowHeight && x >= left &&
-                          x < left + symbol.width * module;
-      const bool dark = inside && symbol.Dark((y - top) / rowHeight, (x - left) / module);
-      std::memset(row + 3 * x, dark ? 25 : 235, 3);
+    for (int x = left; x < left + symbol.width * module; ++x) {
+      if (symbol.Dark((y - top) / rowHeight, (x - left) / module)) std::memset(row + 3 * x, 30, 3);
     }
   }
   return image;
