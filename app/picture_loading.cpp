@@ -93,6 +93,8 @@ LoadedPicture LoadPictureFile(const QString& fileName) {
 
 LoadedPicture DecodePicture(const QByteArray& contents) {
   if (contents.isEmpty()) return Failure("empty file");
+  // The readers warn already while they sniff the format and the size; keep all of it quiet.
+  WarningCollector collector;
   QBuffer buffer;
   buffer.setData(contents);
   buffer.open(QIODevice::ReadOnly);
@@ -111,13 +113,8 @@ LoadedPicture DecodePicture(const QByteArray& contents) {
   // Qt's own limit is in megabytes of decoded image; ours is checked above in pixels.
   QImageReader::setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 1);
 
-  QImage image;
-  QString warnings;
-  {
-    WarningCollector collector;
-    image = reader.read();
-    warnings = collector.warnings;
-  }
+  QImage image = reader.read();
+  const QString warnings = collector.warnings;
   if (!image.isNull() && IsCutOff(format, contents)) {
     return Failure("broken picture: the file is truncated");
   }
