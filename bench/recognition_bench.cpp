@@ -1,5 +1,5 @@
 // The whole recognition on a 2000 × 1500 photo-like picture, with and without a symbol, beside
-// two baselines: a memcpy of the framed raster and Qt's decoding of the same picture as a JPEG.
+// Qt's decoding of the same picture as a JPEG; the memcpy baseline is BM_MemcpyFramedRaster.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <random>
-#include <vector>
 
 #include "app/picture_loading.h"
 #include "recognizer/driver/image_buffer.h"
@@ -67,16 +66,6 @@ QByteArray Jpeg(const QImage& image) {
   image.save(&buffer, "JPEG", 90);
   return bytes;
 }
-
-void BM_MemcpyFramedRaster2000x1500(benchmark::State& state) {
-  const std::size_t size = static_cast<std::size_t>(StrideForWidth(kWidth + 20)) * (kHeight + 20);
-  std::vector<std::uint8_t> source(size, 1), destination(size);
-  for (auto _ : state) {
-    std::memcpy(destination.data(), source.data(), size);
-    benchmark::DoNotOptimize(destination.data());
-  }
-}
-BENCHMARK(BM_MemcpyFramedRaster2000x1500)->Unit(benchmark::kMillisecond);
 
 void BM_QtDecodeJpeg2000x1500(benchmark::State& state) {
   const QByteArray jpeg = Jpeg(PhotoLikePicture(true));
