@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <cstring>
 
 #include "recognizer/driver/image_buffer.h"
 
@@ -147,19 +146,26 @@ LoadedPicture DecodePicture(const QByteArray& contents) {
 Raster ExportRaster(const QImage& image) {
   Raster raster;
   if (image.isNull()) return raster;
-  const QImage bgr = image.convertToFormat(QImage::Format_BGR888);
-  if (bgr.isNull()) return raster;
-  raster.width = bgr.width();
-  raster.height = bgr.height();
+  // Loaded pictures are already RGB888; converting only others spares a full-size copy.
+  const QImage rgb = image.format() == QImage::Format_RGB888
+                         ? image
+                         : image.convertToFormat(QImage::Format_RGB888);
+  if (rgb.isNull()) return raster;
+  raster.width = rgb.width();
+  raster.height = rgb.height();
   raster.stride = static_cast<std::int32_t>(StrideForWidth(raster.width));
   raster.pixels.assign(
       static_cast<std::size_t>(raster.stride) * static_cast<std::size_t>(raster.height), 0);
-  const auto rowBytes = static_cast<std::size_t>(3 * raster.width);
   for (std::int32_t y = 0; y < raster.height; ++y) {
-    // Row 0 of the raster is the picture's bottom row.
-    std::memcpy(raster.pixels.data() +
-                    static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride),
-                bgr.constScanLine(raster.height - 1 - y), rowBytes);
+    // Row 0 of the raster is the picture's bottom row; each pixel turns from RGB to BGR.
+    const std::uint8_t* from = rgb.constScanLine(raster.height - 1 - y);
+    std::uint8_t* to = raster.pixels.data() +
+                       static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride);
+    for (std::int32_t x = 0; x < raster.width; ++x, from += 3, to += 3) {
+      to[0] = from[2];
+      to[1] = from[1];
+      to[2] = from[0];
+    }
   }
   return raster;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/picture_loading.h"
@@ -49,14 +50,15 @@ void Write(const void* data, std::size_t size) {
 
 // Recognizes one picture; returns its exit status.
 int RecognizePicture(const std::string& picture, const Options& options, bool withHeader) {
-  const kelvaro::LoadedPicture loaded = kelvaro::LoadPictureFile(QString::fromStdString(picture));
+  kelvaro::LoadedPicture loaded = kelvaro::LoadPictureFile(QString::fromStdString(picture));
   if (!loaded) {
     Complain(picture, loaded.failure);
     return kExitPictureError;
   }
   try {
-    const kelvaro::Raster raster = kelvaro::ExportRaster(loaded.image);
-    kelvaro::MemoryPlatform platform(raster);
+    kelvaro::Raster raster = kelvaro::ExportRaster(loaded.image);
+    loaded.image = QImage();  // the raster is all the recognition needs
+    kelvaro::MemoryPlatform platform(std::move(raster));
     if (options.verbose) {
       platform.onAttempt = [](const kelvaro::AttemptReport& r) {
         std::fprintf(stderr, "attempt %d threshold %d pass %d", r.attempt, r.threshold,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "recognizer/driver/platform.h"
@@ -14,7 +15,11 @@ namespace kelvaro {
 
 class MemoryPlatform : public RecognitionPlatform {
  public:
-  explicit MemoryPlatform(const Raster& picture) : picture_(picture) {}
+  // Borrows the picture, which must outlive the platform.
+  explicit MemoryPlatform(const Raster& picture) : picture_(&picture) {}
+  // Owns the picture and lets it go once the driver has fetched it, so that a run never holds
+  // the picture and its framed copies at once.
+  explicit MemoryPlatform(Raster&& picture) : owned_(std::move(picture)), picture_(&owned_) {}
 
   PictureSize QueryPictureSize() override;
   void FetchPictureRows(std::span<std::uint8_t> raster, std::int32_t stride) override;
@@ -30,7 +35,8 @@ class MemoryPlatform : public RecognitionPlatform {
   std::function<void(const AttemptReport&)> onAttempt;  // optional live report
 
  private:
-  const Raster& picture_;
+  Raster owned_;
+  const Raster* picture_;
 };
 
 }  // namespace kelvaro
