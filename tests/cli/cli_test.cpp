@@ -68,6 +68,14 @@ TEST(Cli, PicturesThatCannotBeLoadedExitWith2AndSayWhy) {
            Case{Fixture("empty.jpg"), "empty file"},
            Case{Fixture("random-bytes.jpg"), "not a JPEG, bitmap, GIF or PNG picture"},
            Case{Fixture("truncated.jpg"), "broken picture"},
+           Case{Fixture("corrupted.jpg"), "broken picture"},
+           Case{Fixture("truncated.gif"), "broken picture"},
+           Case{Fixture("truncated.bmp"), "broken picture"},
+           Case{Fixture("huge-header-100000x100000.bmp"), "broken picture"},
+           Case{Fixture("huge-screen-65535x65535.gif"), "broken picture"},
+           Case{Fixture("zero-width.bmp"), "broken picture"},
+           Case{Fixture("negative-width.bmp"), "broken picture"},
+           Case{Fixture("decompression-bomb-9000x8000.png"), "picture too large"},
            Case{Fixture(""), "is a directory"},
        }) {
     const CliRun run = RunCli(c.picture);
