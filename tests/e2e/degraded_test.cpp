@@ -13,20 +13,11 @@
 #include "app/picture_loading.h"
 #include "recognizer/driver/memory_platform.h"
 #include "recognizer/driver/run_recognition.h"
+#include "tests/e2e/raster_image.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
 namespace {
-
-QImage ToImage(const Raster& raster) {
-  QImage image(raster.width, raster.height, QImage::Format_RGB888);
-  for (int y = 0; y < raster.height; ++y) {
-    const std::uint8_t* row = raster.pixels.data() + (raster.height - 1 - y) * raster.stride;
-    std::uint8_t* out = image.scanLine(y);
-    for (int x = 0; x < raster.width * 3; ++x) out[x] = row[x];  // grey: channel order is moot
-  }
-  return image;
-}
 
 QImage Degrade(const QImage& clean, std::mt19937& random) {
   const double scale = 0.8 + static_cast<double>(random() % 60) / 100.0;
@@ -87,8 +78,9 @@ TEST(DegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
     const int module = 2 + static_cast<int>(random() % 3);
     int rowHeight = module * (2 + static_cast<int>(random() % 4));
     if (symbol.rows * rowHeight < 40) rowHeight = (40 + symbol.rows - 1) / symbol.rows;
-    const QImage picture =
-        Degrade(ToImage(testing::DrawSymbol(symbol, {module, rowHeight, 6 * module})), random);
+    const QImage picture = Degrade(
+        testing::ImageFromRaster(testing::DrawSymbol(symbol, {module, rowHeight, 6 * module})),
+        random);
 
     QByteArray jpeg;
     QBuffer buffer(&jpeg);

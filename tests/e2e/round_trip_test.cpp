@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/raster_image.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/zint_symbol.h"
 
@@ -40,20 +41,6 @@ CliResult RunCli(const std::string& arguments, const std::string& outputFile) {
   std::ostringstream contents;
   contents << in.rdbuf();
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, contents.str()};
-}
-
-QImage ToImage(const Raster& raster) {
-  QImage image(raster.width, raster.height, QImage::Format_RGB888);
-  for (int y = 0; y < raster.height; ++y) {
-    const std::uint8_t* row = raster.pixels.data() + (raster.height - 1 - y) * raster.stride;
-    std::uint8_t* out = image.scanLine(y);
-    for (int x = 0; x < raster.width; ++x) {
-      out[3 * x] = row[3 * x + 2];
-      out[3 * x + 1] = row[3 * x + 1];
-      out[3 * x + 2] = row[3 * x];
-    }
-  }
-  return image;
 }
 
 enum class Content { kText, kMixedText, kDigits, kBytes };
@@ -107,7 +94,7 @@ TEST_P(RoundTripTest, PayloadComesBackFromEveryFileFormat) {
       DrawRequest{trip.moduleWidth, trip.moduleWidth * trip.rowModules, 4 * trip.moduleWidth});
 
   QTemporaryDir dir;
-  const QImage image = ToImage(raster);
+  const QImage image = testing::ImageFromRaster(raster);
   const std::string output = dir.filePath("payload.bin").toStdString();
   for (const char* format : {"bmp", "gif", "jpg"}) {
     const QString file = dir.filePath(QString("symbol.") + format);
@@ -146,7 +133,7 @@ TEST(RoundTrip, SymbolLowerThanTheScanStepIsNotFound) {
   ASSERT_LT(raster.height + 20, 40);
   QTemporaryDir dir;
   const QString file = dir.filePath("low.bmp");
-  ASSERT_TRUE(ToImage(raster).save(file));
+  ASSERT_TRUE(testing::ImageFromRaster(raster).save(file));
   EXPECT_EQ(RunCli(file.toStdString(), dir.filePath("out").toStdString()).status, 1);
 }
 
