@@ -1,19 +1,14 @@
 // Picture and run-table helpers shared by the locator tests.
 #include "tests/locate/locate_fixtures.h"
 
-#include <cstring>
-
 #include "recognizer/driver/image_buffer.h"
+#include "tests/support/zint_symbol.h"
 
 namespace kelvaro::testing {
 
 void PlaceRaster(PDF417& object, const Raster& raster) {
   ReleaseImageBuffer(object.image);
-  const std::int64_t size = static_cast<std::int64_t>(raster.stride) * raster.height;
-  ImageBuffer image{AllocatePixels(size > 0 ? size : 1), raster.width, raster.stride, raster.height,
-                    1};
-  if (size > 0) std::memcpy(image.pixels, raster.pixels.data(), static_cast<std::size_t>(size));
-  object.image = image;
+  object.image = OwnedImageBuffer(raster);
 }
 
 Raster TwoToneRaster(std::int32_t width, std::int32_t height,

@@ -17,24 +17,15 @@ constexpr std::int32_t kBorder = 10;  // AddWhiteBorder's frame
 constexpr std::int32_t kModulesPerCodeword = 17;
 }  // namespace
 
-namespace {
-ImageBuffer OwnedCopy(const Raster& raster) {
-  const std::int64_t size = static_cast<std::int64_t>(raster.stride) * raster.height;
-  ImageBuffer picture{AllocatePixels(size), raster.width, raster.stride, raster.height, 1};
-  std::memcpy(picture.pixels, raster.pixels.data(), static_cast<std::size_t>(size));
-  return picture;
-}
-}  // namespace
-
 void PlaceFramedPicture(PDF417& object, const Raster& raster) {
   ReleaseImageBuffer(object.image);
-  object.image = AddWhiteBorder(OwnedCopy(raster));
+  object.image = AddWhiteBorder(OwnedImageBuffer(raster));
   SetThreshold(object, static_cast<std::uint8_t>(EstimateBrightness(object)));
 }
 
 void PlaceBinarizedPicture(PDF417& object, const Raster& raster) {
   ReleaseImageBuffer(object.image);
-  object.image = OwnedCopy(raster);
+  object.image = OwnedImageBuffer(raster);
   SetThreshold(object, 128);
   Binarize(object);
 }

@@ -3,6 +3,7 @@
 
 #include <zint.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -83,6 +84,14 @@ Raster SolidRaster(std::int32_t width, std::int32_t height, std::uint8_t blue, s
 
 std::vector<std::uint8_t> Bytes(const std::string& text) {
   return {text.begin(), text.end()};
+}
+
+ImageBuffer OwnedImageBuffer(const Raster& raster) {
+  const std::int64_t size = static_cast<std::int64_t>(raster.stride) * raster.height;
+  ImageBuffer buffer{AllocatePixels(size > 0 ? size : 1), raster.width, raster.stride,
+                     raster.height, 1};
+  if (size > 0) std::memcpy(buffer.pixels, raster.pixels.data(), static_cast<std::size_t>(size));
+  return buffer;
 }
 
 }  // namespace kelvaro::testing

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/raster.h"
 
 namespace kelvaro::testing {
@@ -46,5 +47,8 @@ Raster SolidRaster(std::int32_t width, std::int32_t height, std::uint8_t blue, s
                    std::uint8_t red);
 
 std::vector<std::uint8_t> Bytes(const std::string& text);
+
+// A copy of `raster` in new pixel memory that the returned record owns, as the driver's export.
+ImageBuffer OwnedImageBuffer(const Raster& raster);
 
 }  // namespace kelvaro::testing
