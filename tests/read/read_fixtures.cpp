@@ -2,7 +2,6 @@
 #include "tests/read/read_fixtures.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "recognizer/driver/brightness.h"
 #include "recognizer/driver/image_buffer.h"
