@@ -19,8 +19,10 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Without a display there is no window to show: the terminal tool reads the sample instead.
 run: build
-	$(BUILD)/app/kelvaro $(SAMPLE)
+	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then $(BUILD)/app/kelvaro $(SAMPLE); \
+	else echo "No display: recognizing $(SAMPLE) with kelvaro-cli"; $(BUILD)/cli/kelvaro-cli $(SAMPLE); fi
 
 test: test-plain test-sanitize fuzz-smoke
 
