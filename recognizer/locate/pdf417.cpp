@@ -5,8 +5,12 @@ namespace kelvaro {
 
 PDF417::PDF417() : codewordSamples(new std::uint8_t[kCodewordSamplesSize]()) {}
 
-PDF417::~PDF417() { ReleaseImageBuffer(image); }
+PDF417::~PDF417() {
+  ReleaseImageBuffer(image);
+}
 
-void SetThreshold(PDF417& object, std::uint8_t value) { object.threshold = value; }
+void SetThreshold(PDF417& object, std::uint8_t value) {
+  object.threshold = value;
+}
 
 }  // namespace kelvaro
