@@ -5,6 +5,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
+FUZZ_SEED    ?= 1
 JOBS       ?= $(shell nproc)
 SAMPLE     ?= samples/boarding-pass.gif
 
@@ -47,7 +48,7 @@ fuzz:
 	@for t in picture raster_pass decoder; do \
 	  work=$$(mktemp -d); \
 	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
-	  $(FUZZ_BUILD)/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 -timeout=10 \
+	  $(FUZZ_BUILD)/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -seed=$(FUZZ_SEED) -rss_limit_mb=4096 -timeout=10 \
 	    -print_final_stats=1 $$work fuzz/corpus/$$t 2>&1 | grep -E "^(stat::number_of_executed_units|stat::new_units_added|==[0-9]+==ERROR|SUMMARY)" ; \
 	  status=$${PIPESTATUS[0]}; rm -rf $$work; \
 	  if [ $$status -ne 0 ]; then echo "fuzz target $$t failed"; exit 1; fi; \
