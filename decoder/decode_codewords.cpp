@@ -9,6 +9,7 @@
 #include "decoder/decode_block.h"
 #include "decoder/decoded_text.h"
 #include "decoder/macro_control_block.h"
+#include "decoder/mode_walk.h"
 #include "decoder/reed_solomon.h"
 
 namespace kelvaro {
@@ -72,27 +73,17 @@ std::int32_t DecodeDataCodewords(std::span<const std::int32_t> sequence, Decoded
   const std::int32_t length = sequence[0];
   if (length == 0) return kWalkZeroLength;
 
-  std::int32_t latched = kModeText;
-  std::int32_t pending = kModeText;
   // Text resumes after a shifted byte or an ECI in the sub-mode it had before; every other mode
   // codeword starts the next text in Alpha.
-  TextSubMode textSubMode = TextSubMode::kAlpha;
-  std::size_t runStart = 1;
-  std::size_t runLength = 0;
-  const auto cut = [&](std::size_t next) {
-    if (runLength > 0) {
-      DecodeBlock(sequence.subspan(runStart, runLength), latched, textSubMode, out);
-    }
-    runStart = next;
-    runLength = 0;
-  };
+  ModeWalk walk{sequence, out};
+  walk.runStart = 1;
 
   for (std::int32_t j = 1; j < length; ++j) {
     if (j >= n) return kWalkPastEnd;
     const auto index = static_cast<std::size_t>(j);
     const std::int32_t v = sequence[index];
     if (v >= kFirstModeCodeword) {
-      cut(index + 1);
+      CutRun(walk, index + 1);
       if (IsEci(v)) {
         // Its designator codewords are consumed with it; modes and shifts go on across it.
         const std::int32_t count = v == kEciTwoCodewords ? 2 : 1;
@@ -107,7 +98,7 @@ std::int32_t DecodeDataCodewords(std::span<const std::int32_t> sequence, Decoded
         if (out.numericError) return kWalkAfterBadNumber;
         symbol.ecis.push_back(EciMark{EciDesignator(v, values), out.content.size()});
         j += count;
-        runStart = static_cast<std::size_t>(j) + 1;
+        walk.runStart = static_cast<std::size_t>(j) + 1;
         continue;
       }
       if (v == kMacroMarker) {
@@ -125,33 +116,14 @@ std::int32_t DecodeDataCodewords(std::span<const std::int32_t> sequence, Decoded
         symbol.macro = std::move(macro);
         break;
       }
-      switch (v) {
-        case kModeText:
-        case kModeByte:
-        case kModeNumeric:
-        case kModeByteGroups:
-          latched = pending = v;
-          textSubMode = TextSubMode::kAlpha;
-          break;
-        case kModeByteShift:
-          pending = kModeByteShift;
-          break;
-        default:
-          textSubMode = TextSubMode::kAlpha;
-          break;
-      }
+      // Any other mode codeword only cuts.
+      if (!LatchOrShift(walk, v)) walk.textSubMode = TextSubMode::kAlpha;
       continue;
     }
     if (out.numericError) return kWalkAfterBadNumber;
-    ++runLength;
-    if (pending != latched) {
-      DecodeBlock(sequence.subspan(index, 1), pending, textSubMode, out);
-      runStart = index + 1;
-      runLength = 0;
-      pending = latched;
-    }
+    AddData(walk, index);
   }
-  cut(0);
+  CutRun(walk, 0);
   symbol.resultText = std::move(out.text);
   symbol.payload = std::move(out.content);
   symbol.blocks = std::move(out.blocks);

@@ -45,8 +45,12 @@ std::int32_t DecodeCodewords(std::span<const std::int32_t> codewords, std::int32
                              DecodedSymbol& symbol);
 
 // Walks a corrected sequence c[0 .. n-1] (c[0] the length descriptor) into symbol's result text,
-// payload, blocks, ECI marks and Macro fields. Returns a WalkResult; on failure `symbol` holds
-// what was decoded before it.
+// payload, blocks, ECI marks and Macro fields. Every mode codeword cuts the block. An ECI (927 +
+// 1, 926 + 2, 925 + 1 codewords) is consumed with its designator and leaves the mode, a pending
+// byte shift and the text sub-mode as they were. 928 starts the control block, which runs to the
+// end of the data and never reaches the text. 922 and 923 outside a control block, and the
+// other codewords without a meaning here, only cut (text then starts again in Alpha). Returns a
+// WalkResult; on failure `symbol` holds what was decoded before it.
 std::int32_t DecodeDataCodewords(std::span<const std::int32_t> sequence, DecodedSymbol& symbol);
 
 }  // namespace kelvaro

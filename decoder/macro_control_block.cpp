@@ -9,6 +9,7 @@
 
 #include "decoder/decode_block.h"
 #include "decoder/decoded_text.h"
+#include "decoder/mode_walk.h"
 
 namespace kelvaro {
 
@@ -41,42 +42,17 @@ bool IsFieldEnd(std::int32_t codeword) {
 std::optional<std::vector<std::uint8_t>> DecodeField(std::span<const std::int32_t> codewords,
                                                      std::int32_t mode) {
   DecodedText out;
-  std::int32_t latched = mode;
-  std::int32_t pending = mode;
-  TextSubMode textSubMode = TextSubMode::kAlpha;
-  std::size_t runStart = 0;
-  std::size_t runLength = 0;
-  const auto cut = [&](std::size_t next) {
-    if (runLength > 0) {
-      DecodeBlock(codewords.subspan(runStart, runLength), latched, textSubMode, out);
-    }
-    runStart = next;
-    runLength = 0;
-  };
+  ModeWalk walk{codewords, out, mode, mode};
   for (std::size_t i = 0; i < codewords.size(); ++i) {
-    const std::int32_t v = codewords[i];
-    if (v >= kFirstModeCodeword) {
-      cut(i + 1);
-      if (v == kModeByteShift) {
-        pending = v;
-      } else if (v == kModeText || v == kModeByte || v == kModeNumeric || v == kModeByteGroups) {
-        latched = pending = v;
-        textSubMode = TextSubMode::kAlpha;
-      } else {
-        return std::nullopt;
-      }
+    if (codewords[i] >= kFirstModeCodeword) {
+      CutRun(walk, i + 1);
+      if (!LatchOrShift(walk, codewords[i])) return std::nullopt;
       continue;
     }
     if (out.numericError) return std::nullopt;
-    ++runLength;
-    if (pending != latched) {
-      DecodeBlock(codewords.subspan(i, 1), pending, textSubMode, out);
-      runStart = i + 1;
-      runLength = 0;
-      pending = latched;
-    }
+    AddData(walk, i);
   }
-  cut(0);
+  CutRun(walk, 0);
   if (out.numericError || out.overflow) return std::nullopt;
   return std::move(out.content);
 }
