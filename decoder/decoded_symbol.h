@@ -47,6 +47,8 @@ struct DecodedSymbol {
   std::vector<DecodedBlock> blocks;
   std::vector<EciMark> ecis;
   std::optional<MacroFields> macro;
+  // Codewords whose value the correction changed; an unread codeword corrected as an error counts
+  // here, and the codeword decoder itself leaves erasuresCorrected at 0.
   std::int32_t errorsCorrected = 0;
   std::int32_t erasuresCorrected = 0;
   bool operator==(const DecodedSymbol&) const = default;
