@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -38,7 +37,7 @@ void BM_DecodeCodewords(benchmark::State& state) {
   const std::vector<std::int32_t> valid = testing::EncodeWithChecks(data, kCheckCodewords);
 
   PDF417 object;
-  std::array<char, 10000> resultText{};
+  DecodedSymbol symbol;
   // Damage at positions past the length descriptor; some damage patterns are refused by the
   // iteration, so draw again until one is corrected.
   for (std::int32_t attempt = 0;; ++attempt) {
@@ -51,14 +50,14 @@ void BM_DecodeCodewords(benchmark::State& state) {
       v = (v + std::uniform_int_distribution<std::int32_t>(1, 928)(rng)) % 929;
     }
     PlaceInMatrix(damaged, object);
-    if (DecodeCodewords(object, resultText) == wrong) break;
+    if (DecodeCodewords(object, symbol) == wrong) break;
     if (attempt == 20) {
       state.SkipWithError("no damage pattern was corrected");
       return;
     }
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(DecodeCodewords(object, resultText));
+    benchmark::DoNotOptimize(DecodeCodewords(object, symbol));
     benchmark::ClobberMemory();
   }
 }

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <span>
 
+#include "decoder/decoded_text.h"
+
 namespace kelvaro {
 
 // Appends one "Byte $$$...$$$\r\n" entry, two upper-case hexadecimal digits per byte. Mode 901
 // keeps its last five or fewer codewords as single bytes; 913 and 924 group any five.
-void DecodeByteBlock(std::span<const std::int32_t> codewords, std::int32_t mode);
+void DecodeByteBlock(std::span<const std::int32_t> codewords, std::int32_t mode, DecodedText& out);
 
 }  // namespace kelvaro

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "decoder/decoded_text.h"
 #include "decoder/text_compaction.h"
 
 namespace kelvaro {
@@ -18,9 +19,10 @@ inline constexpr std::int32_t kModeByteGroups = 924;
 inline constexpr std::int32_t kFirstModeCodeword = 900;
 
 // Appends the block's entries for `mode` (900 text, 901/913/924 byte, 902 numeric; any other
-// mode appends nothing). A text block starts latched in `textSubMode` and leaves there the
-// sub-mode it ended in. Codewords outside 0..899 are not data: the block then appends nothing.
+// mode appends nothing) and one record of its content to out.blocks. A text block starts latched
+// in `textSubMode` and leaves there the sub-mode it ended in. Codewords outside 0..899 are not
+// data: the block then appends nothing.
 void DecodeBlock(std::span<const std::int32_t> codewords, std::int32_t mode,
-                 TextSubMode& textSubMode);
+                 TextSubMode& textSubMode, DecodedText& out);
 
 }  // namespace kelvaro

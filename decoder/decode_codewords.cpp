@@ -1,12 +1,15 @@
 // Decoder entry: the flattened sequence, its correction and the walk that cuts the data
-// codewords into blocks at the mode codewords.
+// codewords into blocks at the mode codewords. All working storage lives in the call.
 #include "decoder/decode_codewords.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "decoder/decode_block.h"
 #include "decoder/decoded_text.h"
+#include "decoder/macro_control_block.h"
+#include "decoder/mode_walk.h"
 #include "decoder/reed_solomon.h"
 
 namespace kelvaro {
@@ -16,125 +19,171 @@ namespace {
 constexpr std::int32_t kEndMark = -200;
 // Above this, two positions share one power of 3 and the correction cannot tell them apart.
 constexpr std::int32_t kMaxCodewords = 928;
+constexpr std::int32_t kMaxEcLevel = 8;
 
-struct DecoderState {
-  // The flattened sequence and its end mark.
-  std::array<std::int32_t, kMatrixRows * kMaxDataColumns + 1> codewords{};
-  std::array<bool, kMatrixRows * kMaxDataColumns> unread{};
-  std::array<std::uint8_t, kMaxDecodedTextLength> content{};
-  std::int32_t contentLength = 0;
+constexpr std::int32_t kEciTwoCodewords = 926;
+constexpr std::int32_t kEciFirstLarge = 925;
+constexpr std::int32_t kEciSmall = 927;
+// 926 carries (c1 + 1)·900 + c2, 925 carries 810900 + c.
+constexpr std::int32_t kEciLargeBase = 810900;
+
+// The flattened sequence with its end mark, and the sequence as received.
+struct Sequence {
+  std::array<std::int32_t, kMaxCodewords + 1> codewords{};
+  std::array<std::int32_t, kMaxCodewords> received{};
+  std::int32_t n = 0;
+  std::span<std::int32_t> Corrected() {
+    return std::span<std::int32_t>(codewords).first(static_cast<std::size_t>(n));
+  }
 };
 
-DecoderState decoder;
+bool IsEci(std::int32_t v) {
+  return v == kEciFirstLarge || v == kEciTwoCodewords || v == kEciSmall;
+}
+
+std::int32_t EciDesignator(std::int32_t eci, std::span<const std::int32_t> values) {
+  switch (eci) {
+    case kEciSmall:
+      return values[0];
+    case kEciTwoCodewords:
+      return (values[0] + 1) * 900 + values[1];
+    default:
+      return kEciLargeBase + values[0];
+  }
+}
+
+// The walk of the corrected sequence, and the count of codewords that the correction changed.
+std::int32_t FinishDecoding(Sequence& sequence, std::int32_t corrected, DecodedSymbol& symbol) {
+  DecodedSymbol result;
+  if (DecodeDataCodewords(sequence.Corrected(), result) != kWalkDone) return -2;
+  for (std::int32_t i = 0; i < sequence.n; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    if (sequence.codewords[index] != sequence.received[index]) ++result.errorsCorrected;
+  }
+  symbol = std::move(result);
+  return corrected;
+}
 
 }  // namespace
 
-std::int32_t DecodeDataCodewords(std::span<const std::int32_t> sequence) {
-  ResetDecodedText();
+std::int32_t DecodeDataCodewords(std::span<const std::int32_t> sequence, DecodedSymbol& symbol) {
+  DecodedText out;
   const auto n = static_cast<std::int64_t>(sequence.size());
   if (n == 0) return kWalkNoCodewords;
   const std::int32_t length = sequence[0];
   if (length == 0) return kWalkZeroLength;
 
-  std::int32_t latched = kModeText;
-  std::int32_t pending = kModeText;
-  // Text resumes after a shifted byte in the sub-mode it had before the shift; every other mode
+  // Text resumes after a shifted byte or an ECI in the sub-mode it had before; every other mode
   // codeword starts the next text in Alpha.
-  TextSubMode textSubMode = TextSubMode::kAlpha;
-  std::size_t runStart = 1;
-  std::size_t runLength = 0;
-  const auto cut = [&](std::size_t next) {
-    if (runLength > 0) DecodeBlock(sequence.subspan(runStart, runLength), latched, textSubMode);
-    runStart = next;
-    runLength = 0;
-  };
+  ModeWalk walk{sequence, out};
+  walk.runStart = 1;
 
   for (std::int32_t j = 1; j < length; ++j) {
     if (j >= n) return kWalkPastEnd;
     const auto index = static_cast<std::size_t>(j);
     const std::int32_t v = sequence[index];
     if (v >= kFirstModeCodeword) {
-      cut(index + 1);
-      switch (v) {
-        case kModeText:
-        case kModeByte:
-        case kModeNumeric:
-        case kModeByteGroups:
-          latched = pending = v;
-          textSubMode = TextSubMode::kAlpha;
-          break;
-        case kModeByteShift:
-          pending = kModeByteShift;
-          break;
-        default:
-          textSubMode = TextSubMode::kAlpha;
-          break;
+      CutRun(walk, index + 1);
+      if (IsEci(v)) {
+        // Its designator codewords are consumed with it; modes and shifts go on across it.
+        const std::int32_t count = v == kEciTwoCodewords ? 2 : 1;
+        if (j + count >= length) return kWalkBadEci;
+        if (j + count >= n) return kWalkPastEnd;
+        const std::span<const std::int32_t> values =
+            sequence.subspan(index + 1, static_cast<std::size_t>(count));
+        if (std::any_of(values.begin(), values.end(),
+                        [](std::int32_t w) { return w >= kFirstModeCodeword; })) {
+          return kWalkBadEci;
+        }
+        if (out.numericError) return kWalkAfterBadNumber;
+        symbol.ecis.push_back(EciMark{EciDesignator(v, values), out.content.size()});
+        j += count;
+        walk.runStart = static_cast<std::size_t>(j) + 1;
+        continue;
       }
+      if (v == kMacroMarker) {
+        // The control block runs to the end of the data; it is metadata, never text.
+        if (length > n) return kWalkPastEnd;
+        const std::span<const std::int32_t> block =
+            sequence.subspan(index + 1, static_cast<std::size_t>(length - j - 1));
+        if (out.numericError && std::any_of(block.begin(), block.end(), [](std::int32_t w) {
+              return w < kFirstModeCodeword;
+            })) {
+          return kWalkAfterBadNumber;
+        }
+        MacroFields macro;
+        if (!ParseMacroControlBlock(block, macro)) return kWalkBadMacro;
+        symbol.macro = std::move(macro);
+        break;
+      }
+      // Any other mode codeword only cuts.
+      if (!LatchOrShift(walk, v)) walk.textSubMode = TextSubMode::kAlpha;
       continue;
     }
-    if (NumericError()) return kWalkAfterBadNumber;
-    ++runLength;
-    if (pending != latched) {
-      DecodeBlock(sequence.subspan(index, 1), pending, textSubMode);
-      runStart = index + 1;
-      runLength = 0;
-      pending = latched;
-    }
+    if (out.numericError) return kWalkAfterBadNumber;
+    AddData(walk, index);
   }
-  cut(0);
-  return DecodedTextOverflowed() ? kWalkTextTooLong : kWalkDone;
+  CutRun(walk, 0);
+  symbol.resultText = std::move(out.text);
+  symbol.payload = std::move(out.content);
+  symbol.blocks = std::move(out.blocks);
+  return out.overflow ? kWalkTextTooLong : kWalkDone;
 }
 
-std::int32_t DecodeCodewords(const PDF417& object, std::span<char> resultText) {
+std::int32_t DecodeCodewords(const PDF417& object, DecodedSymbol& symbol) {
   if (object.rowCount < 0 || object.rowCount > kMatrixRows || object.columnCount < 0 ||
       object.columnCount > kMaxDataColumns) {
     return -1;
   }
-  const std::int32_t n = object.rowCount * object.columnCount;
-  if (n > kMaxCodewords) return -1;
+  Sequence sequence;
+  sequence.n = object.rowCount * object.columnCount;
+  if (sequence.n > kMaxCodewords) return -1;
 
+  std::array<bool, kMaxCodewords> unread{};
   for (std::int32_t r = 0; r < object.rowCount; ++r) {
     for (std::int32_t k = 0; k < object.columnCount; ++k) {
       const auto index = static_cast<std::size_t>(r * object.columnCount + k);
       const std::int32_t cell = object.Cell(r, k + 1);
-      decoder.unread[index] = cell == -1;
-      decoder.codewords[index] = cell == -1 ? 0 : cell;
+      unread[index] = cell == -1;
+      sequence.codewords[index] = cell == -1 ? 0 : cell;
     }
   }
-  decoder.codewords[static_cast<std::size_t>(n)] = kEndMark;
+  sequence.codewords[static_cast<std::size_t>(sequence.n)] = kEndMark;
+  std::copy_n(sequence.codewords.begin(), sequence.n, sequence.received.begin());
 
   // Taken as read: the error-correction level found in the row indicators is not used.
-  const std::int32_t ecCount = n - decoder.codewords[0];
+  const std::int32_t ecCount = sequence.n - sequence.codewords[0];
   // Every symbol carries at least two error-correction codewords; fewer means the length
   // descriptor was misread and nothing would be checked.
   if (ecCount == 0 || ecCount == 1) return -1;
 
-  const std::int32_t corrected = CorrectCodewords(decoder.codewords, n, ecCount);
+  const std::int32_t corrected = CorrectCodewords(sequence.codewords, sequence.n, ecCount);
   if (corrected < 0) return -1;
   // An unread cell that the correction left at 0 would put a guess into the text.
-  for (std::int32_t i = 0; i < n; ++i) {
+  for (std::int32_t i = 0; i < sequence.n; ++i) {
     const auto index = static_cast<std::size_t>(i);
-    if (decoder.unread[index] && decoder.codewords[index] == 0) return -1;
+    if (unread[index] && sequence.codewords[index] == 0) return -1;
   }
-
-  const auto sequence =
-      std::span<const std::int32_t>(decoder.codewords).first(static_cast<std::size_t>(n));
-  if (DecodeDataCodewords(sequence) != kWalkDone) return -2;
-
-  const std::string_view text = DecodedText();
-  if (resultText.size() <= text.size()) return -2;
-  std::copy(text.begin(), text.end(), resultText.begin());
-  resultText[text.size()] = '\0';
-
-  const std::span<const std::uint8_t> content = DecodedBytes();
-  std::copy(content.begin(), content.end(), decoder.content.begin());
-  decoder.contentLength = static_cast<std::int32_t>(content.size());
-  return corrected;
+  return FinishDecoding(sequence, corrected, symbol);
 }
 
-std::span<const std::uint8_t> DecodedContent() {
-  return std::span<const std::uint8_t>(decoder.content.data(),
-                                       static_cast<std::size_t>(decoder.contentLength));
+std::int32_t DecodeCodewords(std::span<const std::int32_t> codewords, std::int32_t ecLevel,
+                             DecodedSymbol& symbol) {
+  if (ecLevel < 0 || ecLevel > kMaxEcLevel) return -1;
+  const std::int32_t k = 2 << ecLevel;
+  if (codewords.size() > static_cast<std::size_t>(kMaxCodewords)) return -1;
+  Sequence sequence;
+  sequence.n = static_cast<std::int32_t>(codewords.size());
+  if (sequence.n < k + 1) return -1;
+  std::copy(codewords.begin(), codewords.end(), sequence.codewords.begin());
+  sequence.codewords[static_cast<std::size_t>(sequence.n)] = kEndMark;
+  std::copy(codewords.begin(), codewords.end(), sequence.received.begin());
+
+  const std::int32_t corrected = CorrectCodewords(sequence.codewords, sequence.n, k);
+  if (corrected < 0) return -1;
+  const std::int32_t length = sequence.codewords[0];
+  if (length < 1 || length > sequence.n - k) return -2;
+  return FinishDecoding(sequence, corrected, symbol);
 }
 
 }  // namespace kelvaro

@@ -1,10 +1,11 @@
-// The codeword decoder's entry: flattens the codeword matrix, corrects it over GF(929) and turns
-// its data codewords into the result text, block by block.
+// The codeword decoder's entries: a codeword matrix or a codeword sequence, corrected over
+// GF(929), walked into the result text block by block and returned as a DecodedSymbol.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "decoder/decoded_symbol.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
@@ -17,20 +18,39 @@ enum WalkResult : std::int32_t {
   kWalkPastEnd = 3,         // the length descriptor points past the sequence
   kWalkAfterBadNumber = 4,  // a data codeword follows a numeric group that is not a number
   kWalkTextTooLong = 5,     // the result text would pass its limit
+  kWalkBadEci = 6,          // an ECI codeword without its designator codewords
+  kWalkBadMacro = 7,        // the codewords after 928 are not a Macro PDF417 control block
 };
 
-// Negative on failure (resultText untouched): -1 when the codewords cannot be trusted to be
-// corrected (or the matrix has more than 928 of them), -2 when the data do not decode into a text
-// that fits. Otherwise the number of error locations found, and resultText holds the
-// zero-terminated text.
-std::int32_t DecodeCodewords(const PDF417& object, std::span<char> resultText);
+// The matrix as the recognition pass left it (unread cells -1). The check-codeword count is taken
+// from the length descriptor as read, n - c[0]; the error-correction level of the row indicators
+// is not used.
+// -1: the codewords cannot be trusted to be corrected: more than 928 of them, a matrix size out of
+//     range, fewer than two check codewords, an uncorrectable sequence, a value above 929, or an
+//     unread cell that the correction left at 0;
+// -2: the corrected data do not decode (see WalkResult) or pass the result text limit;
+// otherwise the degree of the error locator (0: no error), and `symbol` holds the result.
+// On failure `symbol` is left as it was.
+std::int32_t DecodeCodewords(const PDF417& object, DecodedSymbol& symbol);
 
-// The content of the last successful decoding: text characters, byte values and numeric digits,
-// in order, without block markers.
-std::span<const std::uint8_t> DecodedContent();
+// A sequence from elsewhere: c[0] the length descriptor, then the data and pad codewords, then
+// 2^(ecLevel+1) check codewords, n = codewords.size().
+// -1: ecLevel outside 0..8, n above 928 or without room for the check codewords and the length
+//     descriptor, a value outside 0..929, an uncorrectable sequence, or at level 0 any error (two
+//     check codewords only detect);
+// -2: after correction c[0] is not in 1..n - k, or the data do not decode;
+// otherwise the degree of the error locator, and `symbol` holds the result.
+// On failure `symbol` is left as it was.
+std::int32_t DecodeCodewords(std::span<const std::int32_t> codewords, std::int32_t ecLevel,
+                             DecodedSymbol& symbol);
 
-// Walks a corrected sequence c[0 .. n-1] (c[0] the length descriptor) into the result text of
-// decoded_text.h. Returns a WalkResult.
-std::int32_t DecodeDataCodewords(std::span<const std::int32_t> sequence);
+// Walks a corrected sequence c[0 .. n-1] (c[0] the length descriptor) into symbol's result text,
+// payload, blocks, ECI marks and Macro fields. Every mode codeword cuts the block. An ECI (927 +
+// 1, 926 + 2, 925 + 1 codewords) is consumed with its designator and leaves the mode, a pending
+// byte shift and the text sub-mode as they were. 928 starts the control block, which runs to the
+// end of the data and never reaches the text. 922 and 923 outside a control block, and the
+// other codewords without a meaning here, only cut (text then starts again in Alpha). Returns a
+// WalkResult; on failure `symbol` holds what was decoded before it.
+std::int32_t DecodeDataCodewords(std::span<const std::int32_t> sequence, DecodedSymbol& symbol);
 
 }  // namespace kelvaro

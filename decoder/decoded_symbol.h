@@ -16,12 +16,14 @@ enum class BlockMode : std::uint8_t { kText, kByte, kNumeric };
 struct DecodedBlock {
   BlockMode mode = BlockMode::kText;
   std::vector<std::uint8_t> bytes;
+  bool operator==(const DecodedBlock&) const = default;
 };
 
 // An ECI designator (927, 926 or 925 with its codewords) and the payload offset it applies from.
 struct EciMark {
   std::int32_t designator = 0;
   std::size_t position = 0;
+  bool operator==(const EciMark&) const = default;
 };
 
 // The Macro PDF417 control block (928 … 922): present on the segments of a multi-symbol file.
@@ -36,6 +38,7 @@ struct MacroFields {
   std::optional<std::int64_t> fileSize;
   std::optional<std::int32_t> checksum;
   bool lastSegment = false;
+  bool operator==(const MacroFields&) const = default;
 };
 
 struct DecodedSymbol {
@@ -44,8 +47,11 @@ struct DecodedSymbol {
   std::vector<DecodedBlock> blocks;
   std::vector<EciMark> ecis;
   std::optional<MacroFields> macro;
+  // Codewords whose value the correction changed; an unread codeword corrected as an error counts
+  // here, and the codeword decoder itself leaves erasuresCorrected at 0.
   std::int32_t errorsCorrected = 0;
   std::int32_t erasuresCorrected = 0;
+  bool operator==(const DecodedSymbol&) const = default;
 };
 
 }  // namespace kelvaro

@@ -25,34 +25,34 @@ void MultiplyAdd(Digits& digits, std::int32_t factor, std::int32_t addend) {
   }
 }
 
-void AppendGroup(std::span<const std::int32_t> group, bool last) {
+void AppendGroup(std::span<const std::int32_t> group, bool last, DecodedText& out) {
   Digits digits{};
   for (const std::int32_t codeword : group) MultiplyAdd(digits, 900, codeword);
 
-  AppendText("Number $$$ ");
+  AppendText(out, "Number $$$ ");
   std::size_t i = kDigits;
   while (i > 0 && digits[i - 1] == 0) --i;
   if (i > 0 && digits[i - 1] != 1) {
-    AppendText("<xxx>");
-    SetNumericError();
+    AppendText(out, "<xxx>");
+    out.numericError = true;
   } else if (i > 0) {
     // The leading 1 only marks where the digits begin, so that leading zeros survive.
     for (--i; i > 0; --i) {
       const char digit = static_cast<char>('0' + digits[i - 1]);
-      AppendTextCharacter(digit);
-      AppendContent(static_cast<std::uint8_t>(digit));
+      AppendTextCharacter(out, digit);
+      AppendContent(out, static_cast<std::uint8_t>(digit));
     }
   }
   // The block's last entry ends without its line feed.
-  AppendText(last ? "$$$\r" : "$$$\r\n");
+  AppendText(out, last ? "$$$\r" : "$$$\r\n");
 }
 
 }  // namespace
 
-void DecodeNumericBlock(std::span<const std::int32_t> codewords) {
+void DecodeNumericBlock(std::span<const std::int32_t> codewords, DecodedText& out) {
   for (std::size_t next = 0; next < codewords.size(); next += kGroupCodewords) {
     const std::size_t count = std::min(kGroupCodewords, codewords.size() - next);
-    AppendGroup(codewords.subspan(next, count), next + count == codewords.size());
+    AppendGroup(codewords.subspan(next, count), next + count == codewords.size(), out);
   }
 }
 

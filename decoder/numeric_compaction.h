@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <span>
 
+#include "decoder/decoded_text.h"
+
 namespace kelvaro {
 
 // Appends one "Number $$$ ...$$$\r\n" entry per group; the last entry loses its line feed. A
 // group not led by the digit 1 shows as "<xxx>" and raises the numeric-error flag.
-void DecodeNumericBlock(std::span<const std::int32_t> codewords);
+void DecodeNumericBlock(std::span<const std::int32_t> codewords, DecodedText& out);
 
 }  // namespace kelvaro

@@ -181,7 +181,6 @@ void ApplyErrorValues(const Work& omega, std::int32_t evaluatorDegree, const Roo
 }  // namespace
 
 std::int32_t CorrectCodewords(std::span<std::int32_t> c, std::int32_t n, std::int32_t ecCount) {
-  BuildGfTables();
   if (n < 0 || static_cast<std::size_t>(n) > c.size() || ecCount > kMaxEcCount) return -1;
   const std::span<std::int32_t> sequence = c.first(static_cast<std::size_t>(n));
   if (std::any_of(sequence.begin(), sequence.end(),

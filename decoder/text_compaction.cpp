@@ -60,8 +60,9 @@ std::int16_t Entry(TextSubMode subMode, std::int32_t value) {
 
 }  // namespace
 
-TextSubMode DecodeTextBlock(std::span<const std::int32_t> codewords, TextSubMode startSubMode) {
-  AppendText("Text $$$");
+TextSubMode DecodeTextBlock(std::span<const std::int32_t> codewords, DecodedText& out,
+                            TextSubMode startSubMode) {
+  AppendText(out, "Text $$$");
   TextSubMode latched = startSubMode;
   TextSubMode current = startSubMode;
   for (const std::int32_t codeword : codewords) {
@@ -90,13 +91,13 @@ TextSubMode DecodeTextBlock(std::span<const std::int32_t> codewords, TextSubMode
           current = TextSubMode::kPunctuation;
           break;
         default:
-          AppendTextCharacter(static_cast<char>(entry));
-          AppendContent(static_cast<std::uint8_t>(entry));
+          AppendTextCharacter(out, static_cast<char>(entry));
+          AppendContent(out, static_cast<std::uint8_t>(entry));
           break;
       }
     }
   }
-  AppendText("$$$\r\n");
+  AppendText(out, "$$$\r\n");
   return latched;
 }
 

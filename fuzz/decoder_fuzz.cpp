@@ -1,13 +1,30 @@
-// Arbitrary codeword matrices into the decoder entry.
+// Arbitrary codeword matrices into the matrix entry of the decoder, and the same cells as a
+// codeword sequence into the sequence entry.
 // Input: row count, column count, then two bytes a cell (values -1 .. 1022).
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 #include "decoder/decode_codewords.h"
-#include "recognizer/driver/run_recognition.h"
+#include "decoder/decoded_text.h"
 #include "recognizer/locate/pdf417.h"
+
+namespace {
+
+// The result stays within the text limit, and every block and mark lies inside the payload.
+void CheckResult(std::int32_t result, const kelvaro::DecodedSymbol& symbol) {
+  if (result < 0) return;
+  const auto limit = static_cast<std::size_t>(kelvaro::kMaxDecodedTextLength);
+  if (symbol.resultText.size() > limit || symbol.payload.size() > limit) __builtin_trap();
+  std::size_t blockBytes = 0;
+  for (const kelvaro::DecodedBlock& block : symbol.blocks) blockBytes += block.bytes.size();
+  if (blockBytes != symbol.payload.size()) __builtin_trap();
+  for (const kelvaro::EciMark& mark : symbol.ecis) {
+    if (mark.position > symbol.payload.size()) __builtin_trap();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
@@ -15,18 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   object.rowCount = data[0] % (kelvaro::kMatrixRows + 1);
   object.columnCount = data[1] % (kelvaro::kMaxDataColumns + 1);
   std::size_t next = 2;
+  std::vector<std::int32_t> sequence;
   for (std::int32_t& cell : object.cells) {
     if (next + 1 < size) {
       cell = ((data[next] << 8 | data[next + 1]) % 1024) - 1;
       next += 2;
+      sequence.push_back(cell);
     } else {
       cell = -1;
     }
   }
-  std::array<char, kelvaro::kResultTextSize> resultText{};
-  const std::int32_t result = kelvaro::DecodeCodewords(object, resultText);
-  if (result >= 0 && std::memchr(resultText.data(), 0, resultText.size()) == nullptr) {
-    __builtin_trap();  // the text must stay zero-terminated inside the buffer
-  }
+  kelvaro::DecodedSymbol symbol;
+  CheckResult(kelvaro::DecodeCodewords(object, symbol), symbol);
+  kelvaro::DecodedSymbol fromSequence;
+  CheckResult(kelvaro::DecodeCodewords(sequence, data[0] % 10, fromSequence), fromSequence);
   return 0;
 }

@@ -1,8 +1,6 @@
 // The recognition driver: framing, the pristine copy and the twenty-attempt threshold schedule.
 #include "recognizer/driver/run_recognition.h"
 
-#include <array>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -64,7 +62,7 @@ std::int32_t RunRecognition(RecognitionPlatform& platform) {
   CopyImageBuffer(object->image, pristine);
   const std::int32_t t0 = EstimateBrightness(*object);
 
-  std::array<char, kResultTextSize> resultText{};
+  DecodedSymbol symbol;
   for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
     platform.AppendProgressMark();
     const std::int32_t threshold = AttemptThreshold(t0, attempt);
@@ -85,14 +83,13 @@ std::int32_t RunRecognition(RecognitionPlatform& platform) {
       platform.ReportAttempt(report);
       continue;
     }
-    report.decodeResult = DecodeCodewords(*object, resultText);
+    report.decodeResult = DecodeCodewords(*object, symbol);
     platform.ReportAttempt(report);
     if (report.decodeResult < 0) continue;
 
     platform.AppendResultLine(kResultLegend);
-    platform.AppendResultLine(
-        std::string_view(resultText.data(), ::strnlen(resultText.data(), resultText.size())));
-    platform.ReceivePayload(DecodedContent());
+    platform.AppendResultLine(symbol.resultText);
+    platform.ReceivePayload(symbol.payload);
     return kRecognized;
   }
   return kNotRecognized;

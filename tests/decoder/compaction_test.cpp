@@ -103,21 +103,29 @@ TEST(DecodeBlock, Entries) {
       {"a codeword that is not data", {65, 900}, kModeText, "", ""},
   };
   for (const BlockCase& test : cases) {
-    ResetDecodedText();
+    DecodedText out;
     TextSubMode subMode = TextSubMode::kAlpha;
-    DecodeBlock(test.codewords, test.mode, subMode);
-    EXPECT_EQ(DecodedText(), test.text) << test.what;
-    const std::span<const std::uint8_t> content = DecodedBytes();
-    EXPECT_EQ(std::string(content.begin(), content.end()), test.content) << test.what;
-    EXPECT_EQ(NumericError(), test.numericError) << test.what;
+    DecodeBlock(test.codewords, test.mode, subMode, out);
+    EXPECT_EQ(out.text, test.text) << test.what;
+    EXPECT_EQ(std::string(out.content.begin(), out.content.end()), test.content) << test.what;
+    EXPECT_EQ(out.numericError, test.numericError) << test.what;
+    // A block that makes an entry is recorded once, with the content it added.
+    ASSERT_EQ(out.blocks.size(), test.text.empty() ? 0u : 1u) << test.what;
+    if (!out.blocks.empty()) {
+      const BlockMode mode = test.mode == kModeText      ? BlockMode::kText
+                             : test.mode == kModeNumeric ? BlockMode::kNumeric
+                                                         : BlockMode::kByte;
+      EXPECT_EQ(out.blocks[0].mode, mode) << test.what;
+      EXPECT_EQ(out.blocks[0].bytes, out.content) << test.what;
+    }
   }
 }
 
 TEST(DecodeTextBlock, StartsInAndReturnsTheLatchedSubMode) {
-  ResetDecodedText();
+  DecodedText out;
   // Lower from the start; 28 latches Mixed, and the pending shift at the end is dropped.
-  EXPECT_EQ(DecodeTextBlock(FromValues({1, 28, 1}), TextSubMode::kLower), TextSubMode::kMixed);
-  EXPECT_EQ(DecodedText(), "Text $$$b1$$$\r\n");
+  EXPECT_EQ(DecodeTextBlock(FromValues({1, 28, 1}), out, TextSubMode::kLower), TextSubMode::kMixed);
+  EXPECT_EQ(out.text, "Text $$$b1$$$\r\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "decoder/decoded_text.h"
+#include "decoder/macro_control_block.h"
 #include "tests/decoder/ec_encoder.h"
 
 namespace kelvaro {
@@ -35,6 +36,11 @@ TEST(DecodeDataCodewords, Walks) {
        "Text $$$PD$$$\r\nNumber $$$ 123$$$\r"},
       {"an ignored codeword cuts",
        {4, 1, 922, 119},
+       kWalkDone,
+       "Text $$$AB$$$\r\nText $$$D$$$\r\n"},
+      // Outside a control block 923 has no meaning of its own either.
+      {"923 before any control block cuts",
+       {4, 1, 923, 119},
        kWalkDone,
        "Text $$$AB$$$\r\nText $$$D$$$\r\n"},
       {"an ignored codeword keeps the shift",
@@ -90,10 +96,163 @@ TEST(DecodeDataCodewords, Walks) {
        "Text $$$a$$$\r\nNumber $$$ $$$\rText $$$BC$$$\r\n"},
   };
   for (const WalkCase& test : cases) {
-    EXPECT_EQ(DecodeDataCodewords(test.sequence), test.code) << test.what;
+    DecodedSymbol symbol;
+    EXPECT_EQ(DecodeDataCodewords(test.sequence, symbol), test.code) << test.what;
     if (test.code == kWalkDone) {
-      EXPECT_EQ(DecodedText(), test.text) << test.what;
+      EXPECT_EQ(symbol.resultText, test.text) << test.what;
     }
+  }
+}
+
+struct MarkCase {
+  const char* what;
+  std::vector<std::int32_t> sequence;
+  std::int32_t code;
+  std::string text;  // the rest is checked when the walk succeeds
+  std::string payload;
+  std::vector<std::pair<std::int32_t, std::size_t>> ecis;  // designator, payload position
+};
+
+// ECI codewords are consumed with their designators and never show as text; the latched mode,
+// a pending byte shift and the text sub-mode all go on across them.
+TEST(DecodeDataCodewords, EciMarks) {
+  const MarkCase cases[] = {
+      {"927 keeps Lower across the mark",
+       {10, 927, 3, 810, 32, 927, 7, 94, 179, 900},
+       kWalkDone,
+       "Text $$$abc$$$\r\nText $$$def$$$\r\n",
+       "abcdef",
+       {{3, 0}, {7, 3}}},
+      {"926 with two codewords",
+       {5, 926, 1, 2, 1},
+       kWalkDone,
+       "Text $$$AB$$$\r\n",
+       "AB",
+       {{1802, 0}}},
+      {"925 with one codeword",
+       {5, 1, 925, 5, 1},
+       kWalkDone,
+       "Text $$$AB$$$\r\nText $$$AB$$$\r\n",
+       "ABAB",
+       {{810905, 2}}},
+      {"between a byte shift and its byte",
+       {6, 1, 913, 927, 26, 65},
+       kWalkDone,
+       "Text $$$AB$$$\r\nByte $$$41$$$\r\n",
+       "ABA",
+       {{26, 2}}},
+      {"inside byte compaction",
+       {6, 901, 65, 927, 26, 66},
+       kWalkDone,
+       "Byte $$$41$$$\r\nByte $$$42$$$\r\n",
+       "AB",
+       {{26, 1}}},
+      {"a designator past the data", {3, 1, 927}, kWalkBadEci, "", "", {}},
+      {"926 with one codeword left", {3, 926, 5}, kWalkBadEci, "", "", {}},
+      {"a mode codeword as designator", {4, 927, 900, 1}, kWalkBadEci, "", "", {}},
+      {"a designator past the sequence", {5, 1, 926, 2}, kWalkPastEnd, "", "", {}},
+      {"a designator after a bad number", {5, 902, 200, 927, 3}, kWalkAfterBadNumber, "", "", {}},
+  };
+  for (const MarkCase& test : cases) {
+    DecodedSymbol symbol;
+    EXPECT_EQ(DecodeDataCodewords(test.sequence, symbol), test.code) << test.what;
+    if (test.code != kWalkDone) continue;
+    EXPECT_EQ(symbol.resultText, test.text) << test.what;
+    EXPECT_EQ(std::string(symbol.payload.begin(), symbol.payload.end()), test.payload) << test.what;
+    ASSERT_EQ(symbol.ecis.size(), test.ecis.size()) << test.what;
+    for (std::size_t i = 0; i < test.ecis.size(); ++i) {
+      EXPECT_EQ(symbol.ecis[i].designator, test.ecis[i].first) << test.what;
+      EXPECT_EQ(symbol.ecis[i].position, test.ecis[i].second) << test.what;
+    }
+    EXPECT_FALSE(symbol.macro.has_value()) << test.what;
+  }
+}
+
+struct MacroCase {
+  const char* what;
+  std::vector<std::int32_t> sequence;
+  std::int32_t code;
+  std::string text;  // the rest is checked when the walk succeeds
+  MacroFields macro;
+};
+
+MacroFields Macro(std::int32_t index, std::vector<std::int32_t> fileId) {
+  MacroFields fields;
+  fields.segmentIndex = index;
+  fields.fileId = std::move(fileId);
+  return fields;
+}
+
+template <typename Field, typename Value>
+MacroFields With(MacroFields fields, Field MacroFields::*field, Value value) {
+  fields.*field = value;
+  return fields;
+}
+
+// The data text ends at 928; the control block after it fills the Macro fields alone.
+TEST(DecodeDataCodewords, MacroControlBlocks) {
+  const MacroCase cases[] = {
+      {"segment index, file id and count",
+       {13, 1, 89, 900, 928, 111, 101, 123, 456, 923, 1, 111, 105},
+       kWalkDone,
+       "Text $$$ABC$$$\r\n",
+       With(Macro(1, {123, 456}), &MacroFields::segmentCount, 5)},
+      {"the last segment after numeric data",
+       {16, 902, 138, 628, 478, 900, 900, 928, 111, 102, 1, 923, 1, 111, 103, 922},
+       kWalkDone,
+       "Number $$$ 12345678$$$\r",
+       With(With(Macro(2, {1}), &MacroFields::segmentCount, 3), &MacroFields::lastSegment, true)},
+      {"no file id, no data", {4, 928, 188, 800}, kWalkDone, "", Macro(70000, {})},
+      {"the highest index",
+       {5, 1, 928, 222, 199},
+       kWalkDone,
+       "Text $$$AB$$$\r\n",
+       Macro(99999, {})},
+      {"names in text, and a byte latch in one",
+       {16, 928, 111, 100, 7, 923, 0, 158, 334, 923, 3, 364, 923, 4, 901, 65},
+       kWalkDone,
+       "",
+       With(With(With(Macro(0, {7}), &MacroFields::fileName, std::string("FILE")),
+                 &MacroFields::sender, std::string("ME")),
+            &MacroFields::addressee, std::string("A"))},
+      {"time stamp, file size and checksum",
+       {18, 928, 111, 107, 923, 2, 16, 44, 400, 0, 923, 5, 12, 434, 923, 6, 16, 260},
+       kWalkDone,
+       "",
+       With(With(With(Macro(7, {}), &MacroFields::timeStamp, std::int64_t{1700000000}),
+                 &MacroFields::fileSize, std::int64_t{1234}),
+            &MacroFields::checksum, 4660)},
+      {"an index of one codeword", {3, 928, 111}, kWalkBadMacro, "", {}},
+      {"an index without its leading 1", {4, 928, 0, 5}, kWalkBadMacro, "", {}},
+      {"an index above 99999", {4, 928, 222, 200}, kWalkBadMacro, "", {}},
+      {"a mode codeword in the file id", {6, 928, 111, 100, 900, 5}, kWalkBadMacro, "", {}},
+      {"an unknown field", {7, 928, 111, 100, 923, 7, 1}, kWalkBadMacro, "", {}},
+      {"a field without designator", {5, 928, 111, 100, 923}, kWalkBadMacro, "", {}},
+      {"a codeword after the terminator", {6, 928, 111, 100, 922, 5}, kWalkBadMacro, "", {}},
+      {"a count that is no number", {7, 928, 111, 100, 923, 1, 200}, kWalkBadMacro, "", {}},
+      {"an empty count", {6, 928, 111, 100, 923, 1}, kWalkBadMacro, "", {}},
+      {"an ECI inside the block", {7, 928, 111, 100, 927, 3, 1}, kWalkBadMacro, "", {}},
+      {"a checksum above 16 bits", {8, 928, 111, 100, 923, 6, 183, 836}, kWalkBadMacro, "", {}},
+      {"a block past the sequence", {20, 928, 111, 100}, kWalkPastEnd, "", {}},
+      {"a block after a bad number", {6, 902, 200, 928, 111, 100}, kWalkAfterBadNumber, "", {}},
+  };
+  for (const MacroCase& test : cases) {
+    DecodedSymbol symbol;
+    EXPECT_EQ(DecodeDataCodewords(test.sequence, symbol), test.code) << test.what;
+    if (test.code != kWalkDone) continue;
+    EXPECT_EQ(symbol.resultText, test.text) << test.what;
+    ASSERT_TRUE(symbol.macro.has_value()) << test.what;
+    const MacroFields& got = *symbol.macro;
+    EXPECT_EQ(got.segmentIndex, test.macro.segmentIndex) << test.what;
+    EXPECT_EQ(got.fileId, test.macro.fileId) << test.what;
+    EXPECT_EQ(got.fileName, test.macro.fileName) << test.what;
+    EXPECT_EQ(got.segmentCount, test.macro.segmentCount) << test.what;
+    EXPECT_EQ(got.timeStamp, test.macro.timeStamp) << test.what;
+    EXPECT_EQ(got.sender, test.macro.sender) << test.what;
+    EXPECT_EQ(got.addressee, test.macro.addressee) << test.what;
+    EXPECT_EQ(got.fileSize, test.macro.fileSize) << test.what;
+    EXPECT_EQ(got.checksum, test.macro.checksum) << test.what;
+    EXPECT_EQ(got.lastSegment, test.macro.lastSegment) << test.what;
   }
 }
 
@@ -119,10 +278,11 @@ TEST(DecodeDataCodewords, ResultTextLimit) {
       {"5001 characters ending in a number", LongText(2485, true), kWalkTextTooLong},
   };
   for (const LimitCase& test : cases) {
-    EXPECT_EQ(DecodeDataCodewords(test.sequence), test.code) << test.what;
-    EXPECT_LE(DecodedText().size(), 4999u) << test.what;
+    DecodedSymbol symbol;
+    EXPECT_EQ(DecodeDataCodewords(test.sequence, symbol), test.code) << test.what;
+    EXPECT_LE(symbol.resultText.size(), 4999u) << test.what;
     if (test.code == kWalkDone) {
-      EXPECT_EQ(DecodedText().size(), 4999u) << test.what;
+      EXPECT_EQ(symbol.resultText.size(), 4999u) << test.what;
     }
   }
 }
@@ -164,9 +324,17 @@ std::int32_t& DataCell(PDF417& object, std::int32_t index) {
   return object.Cell(index / object.columnCount, index % object.columnCount + 1);
 }
 
-std::string Content() {
-  const std::span<const std::uint8_t> content = DecodedContent();
-  return std::string(content.begin(), content.end());
+std::string Content(const DecodedSymbol& symbol) {
+  return std::string(symbol.payload.begin(), symbol.payload.end());
+}
+
+// A result that a failed decoding must leave as it was.
+DecodedSymbol Untouched() {
+  DecodedSymbol symbol;
+  symbol.resultText = "untouched";
+  symbol.payload = {1, 2, 3};
+  symbol.errorsCorrected = 77;
+  return symbol;
 }
 
 struct EntryCase {
@@ -208,45 +376,86 @@ TEST(DecodeCodewords, Results) {
   for (const EntryCase& test : cases) {
     PlaceInMatrix(test.symbol, object);
     test.damage(object);
-    std::array<char, 10000> resultText;
-    resultText.fill('x');
-    EXPECT_EQ(DecodeCodewords(object, resultText), test.result) << test.what;
+    DecodedSymbol symbol = Untouched();
+    EXPECT_EQ(DecodeCodewords(object, symbol), test.result) << test.what;
     if (test.result >= 0) {
-      EXPECT_EQ(std::string(resultText.data()), "Text $$$AAPDF417$$$\r\n") << test.what;
-      EXPECT_EQ(Content(), "AAPDF417") << test.what;
+      EXPECT_EQ(symbol.resultText, "Text $$$AAPDF417$$$\r\n") << test.what;
+      EXPECT_EQ(Content(symbol), "AAPDF417") << test.what;
+      // Here every error location found is one codeword changed.
+      EXPECT_EQ(symbol.errorsCorrected, test.result) << test.what;
     } else {
-      EXPECT_TRUE(std::all_of(resultText.begin(), resultText.end(), [](char c) {
-        return c == 'x';
-      })) << test.what;
+      EXPECT_EQ(symbol.resultText, "untouched") << test.what;
+      EXPECT_EQ(symbol.payload, Untouched().payload) << test.what;
+      EXPECT_EQ(symbol.errorsCorrected, 77) << test.what;
     }
   }
 }
 
 TEST(DecodeCodewords, ContentIsThatOfTheLastSuccess) {
   PDF417 object;
-  std::array<char, 10000> resultText{};
+  DecodedSymbol symbol;
   PlaceInMatrix(MakeSymbol({1, 913, 200, 902, 1, 223}, 8, 2), object);
-  ASSERT_EQ(DecodeCodewords(object, resultText), 0);
-  EXPECT_EQ(std::string(resultText.data()),
-            "Text $$$AB$$$\r\nByte $$$C8$$$\r\nNumber $$$ 123$$$\r");
-  EXPECT_EQ(Content(),
+  ASSERT_EQ(DecodeCodewords(object, symbol), 0);
+  EXPECT_EQ(symbol.resultText, "Text $$$AB$$$\r\nByte $$$C8$$$\r\nNumber $$$ 123$$$\r");
+  EXPECT_EQ(Content(symbol),
             "AB\xC8"
             "123");
 
   object.rowCount = 0;
-  ASSERT_LT(DecodeCodewords(object, resultText), 0);
-  EXPECT_EQ(Content(),
+  ASSERT_LT(DecodeCodewords(object, symbol), 0);
+  EXPECT_EQ(Content(symbol),
             "AB\xC8"
             "123");
 }
 
-TEST(DecodeCodewords, RefusesABufferTooSmallForTheText) {
-  PDF417 object;
-  PlaceInMatrix(MakeSymbol(kPdf417Text, 8, 3), object);
-  std::array<char, 21> justTooSmall{};  // the text has 21 characters and needs its zero
-  EXPECT_EQ(DecodeCodewords(object, justTooSmall), -2);
-  std::array<char, 22> enough{};
-  EXPECT_EQ(DecodeCodewords(object, enough), 0);
+// The data codewords after a length descriptor `length` (-1: the right one), and 2^(level+1)
+// check codewords.
+std::vector<std::int32_t> WithChecks(std::vector<std::int32_t> data, std::int32_t level,
+                                     std::int32_t length = -1) {
+  data.insert(data.begin(), length < 0 ? static_cast<std::int32_t>(data.size()) + 1 : length);
+  return testing::EncodeWithChecks(data, 2 << level);
+}
+
+TEST(DecodeCodewords, SequenceEntryResults) {
+  struct SequenceCase {
+    const char* what;
+    std::vector<std::int32_t> codewords;
+    std::int32_t level;
+    std::int32_t result;
+    std::string text = "Text $$$AAPDF417$$$\r\n";  // checked on success
+  };
+  const std::vector<std::int32_t> data = {0, 453, 178, 121, 239};
+  std::vector<std::int32_t> oneWrong = WithChecks(data, 2);
+  oneWrong[3] = 17;
+  std::vector<std::int32_t> levelZeroWrong = WithChecks(data, 0);
+  levelZeroWrong[3] = 17;
+  std::vector<std::int32_t> tooHigh = WithChecks(data, 2);
+  tooHigh[2] = 930;
+  const SequenceCase cases[] = {
+      {"clean", WithChecks(data, 2), 2, 0},
+      {"one wrong codeword", oneWrong, 2, 1},
+      {"level 0, clean", WithChecks(data, 0), 0, 0},
+      {"level 0 only detects", levelZeroWrong, 0, -1},
+      {"a level above 8", WithChecks(data, 2), 9, -1},
+      {"a negative level", WithChecks(data, 2), -1, -1},
+      {"no room for the length descriptor", std::vector<std::int32_t>(8, 0), 2, -1},
+      {"a value above 929", tooHigh, 2, -1},
+      {"more than 928 codewords", WithChecks(std::vector<std::int32_t>(925, 1), 1), 1, -1},
+      {"length descriptor 0", WithChecks(data, 2, 0), 2, -2},
+      {"length descriptor into the checks", WithChecks(data, 2, 7), 2, -2},
+      {"length descriptor short of the checks", WithChecks({0, 453, 900}, 2, 3), 2, 0,
+       "Text $$$AAPD$$$\r\n"},
+  };
+  for (const SequenceCase& test : cases) {
+    DecodedSymbol symbol = Untouched();
+    EXPECT_EQ(DecodeCodewords(test.codewords, test.level, symbol), test.result) << test.what;
+    if (test.result >= 0) {
+      EXPECT_EQ(symbol.resultText, test.text) << test.what;
+      EXPECT_EQ(symbol.errorsCorrected, test.result) << test.what;
+    } else {
+      EXPECT_EQ(symbol.resultText, "untouched") << test.what;
+    }
+  }
 }
 
 // Whatever the scan leaves in the matrix, the entry ends with a result code and never writes
@@ -254,7 +463,6 @@ TEST(DecodeCodewords, RefusesABufferTooSmallForTheText) {
 TEST(DecodeCodewords, ArbitraryMatricesGetADefinedOutcome) {
   std::mt19937 rng(11);
   PDF417 object;
-  std::array<char, 10000> resultText{};
   for (std::int32_t t = 0; t < 300; ++t) {
     object.rowCount = std::uniform_int_distribution<std::int32_t>(-2, kMatrixRows + 2)(rng);
     object.columnCount = std::uniform_int_distribution<std::int32_t>(-2, 12)(rng);
@@ -270,12 +478,12 @@ TEST(DecodeCodewords, ArbitraryMatricesGetADefinedOutcome) {
       DataCell(object, 0) =
           std::uniform_int_distribution<std::int32_t>(0, object.rowCount * object.columnCount)(rng);
     }
-    resultText.fill('x');
-    const std::int32_t result = DecodeCodewords(object, resultText);
+    DecodedSymbol symbol;
+    const std::int32_t result = DecodeCodewords(object, symbol);
     ASSERT_GE(result, -2);
     if (result >= 0) {
-      ASSERT_NE(std::find(resultText.begin(), resultText.begin() + 5000, '\0'),
-                resultText.begin() + 5000);
+      ASSERT_LE(symbol.resultText.size(), 4999u);
+      ASSERT_LE(symbol.payload.size(), 4999u);
     }
   }
 }
@@ -290,10 +498,11 @@ TEST(DecodeDataCodewords, ArbitrarySequencesStayWithinTheText) {
               : std::uniform_int_distribution<std::int32_t>(0, 899)(rng);
     }
     sequence[0] = std::uniform_int_distribution<std::int32_t>(0, 3100)(rng);
-    const std::int32_t code = DecodeDataCodewords(sequence);
+    DecodedSymbol symbol;
+    const std::int32_t code = DecodeDataCodewords(sequence, symbol);
     ASSERT_GE(code, kWalkDone);
-    ASSERT_LE(code, kWalkTextTooLong);
-    ASSERT_LE(DecodedText().size(), 4999u);
+    ASSERT_LE(code, kWalkBadMacro);
+    ASSERT_LE(symbol.resultText.size(), 4999u);
   }
 }
 

@@ -23,11 +23,6 @@ void PlaceInMatrix(const testing::EncodedCodewords& encoded, PDF417& object) {
   }
 }
 
-std::vector<std::uint8_t> Decoded() {
-  const std::span<const std::uint8_t> content = DecodedContent();
-  return std::vector<std::uint8_t>(content.begin(), content.end());
-}
-
 // Runs of upper and lower case, digits, punctuation and raw bytes, so that the encoder moves
 // between all text sub-modes, numeric and byte compaction, and shifts single bytes out of text.
 std::vector<std::uint8_t> MixedPayload(std::mt19937& rng) {
@@ -56,7 +51,7 @@ std::vector<std::uint8_t> MixedPayload(std::mt19937& rng) {
 TEST(DecodeCodewords, ZintPayloadsComeBack) {
   std::mt19937 rng(417);
   PDF417 object;
-  std::vector<char> resultText(10000);
+  DecodedSymbol symbol;
   std::int32_t encodedCount = 0;
   for (std::int32_t t = 0; t < 300; ++t) {
     const std::vector<std::uint8_t> payload = MixedPayload(rng);
@@ -70,8 +65,13 @@ TEST(DecodeCodewords, ZintPayloadsComeBack) {
     }
     ++encodedCount;
     PlaceInMatrix(encoded, object);
-    ASSERT_EQ(DecodeCodewords(object, resultText), 0) << "payload " << t;
-    ASSERT_EQ(Decoded(), payload) << "payload " << t;
+    ASSERT_EQ(DecodeCodewords(object, symbol), 0) << "payload " << t;
+    ASSERT_EQ(symbol.payload, payload) << "payload " << t;
+    // The sequence entry, given the level, agrees with the matrix entry.
+    DecodedSymbol fromSequence;
+    ASSERT_EQ(DecodeCodewords(encoded.codewords, level, fromSequence), 0) << "payload " << t;
+    ASSERT_EQ(fromSequence.payload, payload) << "payload " << t;
+    ASSERT_EQ(fromSequence.resultText, symbol.resultText) << "payload " << t;
 
     if (level == 0) continue;
     // One wrong data codeword, past the length descriptor, is corrected back.
@@ -80,8 +80,9 @@ TEST(DecodeCodewords, ZintPayloadsComeBack) {
     std::int32_t& cell = object.Cell(static_cast<std::int32_t>(position) / encoded.columns,
                                      static_cast<std::int32_t>(position) % encoded.columns + 1);
     cell = (cell + 1) % 929;
-    ASSERT_EQ(DecodeCodewords(object, resultText), 1) << "payload " << t;
-    ASSERT_EQ(Decoded(), payload) << "payload " << t;
+    ASSERT_EQ(DecodeCodewords(object, symbol), 1) << "payload " << t;
+    ASSERT_EQ(symbol.payload, payload) << "payload " << t;
+    ASSERT_EQ(symbol.errorsCorrected, 1) << "payload " << t;
   }
   std::printf("%d of 300 payloads encoded and decoded\n", encodedCount);
 }
@@ -94,11 +95,10 @@ TEST(DecodeCodewords, ZintTextResumesInLowerAfterAShiftedByte) {
             encoded.codewords.end());
   PDF417 object;
   PlaceInMatrix(encoded, object);
-  std::vector<char> resultText(10000);
-  ASSERT_EQ(DecodeCodewords(object, resultText), 0);
-  EXPECT_EQ(std::string(resultText.data()),
-            "Text $$$abcdefgh$$$\r\nByte $$$80$$$\r\nText $$$ijklmnop$$$\r\n");
-  EXPECT_EQ(Decoded(), payload);
+  DecodedSymbol symbol;
+  ASSERT_EQ(DecodeCodewords(object, symbol), 0);
+  EXPECT_EQ(symbol.resultText, "Text $$$abcdefgh$$$\r\nByte $$$80$$$\r\nText $$$ijklmnop$$$\r\n");
+  EXPECT_EQ(symbol.payload, payload);
 }
 
 }  // namespace

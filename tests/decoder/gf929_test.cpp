@@ -14,7 +14,6 @@ struct TableEntry {
 };
 
 TEST(Gf929, KnownEntries) {
-  BuildGfTables();
   const TableEntry entries[] = {
       {gfExp, "exp", 0, 1},     {gfExp, "exp", 1, 3},     {gfExp, "exp", 7, 329},
       {gfExp, "exp", 464, 928}, {gfExp, "exp", 927, 310}, {gfExp, "exp", 928, 1},
@@ -29,7 +28,6 @@ TEST(Gf929, KnownEntries) {
 }
 
 TEST(Gf929, ExpAndLogUndoEachOther) {
-  BuildGfTables();
   for (std::size_t v = 1; v <= 928; ++v) {
     ASSERT_EQ(gfExp[static_cast<std::size_t>(gfLog[v])], static_cast<std::int32_t>(v)) << v;
   }

@@ -21,8 +21,7 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-std::string CaptureEncoding(const std::vector<std::uint8_t>& data, std::int32_t securityLevel,
-                            std::int32_t columns) {
+std::string CaptureEncoding(const EncodeRequest& request) {
   std::unique_ptr<std::FILE, FileCloser> listing(std::tmpfile());
   if (!listing) throw std::runtime_error("no temporary file");
   std::fflush(stdout);
@@ -31,11 +30,23 @@ std::string CaptureEncoding(const std::vector<std::uint8_t>& data, std::int32_t 
 
   std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
   symbol->symbology = BARCODE_PDF417;
-  symbol->input_mode = DATA_MODE;
+  symbol->input_mode = request.rawBytes ? DATA_MODE : UNICODE_MODE;
   symbol->debug = ZINT_DEBUG_PRINT;
-  symbol->option_1 = securityLevel;
-  symbol->option_2 = columns;
-  const int status = ZBarcode_Encode(symbol.get(), data.data(), static_cast<int>(data.size()));
+  symbol->option_1 = request.securityLevel;
+  symbol->option_2 = request.columns;
+  if (request.structCount > 0) {
+    symbol->structapp.index = request.structIndex;
+    symbol->structapp.count = request.structCount;
+    request.structId.copy(symbol->structapp.id, sizeof symbol->structapp.id - 1);
+  }
+  std::vector<zint_seg> segments;
+  for (const EncodedSegment& segment : request.segments) {
+    segments.push_back(
+        zint_seg{reinterpret_cast<unsigned char*>(const_cast<char*>(segment.data.data())),
+                 static_cast<int>(segment.data.size()), segment.eci});
+  }
+  const int status =
+      ZBarcode_Encode_Segs(symbol.get(), segments.data(), static_cast<int>(segments.size()));
 
   std::fflush(stdout);
   dup2(savedOutput, STDOUT_FILENO);
@@ -51,11 +62,8 @@ std::string CaptureEncoding(const std::vector<std::uint8_t>& data, std::int32_t 
   return text;
 }
 
-}  // namespace
-
-EncodedCodewords EncodeCodewords(const std::vector<std::uint8_t>& data, std::int32_t securityLevel,
-                                 std::int32_t columns) {
-  const std::string listing = CaptureEncoding(data, securityLevel, columns);
+// The listing of one encoding turned into its codewords and dimensions.
+EncodedCodewords ReadListing(const std::string& listing) {
   const std::string codewordsLabel = "Complete CW string (";
   const std::size_t at = listing.find(codewordsLabel);
   const std::size_t sizeAt = listing.find("Symbol size:");
@@ -78,6 +86,22 @@ EncodedCodewords EncodeCodewords(const std::vector<std::uint8_t>& data, std::int
     throw std::runtime_error("unreadable codeword listing from the encoder");
   }
   return encoded;
+}
+
+}  // namespace
+
+EncodedCodewords EncodeCodewords(const std::vector<std::uint8_t>& data, std::int32_t securityLevel,
+                                 std::int32_t columns) {
+  EncodeRequest request;
+  request.segments.push_back(EncodedSegment{std::string(data.begin(), data.end()), 0});
+  request.securityLevel = securityLevel;
+  request.columns = columns;
+  request.rawBytes = true;
+  return ReadListing(CaptureEncoding(request));
+}
+
+EncodedCodewords EncodeCodewords(const EncodeRequest& request) {
+  return ReadListing(CaptureEncoding(request));
 }
 
 }  // namespace kelvaro::testing
