@@ -148,7 +148,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->minimumSize(), form_->maximumSize());
     QCOMPARE(form_->Image1->size(), QSize(585, 353));
     QVERIFY(!form_->Image1->HasPicture());
-    QVERIFY(!form_->windowIcon().isNull());
+    // The window icon offers every installed size, each drawn at its own size, not scaled.
+    const QIcon icon = form_->windowIcon();
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      QCOMPARE(icon.actualSize(QSize(size, size)), QSize(size, size));
+      QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    }
     QCOMPARE(form_->Label1->text(), QStringLiteral("RU"));
     QCOMPARE(form_->Label1->toolTip(), QStringLiteral("Переключиться на русский"));
     QCOMPARE(form_->Label2->text(), kWebAddress);
