@@ -232,9 +232,10 @@ void TForm1::StartWork(Work work, std::function<void()> job) {
   if (worker_.joinable()) worker_.join();
   work_ = work;
   cancelRequested_ = false;
-  buttonHadFocus_ = Button1->hasFocus();
+  buttonHadFocus_ = focusWidget() == Button1;
   Button1->setEnabled(false);
   File11->setEnabled(false);
+  focusWhileBusy_ = focusWidget();  // where the disabled button's focus went
   QGuiApplication::setOverrideCursor(work == Work::kLoading ? Qt::WaitCursor : Qt::BusyCursor);
   worker_ = std::thread([job = std::move(job)] {
   // The worker computes under the same IEEE defaults as the GUI thread.
@@ -250,7 +251,8 @@ void TForm1::EndWork() {
   QGuiApplication::restoreOverrideCursor();
   Button1->setEnabled(true);
   File11->setEnabled(true);
-  if (buttonHadFocus_ && isActiveWindow()) Button1->setFocus();
+  // The focus goes back to the button unless the user has moved it meanwhile.
+  if (buttonHadFocus_ && focusWidget() == focusWhileBusy_) Button1->setFocus();
 }
 
 void TForm1::Button1Click() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -105,6 +106,7 @@ class TForm1 : public QMainWindow {
 
   Work work_ = Work::kNone;
   bool buttonHadFocus_ = false;
+  QPointer<QWidget> focusWhileBusy_;
   std::atomic<bool> cancelRequested_{false};
   std::thread worker_;
 };

@@ -82,6 +82,16 @@ class UrlCatcher : public QObject {
   void Open(const QUrl& url) { urls << url; }
 };
 
+// The label shows its whole text and stays inside its panel.
+void WholeTextInsideItsPanel(QLabel* label) {
+  QVERIFY(label->parentWidget()->contentsRect().contains(label->geometry()));
+  QVERIFY2(label->sizeHint().width() <= label->width(),
+           qPrintable(QString("%1 needs %2, has %3")
+                          .arg(label->text())
+                          .arg(label->sizeHint().width())
+                          .arg(label->width())));
+}
+
 void ClickOn(QWidget* label) {
   QTest::mouseClick(label, Qt::LeftButton);
 }
@@ -157,6 +167,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->Label1->text(), QStringLiteral("RU"));
     QCOMPARE(form_->Label1->toolTip(), QStringLiteral("Переключиться на русский"));
     QCOMPARE(form_->Label2->text(), kWebAddress);
+    WholeTextInsideItsPanel(form_->Label2);
     const QString help = form_->Memo1->toPlainText();
     QVERIFY2(help.startsWith("The program Kelvaro 1.0.0 absolutely free-of-charge. We apologize"),
              qPrintable(help));
@@ -263,6 +274,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialogs, effect == "open" ? 1 : 0);
     QCOMPARE(form_->isVisible(), effect != "exit");
     QCOMPARE(menuShown, effect == "menu");
+  }
+
+  // A picture named at start loads before the window is active; the button keeps the focus that
+  // Qt moves away from it while it is disabled.
+  void focusStaysOnTheButtonAfterALoadAtStart() {
+    form_.reset();
+    form_ = std::make_unique<TForm1>();
+    form_->OpenPicture(kSymbolPicture);
+    QVERIFY(form_->Busy());
+    QVERIFY(form_->focusWidget() != form_->Button1);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(Settle());
+    QVERIFY(form_->Image1->HasPicture());
+    QCOMPARE(form_->focusWidget(), form_->Button1);
+    QTest::keyClick(form_.get(), Qt::Key_Return);
+    QVERIFY(Settle());
+    QCOMPARE(form_->StatusText(), QStringLiteral("Picture recognized"));
   }
 
   void recognizeWithoutPictureLeavesMemo() {
@@ -713,6 +742,7 @@ class MainWindowTest : public QObject {
     QVERIFY(about_->isVisible());
     QCOMPARE(form_->Label2->text(), kWebAddress);
     QCOMPARE(about_->Label2->text(), kWebAddress);
+    WholeTextInsideItsPanel(about_->Label2);
   }
 
   void aboutBoxClosesOnEnterOnly() {
