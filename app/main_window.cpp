@@ -289,6 +289,11 @@ void TForm1::Button1Click() {
       const QString message = QString::fromLocal8Bit(failure.what());
       QMetaObject::invokeMethod(
           this, [this, message] { FailRecognition(message); }, Qt::QueuedConnection);
+    } catch (...) {
+      // Nothing may leave the worker: an escaping exception would end the application.
+      QMetaObject::invokeMethod(
+          this, [this] { FailRecognition(QStringLiteral("unknown failure")); },
+          Qt::QueuedConnection);
     }
   });
 }
@@ -375,6 +380,9 @@ void TForm1::StartLoading(std::function<LoadedPicture()> load) {
       loaded = load();
     } catch (const std::bad_alloc&) {
       loaded = {QImage(), "not enough memory for the picture"};
+    } catch (...) {
+      // Nothing may leave the worker: an escaping exception would end the application.
+      loaded = {QImage(), "cannot decode the picture"};
     }
     QMetaObject::invokeMethod(
         this, [this, loaded] { FinishLoading(loaded); }, Qt::QueuedConnection);

@@ -283,6 +283,8 @@ class MainWindowTest : public QObject {
     form_ = std::make_unique<TForm1>();
     form_->OpenPicture(kSymbolPicture);
     QVERIFY(form_->Busy());
+    QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QVERIFY(form_->focusWidget() != form_->Button1);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -447,6 +449,8 @@ class MainWindowTest : public QObject {
 
     StartRecognize();
     QVERIFY(form_->Recognizing());
+    QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
     QVERIFY(!form_->Button1->isEnabled());
     QVERIFY(!form_->File11->isEnabled());
     StartRecognize();
@@ -461,6 +465,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(dottedPaintsWhileRunning, 20);
     QVERIFY(toggledDuringRun);
     QCOMPARE(dialogs, 0);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(form_->Button1->isEnabled());
     QVERIFY(form_->File11->isEnabled());
     QCOMPARE(QApplication::focusWidget(), form_->Button1);
