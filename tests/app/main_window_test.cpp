@@ -303,7 +303,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->Memo2->toPlainText(), QStringLiteral("earlier result"));
   }
 
-  // The design's message stays first; the loader's own reason follows it on the status line.
+  // "Load picture!" stays first; the loader's own reason follows it on the status line.
   void failedOpenDropsPictureAndSaysWhy_data() {
     QTest::addColumn<QString>("fileName");
     QFile empty(Scratch("empty.gif"));
