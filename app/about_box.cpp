@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 #include "app/app_icon.h"
 #include "app/click_label.h"
+#include "app/focus_ring.h"
 #include "app/window_style.h"
 #include "app/window_texts.h"
 
@@ -57,7 +59,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   Comments->setWordWrap(true);
   Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  Label2 = new ClickLabel(ShownWebAddress(), Panel1);
+  Label2 = new ClickLabel(MakerWebAddress(), Panel1);
   Label2->setGeometry(160, 128, 88, 13);
   Label2->setToolTip(MakerWebAddress());
   Label2->setFont(SansFont(11, false, true));
@@ -74,6 +76,8 @@ TAboutBox::TAboutBox(QWidget* parent)
   OKButton->setGeometry(111, 180, 75, 25);
   OKButton->setDefault(true);
   OKButton->setFocus();
+  setTabOrder(OKButton, Label2);
+  (new FocusRing(this))->Watch(Label2);
 
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(Label2, &ClickLabel::clicked, this, &TAboutBox::Label2Click);
@@ -92,11 +96,15 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void TAboutBox::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (const QScreen* shown = screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(shown->availableGeometry().center());
-    move(frame.topLeft());
+void TAboutBox::setVisible(bool visible) {
+  // Placing the client area rather than the frame gives the same place at every showing: the
+  // frame's size is known only once the box has been shown.
+  if (visible) {
+    const QScreen* shown = screen();
+    if (shown != nullptr) {
+      setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                      shown->availableGeometry()));
+    }
   }
+  QDialog::setVisible(visible);
 }

@@ -19,6 +19,8 @@ class TAboutBox : public QDialog {
   explicit TAboutBox(QWidget* parent = nullptr);
 
   void Label2Click();
+  // Centred on the screen at every showing.
+  void setVisible(bool visible) override;
 
   QFrame* Panel1;
   QLabel* ProgramIcon;
@@ -33,5 +35,4 @@ class TAboutBox : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 };

@@ -15,7 +15,11 @@ QPixmap ApplicationIconPixmap() {
 }
 
 QIcon ApplicationIcon() {
-  return QIcon(ApplicationIconPixmap());
+  QIcon icon(ApplicationIconPixmap());
+  for (const int size : kIconSizes) {
+    if (size != 32) icon.addFile(QStringLiteral(":/kelvaro/icons/kelvaro-%1.png").arg(size));
+  }
+  return icon;
 }
 
 }  // namespace kelvaro

@@ -1,47 +1,89 @@
 // kelvaro: the desktop application. Creates the main window and then the about box, opens a
 // picture named on the command line as if chosen with Open, and runs until the window closes.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QMessageBox>
+#include <QProcessEnvironment>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <vector>
 
 #include "app/about_box.h"
 #include "app/app_icon.h"
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/window_texts.h"
 
+namespace {
+
+constexpr int kUsageStatus = 64;
+constexpr int kNoDisplayStatus = 2;
+
+// While the application object starts, Qt's complaints are held back: a window system that
+// cannot start ends in a fatal message, which becomes the one-line answer instead.
+struct HeldMessage {
+  QtMsgType type;
+  QString text;
+};
+std::vector<HeldMessage>* heldMessages = nullptr;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", kelvaro::kNoDisplayMessage);
+    std::_Exit(kNoDisplayStatus);
+  }
+  if (heldMessages != nullptr) heldMessages->push_back({type, text});
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // The options are read before the window system is touched, so --help works without a display.
+  // The command line is read before the window system is touched, so --help works without one.
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Reads PDF417 barcodes from pictures."));
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("picture"),
-                               QStringLiteral("A picture to open at start (JPEG, bitmap, GIF)."),
-                               QStringLiteral("[picture]"));
-  const bool parsed = parser.parse(arguments);
-  const QString usage = parser.helpText().replace("<executable_name>", "kelvaro");
-  if (parsed && parser.isSet(help)) {
-    std::fputs(qPrintable(usage), stdout);
-    return 0;
-  }
-  if (parsed && parser.isSet(version)) {
-    std::printf("kelvaro %s\n", qPrintable(kelvaro::ProductVersion()));
-    return 0;
-  }
-  const QStringList pictures = parser.positionalArguments();
-  if (!parsed || pictures.size() > 1) {
-    if (!parsed) std::fprintf(stderr, "kelvaro: %s\n", qPrintable(parser.errorText()));
-    std::fputs(qPrintable(usage), stderr);
-    return 64;
+  const kelvaro::CommandLine line = kelvaro::ParseCommandLine(arguments);
+  switch (line.action) {
+    case kelvaro::CommandLine::Action::kHelp:
+      std::fputs(qPrintable(kelvaro::UsageText()), stdout);
+      return 0;
+    case kelvaro::CommandLine::Action::kHelpAll:
+      std::fputs(qPrintable(kelvaro::UsageText() + kelvaro::QtOptionsText()), stdout);
+      return 0;
+    case kelvaro::CommandLine::Action::kVersion:
+      std::printf("kelvaro %s\n", qPrintable(kelvaro::ProductVersion()));
+      return 0;
+    case kelvaro::CommandLine::Action::kUsageError:
+      std::fprintf(stderr, "kelvaro: %s\n", qPrintable(line.error));
+      std::fputs(qPrintable(kelvaro::UsageText()), stderr);
+      return kUsageStatus;
+    case kelvaro::CommandLine::Action::kRun:
+      break;
   }
 
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const QString platform = line.platform.isEmpty()
+                               ? environment.value(QStringLiteral("QT_QPA_PLATFORM"))
+                               : line.platform;
+  if (kelvaro::DisplayMissing(platform, environment.value(QStringLiteral("DISPLAY")),
+                              environment.value(QStringLiteral("WAYLAND_DISPLAY")))) {
+    std::fprintf(stderr, "%s\n", kelvaro::kNoDisplayMessage);
+    return kNoDisplayStatus;
+  }
+
+  std::vector<HeldMessage> held;
+  heldMessages = &held;
+  const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
   QApplication application(argc, argv);
+  qInstallMessageHandler(previous);
+  heldMessages = nullptr;
+  for (const HeldMessage& message : held) {
+    if (message.type != QtDebugMsg && message.type != QtInfoMsg) {
+      std::fprintf(stderr, "%s\n", qPrintable(message.text));
+    }
+  }
+
+  // No display name: Qt would add it to every caption ("About — Kelvaro").
   QApplication::setApplicationName(QStringLiteral("kelvaro"));
-  QApplication::setApplicationDisplayName(QString::fromUtf8(kelvaro::kProductName));
   QApplication::setApplicationVersion(kelvaro::ProductVersion());
   QApplication::setWindowIcon(kelvaro::ApplicationIcon());
 
@@ -50,7 +92,7 @@ int main(int argc, char** argv) {
     TAboutBox AboutBox(&Form1);
     Form1.AboutBox = &AboutBox;
     Form1.show();
-    if (!pictures.isEmpty()) Form1.OpenPicture(pictures.front());
+    if (!line.picture.isEmpty()) Form1.OpenPicture(line.picture);
     QApplication::exec();
   } catch (const std::exception& failure) {
     QMessageBox::critical(nullptr, kelvaro::ProductTitle(), QString::fromLocal8Bit(failure.what()));

@@ -10,9 +10,11 @@ class QWidget;
 
 namespace kelvaro {
 
+// PNG comes last so that the first choice, selected at first, is still "All".
 inline constexpr char kPictureFilter[] =
-    "All (*.jpg;*.jpeg;*.bmp;*.gif)|*.jpg;*.jpeg;*.bmp;*.gif|JPEG Image File (*.jpg)|*.jpg|"
-    "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|Gif (*.gif)|*.gif";
+    "All (*.jpg;*.jpeg;*.bmp;*.gif;*.png)|*.jpg;*.jpeg;*.bmp;*.gif;*.png|"
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+    "Gif (*.gif)|*.gif|PNG Image File (*.png)|*.png";
 
 // Qt's name filters for a classic filter: one entry per name, the first selected at first. Qt
 // takes an entry's patterns from its last parenthesis, so each name is followed by its patterns

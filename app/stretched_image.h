@@ -1,12 +1,22 @@
 // The picture area of the main window: holds the opened picture at its own size and paints it
-// scaled to fill the whole area, its proportions not kept.
+// scaled to fill the whole area, its proportions not kept, with the outline of a read symbol.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QPointF>
 #include <QWidget>
+#include <array>
+#include <optional>
 
 namespace kelvaro {
+
+// Four corners going round a symbol, in the picture's own coordinates (origin at its top-left
+// corner, y down, pixel centres at +0.5).
+using SymbolOutline = std::array<QPointF, 4>;
+
+inline const QColor kOutlineColour{255, 0, 200};
 
 class StretchedImage : public QWidget {
  public:
@@ -14,8 +24,13 @@ class StretchedImage : public QWidget {
 
   bool HasPicture() const { return !picture_.isNull(); }
   const QImage& Picture() const { return picture_; }
+  // A new picture, or none, also drops the outline.
   void SetPicture(const QImage& picture);
   void ClearPicture();
+
+  // Drawn over the picture, which itself stays as it is.
+  void SetOutline(const SymbolOutline& outline);
+  const std::optional<SymbolOutline>& Outline() const { return outline_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -23,6 +38,7 @@ class StretchedImage : public QWidget {
  private:
   QImage picture_;
   QPixmap shown_;  // the picture scaled to the area, made once rather than at every paint
+  std::optional<SymbolOutline> outline_;
 };
 
 }  // namespace kelvaro

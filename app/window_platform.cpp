@@ -1,47 +1,42 @@
-// The export goes through the picture loader's raster; it is kept only between the driver's
-// size query and its fetch of the rows.
+// The worker's host keeps MemoryPlatform's records and passes each piece of news on at once.
 #include "app/window_platform.h"
-
-#include <QPlainTextEdit>
-#include <QStatusBar>
-#include <algorithm>
-#include <cstring>
-
-#include "app/picture_loading.h"
 
 namespace kelvaro {
 
-PictureSize WindowPlatform::QueryPictureSize() {
-  exported_ = ExportRaster(picture_);
-  isExported_ = true;
-  return {exported_.width, exported_.height};
+namespace {
+constexpr double kFrame = 10.0;
 }
 
-void WindowPlatform::FetchPictureRows(std::span<std::uint8_t> raster, std::int32_t stride) {
-  if (!isExported_) QueryPictureSize();
-  if (stride > 0 && exported_.stride > 0) {
-    const auto target = static_cast<std::size_t>(stride);
-    const auto source = static_cast<std::size_t>(exported_.stride);
-    const std::size_t rowBytes = std::min(target, source);
-    const std::size_t rows = std::min(raster.size() / target, exported_.pixels.size() / source);
-    for (std::size_t y = 0; y < rows; ++y) {
-      std::memcpy(raster.data() + y * target, exported_.pixels.data() + y * source, rowBytes);
-    }
-  }
-  exported_ = Raster{};  // the driver holds its own copy from here on
-  isExported_ = false;
+QPointF PictureFromFramed(const RealPoint& framed, std::int32_t pictureHeight) {
+  // Framed row y counted from the bottom is picture row (height + frame - 1 - y) from the top.
+  const double row = static_cast<double>(pictureHeight) + kFrame - 1.0 - framed.y;
+  return {framed.x - kFrame + 0.5, row + 0.5};
 }
 
-void WindowPlatform::AppendProgressMark() {
-  status_.showMessage(status_.currentMessage() + '.');
-  status_.repaint();
-}
-
-void WindowPlatform::AppendResultLine(std::string_view line) {
+QString ResultBoxText(std::string_view line) {
   QString text = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace('\r', '\n');
-  results_.appendPlainText(text);
+  return text;
+}
+
+void WindowPlatform::AppendProgressMark() {
+  MemoryPlatform::AppendProgressMark();
+  if (reports_.progressMark) reports_.progressMark();
+}
+
+void WindowPlatform::AppendResultLine(std::string_view line) {
+  MemoryPlatform::AppendResultLine(line);
+  if (reports_.resultLine) reports_.resultLine(ResultBoxText(line));
+}
+
+void WindowPlatform::ReceiveCorners(std::span<const RealPoint, 4> corners) {
+  if (!reports_.outline) return;
+  SymbolOutline outline;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    outline[i] = PictureFromFramed(corners[i], pictureHeight_);
+  }
+  reports_.outline(outline);
 }
 
 }  // namespace kelvaro

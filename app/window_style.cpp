@@ -7,6 +7,10 @@
 
 namespace kelvaro {
 
+namespace {
+constexpr int kSmallestPixelHeight = 8;
+}
+
 QFont SansFont(int pixelHeight, bool bold, bool underline) {
   QFont font(QStringLiteral("Sans Serif"));
   font.setStyleHint(QFont::SansSerif);
@@ -24,6 +28,19 @@ void PaintText(QWidget* widget, const QColor& color) {
 
 void FitToText(QWidget* label) {
   label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+  const QWidget* parent = label->parentWidget();
+  if (parent == nullptr) return;
+  const int room = parent->contentsRect().right() + 1 - label->x();
+  if (label->width() <= room) return;
+  // Too long for its panel even at full width (a long web address): the whole text stays
+  // readable in a smaller face rather than being cut off.
+  label->resize(room, label->height());
+  QFont font = label->font();
+  while (font.pixelSize() > kSmallestPixelHeight) {
+    font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+    if (label->sizeHint().width() <= room) break;
+  }
 }
 
 }  // namespace kelvaro

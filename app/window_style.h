@@ -11,7 +11,8 @@ namespace kelvaro {
 
 QFont SansFont(int pixelHeight, bool bold = false, bool underline = false);
 void PaintText(QWidget* widget, const QColor& color);
-// Widens a label to its text when the text does not fit, as the classic auto-sized label does.
+// Widens a label to its text when the text does not fit, as the classic auto-sized label does;
+// where its parent ends first, the label ends there and its face shrinks until the text fits.
 void FitToText(QWidget* label);
 
 }  // namespace kelvaro

@@ -43,18 +43,6 @@ QUrl MakerWebUrl() {
   return QUrl::fromUserInput(MakerWebAddress());
 }
 
-QString ShownWebAddress() {
-  QString shown = MakerWebAddress();
-  for (const QLatin1String scheme : {QLatin1String("https://"), QLatin1String("http://")}) {
-    if (shown.startsWith(scheme, Qt::CaseInsensitive)) {
-      shown.remove(0, scheme.size());
-      break;
-    }
-  }
-  if (shown.endsWith('/')) shown.chop(1);
-  return shown;
-}
-
 QString EnglishHelpText() {
   return HelpText("The program ", kEnglishHelpLead);
 }

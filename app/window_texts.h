@@ -25,13 +25,10 @@ QString ProductVersion();
 // "Kelvaro 1.0.0": the window's caption and the name used inside the help texts.
 QString ProductTitle();
 
-// The address exactly as configured; it closes both help texts.
+// The address exactly as configured: the link labels' caption, and the close of both help texts.
 QString MakerWebAddress();
 // What the browser is asked to open: the address, with http:// assumed when it has no scheme.
 QUrl MakerWebUrl();
-// The caption of the link labels: the address without its scheme, which the narrow labels of
-// both windows would otherwise cut off.
-QString ShownWebAddress();
 
 QString EnglishHelpText();
 QString RussianHelpText();

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-# Draws Kelvaro's 32 x 32, 16-colour application icon (a stacked barcode on a white card, crossed
-# by a red scan line) and writes it as an indexed PNG: python3 tools/make_icon.py app/kelvaro.png
+# Draws Kelvaro's application icon (a stacked barcode on a white card, crossed by a red scan line):
+# the 32 x 32, 16-colour indexed PNG, the same glyph as a scalable SVG, and PNGs of the sizes that
+# launchers ask for, area-averaged from the glyph: python3 tools/make_icon.py app
 import struct
 import sys
 import zlib
@@ -72,8 +73,72 @@ def png(pixels):
             chunk(b"tRNS", alpha) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+SIZES = [16, 22, 24, 48, 64, 128, 256]
+
+
+def svg(pixels):
+    # One rectangle per run of a colour within a row keeps the file small and the edges crisp.
+    rects = []
+    for y, row in enumerate(pixels):
+        x = 0
+        while x < SIZE:
+            index = row[x]
+            end = x
+            while end < SIZE and row[end] == index:
+                end += 1
+            if PALETTE[index][3]:
+                r, g, b, _ = PALETTE[index]
+                rects.append(f'<rect x="{x}" y="{y}" width="{end - x}" height="1" '
+                             f'fill="#{r:02x}{g:02x}{b:02x}"/>')
+            x = end
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
+            f'viewBox="0 0 {SIZE} {SIZE}" shape-rendering="crispEdges">\n' + "\n".join(rects) +
+            "\n</svg>\n")
+
+
+def scaled_png(pixels, size):
+    # Each output pixel averages the glyph's pixels it covers, weighted by the area covered,
+    # with colours premultiplied by their alpha.
+    step = SIZE / size
+    raw = b""
+    for oy in range(size):
+        raw += b"\0"
+        for ox in range(size):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            y0, y1 = oy * step, (oy + 1) * step
+            x0, x1 = ox * step, (ox + 1) * step
+            for gy in range(int(y0), min(SIZE, int(y1 + 0.999999))):
+                hy = min(y1, gy + 1) - max(y0, gy)
+                for gx in range(int(x0), min(SIZE, int(x1 + 0.999999))):
+                    w = hy * (min(x1, gx + 1) - max(x0, gx))
+                    if w <= 0:
+                        continue
+                    r, g, b, a = PALETTE[pixels[gy][gx]]
+                    acc[0] += w * r * a
+                    acc[1] += w * g * a
+                    acc[2] += w * b * a
+                    acc[3] += w * a
+            area = step * step
+            alpha = acc[3] / area
+            if acc[3] > 0:
+                rgb = [round(c / acc[3]) for c in acc[:3]]
+            else:
+                rgb = [0, 0, 0]
+            raw += bytes(rgb + [round(alpha)])
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+            chunk(b"IEND", b""))
+
+
 if __name__ == "__main__":
     if len(sys.argv) != 2:
-        sys.exit("usage: make_icon.py OUTPUT.png")
-    with open(sys.argv[1], "wb") as out:
-        out.write(png(draw()))
+        sys.exit("usage: make_icon.py OUTPUT_DIR")
+    pixels = draw()
+    out_dir = sys.argv[1]
+    with open(f"{out_dir}/kelvaro.png", "wb") as out:
+        out.write(png(pixels))
+    with open(f"{out_dir}/icons/kelvaro.svg", "w") as out:
+        out.write(svg(pixels))
+    for size in SIZES:
+        with open(f"{out_dir}/icons/kelvaro-{size}.png", "wb") as out:
+            out.write(scaled_png(pixels, size))

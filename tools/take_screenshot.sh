@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot.png: the window under a private Xvfb display after Open and Recognize on a
-# picture. Usage: tools/take_screenshot.sh [BUILD_DIR] [PICTURE] [OUTPUT]  (needs xvfb, xdotool,
+# Takes docs/screenshot.png (or another OUTPUT): the window under a private Xvfb display after Open
+# and Recognize on a picture; a read symbol is outlined. Usage: tools/take_screenshot.sh [BUILD_DIR] [PICTURE] [OUTPUT]  (needs xvfb, xdotool,
 # imagemagick).
 set -euo pipefail
 
@@ -23,9 +23,10 @@ DISPLAY=$display "$build/app/kelvaro" "$picture" >/dev/null 2>&1 &
 app=$!
 window=$(DISPLAY=$display xdotool search --sync --name '^Kelvaro 1\.0\.0$' | head -n 1)
 sleep 1
-# The Recognize button has the focus; the window blocks until the run ends.
-DISPLAY=$display xdotool windowfocus --sync "$window" key space
-sleep 2
+# Return presses Recognize; the run goes on off the GUI thread, the outline follows its end.
+sleep 2  # the picture loads off the GUI thread as well
+DISPLAY=$display xdotool windowfocus --sync "$window" key Return
+sleep 3
 mkdir -p "$(dirname "$output")"
 DISPLAY=$display import -window "$window" -strip -colors 64 -define png:compression-level=9 "PNG8:$output"
 echo "wrote $output"

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "recognizer/locate/pdf417.h"
+
 namespace kelvaro {
 
 struct PictureSize {
@@ -39,6 +41,12 @@ class RecognitionPlatform {
   virtual void ReportAttempt(const AttemptReport& /*report*/) {}
   // The decoded content (text characters, byte values, numeric digits) of a successful run.
   virtual void ReceivePayload(std::span<const std::uint8_t> /*payload*/) {}
+  // Polled between attempts; true ends the run as if no attempt had decoded.
+  virtual bool CancelRequested() { return false; }
+  // The outer corners of the symbol read by a successful run, going round it: the start side's
+  // end A and end B, then the stop side's end B and end A. Framed raster coordinates: the picture
+  // inside a 10-pixel white border, y counted from the bottom row.
+  virtual void ReceiveCorners(std::span<const RealPoint, 4> /*corners*/) {}
 };
 
 }  // namespace kelvaro

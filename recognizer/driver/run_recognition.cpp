@@ -26,6 +26,14 @@ struct ReleaseOnExit {
   ~ReleaseOnExit() { ReleaseImageBuffer(buffer); }
 };
 
+std::array<RealPoint, 4> OuterCorners(const PDF417& object) {
+  const auto corner = [&](std::size_t i) {
+    return RealPoint{static_cast<double>(object.edgePoints[i].x),
+                     static_cast<double>(object.edgePoints[i].y)};
+  };
+  return {corner(2), corner(0), corner(5), corner(7)};
+}
+
 }  // namespace
 
 std::int32_t AttemptThreshold(std::int32_t t0, std::int32_t attempt) {
@@ -64,6 +72,7 @@ std::int32_t RunRecognition(RecognitionPlatform& platform) {
 
   DecodedSymbol symbol;
   for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
+    if (platform.CancelRequested()) return kNotRecognized;
     platform.AppendProgressMark();
     const std::int32_t threshold = AttemptThreshold(t0, attempt);
     if (attempt > 0) {
@@ -90,6 +99,7 @@ std::int32_t RunRecognition(RecognitionPlatform& platform) {
     platform.AppendResultLine(kResultLegend);
     platform.AppendResultLine(symbol.resultText);
     platform.ReceivePayload(symbol.payload);
+    platform.ReceiveCorners(OuterCorners(*object));
     return kRecognized;
   }
   return kNotRecognized;

@@ -1,24 +1,33 @@
 // Drives the real main window and about box on the offscreen platform: start-up state, Open and
-// Recognize with their status messages, the language toggle, the link labels and the about box.
+// Recognize with their status messages, the keyboard, runs off the GUI thread and their cancel,
+// drops and pastes, the outline of a read symbol, the language toggle, the links, the about box.
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/about_box.h"
 #include "app/click_label.h"
+#include "app/focus_ring.h"
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/stretched_image.h"
@@ -73,6 +82,16 @@ class UrlCatcher : public QObject {
   void Open(const QUrl& url) { urls << url; }
 };
 
+// The label shows its whole text and stays inside its panel.
+void WholeTextInsideItsPanel(QLabel* label) {
+  QVERIFY(label->parentWidget()->contentsRect().contains(label->geometry()));
+  QVERIFY2(label->sizeHint().width() <= label->width(),
+           qPrintable(QString("%1 needs %2, has %3")
+                          .arg(label->text())
+                          .arg(label->sizeHint().width())
+                          .arg(label->width())));
+}
+
 void ClickOn(QWidget* label) {
   QTest::mouseClick(label, Qt::LeftButton);
 }
@@ -87,14 +106,35 @@ class MainWindowTest : public QObject {
   TAboutBox* about_ = nullptr;
   QTemporaryDir scratch_;
 
-  // The Open dialog answers with `fileName`.
-  void Open(const QString& fileName) {
+  // Loads and runs happen on the worker; their outcome arrives through the event loop.
+  [[nodiscard]] bool Settle() {
+    return QTest::qWaitFor([this] { return !form_->Busy(); }, 120000);
+  }
+  // The Open dialog answers with `fileName`; returns once the picture is loaded or refused.
+  [[nodiscard]] bool Open(const QString& fileName) {
     form_->OpenDialog1.chooser = [fileName](QWidget*, const QString&) {
       return std::optional<QString>(fileName);
     };
     form_->File11->trigger();
+    return Settle();
   }
-  void Recognize() { QTest::mouseClick(form_->Button1, Qt::LeftButton); }
+  [[nodiscard]] bool Recognize() {
+    StartRecognize();
+    return Settle();
+  }
+  void StartRecognize() { QTest::mouseClick(form_->Button1, Qt::LeftButton); }
+  // A big noisy picture without a symbol: all twenty attempts run, each over many pixels.
+  QString SlowPicture() {
+    const QString path = Scratch("slow-noise.bmp");
+    if (QFile::exists(path)) return path;
+    QImage noise(3000, 3000, QImage::Format_Grayscale8);
+    QRandomGenerator random(14);
+    for (int y = 0; y < noise.height(); ++y) {
+      uchar* row = noise.scanLine(y);
+      for (int x = 0; x < noise.width(); ++x) row[x] = static_cast<uchar>(random.bounded(256));
+    }
+    return Save(noise, "slow-noise.bmp");
+  }
   QString Scratch(const QString& name) const { return scratch_.filePath(name); }
   QString Save(const QImage& image, const QString& name) const {
     const QString path = Scratch(name);
@@ -118,9 +158,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->minimumSize(), form_->maximumSize());
     QCOMPARE(form_->Image1->size(), QSize(585, 353));
     QVERIFY(!form_->Image1->HasPicture());
-    QVERIFY(!form_->windowIcon().isNull());
+    // The window icon offers every installed size, each drawn at its own size, not scaled.
+    const QIcon icon = form_->windowIcon();
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      QCOMPARE(icon.actualSize(QSize(size, size)), QSize(size, size));
+      QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    }
     QCOMPARE(form_->Label1->text(), QStringLiteral("RU"));
     QCOMPARE(form_->Label1->toolTip(), QStringLiteral("Переключиться на русский"));
+    QCOMPARE(form_->Label2->text(), kWebAddress);
+    WholeTextInsideItsPanel(form_->Label2);
     const QString help = form_->Memo1->toPlainText();
     QVERIFY2(help.startsWith("The program Kelvaro 1.0.0 absolutely free-of-charge. We apologize"),
              qPrintable(help));
@@ -134,22 +181,130 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->Memo2->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(form_->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
+    QCOMPARE(form_->File1->title(), QStringLiteral("&File"));
     const QList<QAction*> items = form_->File1->actions();
     QCOMPARE(items.size(), 4);
-    QCOMPARE(items[0]->text(), QStringLiteral("Open"));
-    QCOMPARE(items[1]->text(), QStringLiteral("About"));
+    QCOMPARE(items[0]->text(), QStringLiteral("&Open…"));
+    QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(items[1]->text(), QStringLiteral("&About…"));
     QVERIFY(items[2]->isSeparator());
-    QCOMPARE(items[3]->text(), QStringLiteral("Exit"));
+    QCOMPARE(items[3]->text(), QStringLiteral("E&xit"));
+    QCOMPARE(items[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+  }
+
+  // Tab walks button, toggle, link and both text boxes, and a frame marks the ones whose style
+  // shows no focus of its own.
+  void tabWalksTheComponentsWithAFocusFrame() {
+    const QList<QWidget*> order{form_->Label1, form_->Label2, form_->Memo1, form_->Memo2,
+                                form_->Button1};
+    QCOMPARE(form_->focusWidget(), form_->Button1);
+    for (QWidget* expected : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), expected);
+      if (expected == form_->Button1) {
+        QCOMPARE(form_->FocusRing1->Around(), nullptr);
+        continue;
+      }
+      QCOMPARE(form_->FocusRing1->Around(), expected);
+      const QRect ring = form_->FocusRing1->geometry();
+      QCOMPARE(form_->FocusRing1->parentWidget(), expected->parentWidget());
+      QVERIFY(ring.contains(expected->geometry()));
+      QVERIFY(ring != expected->geometry());
+    }
+  }
+
+  void keyboardCommands_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("effect");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Return on the button") << "button" << int{Qt::Key_Return} << none << "recognize";
+    QTest::newRow("keypad Enter on the button")
+        << "button" << int{Qt::Key_Enter} << int{Qt::KeypadModifier} << "recognize";
+    QTest::newRow("Space on the button") << "button" << int{Qt::Key_Space} << none << "recognize";
+    QTest::newRow("Return in the help text")
+        << "help" << int{Qt::Key_Return} << none << "recognize";
+    QTest::newRow("Return in the result box")
+        << "results" << int{Qt::Key_Return} << none << "recognize";
+    QTest::newRow("Space on the toggle") << "toggle" << int{Qt::Key_Space} << none << "toggle";
+    QTest::newRow("Return on the toggle") << "toggle" << int{Qt::Key_Return} << none << "toggle";
+    QTest::newRow("Return on the link") << "link" << int{Qt::Key_Return} << none << "link";
+    QTest::newRow("Space on the link") << "link" << int{Qt::Key_Space} << none << "link";
+    QTest::newRow("Ctrl+O") << "button" << int{Qt::Key_O} << int{Qt::ControlModifier} << "open";
+    QTest::newRow("Ctrl+O from the help text")
+        << "help" << int{Qt::Key_O} << int{Qt::ControlModifier} << "open";
+    QTest::newRow("Ctrl+Q") << "button" << int{Qt::Key_Q} << int{Qt::ControlModifier} << "exit";
+    QTest::newRow("Alt+F") << "button" << int{Qt::Key_F} << int{Qt::AltModifier} << "menu";
+    QTest::newRow("F10") << "results" << int{Qt::Key_F10} << none << "menu";
+  }
+  void keyboardCommands() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, effect);
+    const std::map<QString, QWidget*> targets{{"button", form_->Button1},
+                                              {"toggle", form_->Label1},
+                                              {"link", form_->Label2},
+                                              {"help", form_->Memo1},
+                                              {"results", form_->Memo2}};
+    QWidget* target = targets.at(focus);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+
+    int dialogs = 0;
+    form_->OpenDialog1.chooser = [&dialogs](QWidget*, const QString&) {
+      ++dialogs;
+      return std::optional<QString>();
+    };
+    const QUrl expected = QUrl::fromUserInput(kWebAddress);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(expected.scheme(), &catcher, "Open");
+    QTest::keyClick(target, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QDesktopServices::unsetUrlHandler(expected.scheme());
+    QVERIFY(Settle());
+    const bool menuShown = QTest::qWaitFor([this] { return form_->File1->isVisible(); }, 300);
+    form_->File1->hide();
+
+    // Exactly the expected command happened, and none of the others.
+    QCOMPARE(form_->StatusText(),
+             effect == "recognize" ? QStringLiteral("No picture!") : QString());
+    QCOMPARE(form_->Label1->text(), effect == "toggle" ? QStringLiteral("EN") : "RU");
+    QCOMPARE(catcher.urls.size(), effect == "link" ? 1 : 0);
+    QCOMPARE(dialogs, effect == "open" ? 1 : 0);
+    QCOMPARE(form_->isVisible(), effect != "exit");
+    QCOMPARE(menuShown, effect == "menu");
+  }
+
+  // A picture named at start loads before the window is active; the button keeps the focus that
+  // Qt moves away from it while it is disabled.
+  void focusStaysOnTheButtonAfterALoadAtStart() {
+    form_.reset();
+    form_ = std::make_unique<TForm1>();
+    form_->OpenPicture(kSymbolPicture);
+    QVERIFY(form_->Busy());
+    QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QVERIFY(form_->focusWidget() != form_->Button1);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(Settle());
+    QVERIFY(form_->Image1->HasPicture());
+    QCOMPARE(form_->focusWidget(), form_->Button1);
+    QTest::keyClick(form_.get(), Qt::Key_Return);
+    QVERIFY(Settle());
+    QCOMPARE(form_->StatusText(), QStringLiteral("Picture recognized"));
   }
 
   void recognizeWithoutPictureLeavesMemo() {
     form_->Memo2->setPlainText("earlier result");
-    Recognize();
+    QVERIFY(Recognize());
     QCOMPARE(form_->StatusText(), QStringLiteral("No picture!"));
     QCOMPARE(form_->Memo2->toPlainText(), QStringLiteral("earlier result"));
   }
 
-  void failedOpenDropsPicture_data() {
+  // "Load picture!" stays first; the loader's own reason follows it on the status line.
+  void failedOpenDropsPictureAndSaysWhy_data() {
     QTest::addColumn<QString>("fileName");
     QFile empty(Scratch("empty.gif"));
     QVERIFY(empty.open(QIODevice::WriteOnly));
@@ -172,22 +327,27 @@ class MainWindowTest : public QObject {
     QTest::newRow("GIF cut after its header") << Scratch("truncated.gif");
     QTest::newRow("empty name") << QString();
     QTest::newRow("a folder") << scratch_.path();
+    QTest::newRow("corrupt JPEG") << kFixtures + "/corrupted.jpg";
+    QTest::newRow("bitmap of 100000 x 100000") << kFixtures + "/huge-header-100000x100000.bmp";
   }
-  void failedOpenDropsPicture() {
+  void failedOpenDropsPictureAndSaysWhy() {
     QFETCH(QString, fileName);
-    Open(kSymbolPicture);
+    QVERIFY(Open(kSymbolPicture));
     QVERIFY(form_->Image1->HasPicture());
     form_->StatusBar1->showMessage("something else");
 
-    Open(fileName);
-    QCOMPARE(form_->StatusText(), QStringLiteral("Load picture!"));
+    QVERIFY(Open(fileName));
+    const std::string reason = kelvaro::LoadPictureFile(fileName).failure;
+    QVERIFY(!reason.empty());
+    QCOMPARE(form_->StatusText(), "Load picture! — " + QString::fromStdString(reason));
     QVERIFY(!form_->Image1->HasPicture());
-    Recognize();
+    QVERIFY(Recognize());
     QCOMPARE(form_->StatusText(), QStringLiteral("No picture!"));
   }
 
   void cancelledOpenChangesNothing() {
-    Open(kSymbolPicture);
+    QVERIFY(Open(kSymbolPicture));
+    QCOMPARE(form_->StatusText(), QStringLiteral("Load picture!"));
     form_->StatusBar1->showMessage("kept");
     QString offeredFilter;
     form_->OpenDialog1.chooser = [&offeredFilter](QWidget*, const QString& filter) {
@@ -196,19 +356,22 @@ class MainWindowTest : public QObject {
     };
     form_->File11->trigger();
     QCOMPARE(offeredFilter,
-             QStringLiteral("All (*.jpg;*.jpeg;*.bmp;*.gif)|*.jpg;*.jpeg;*.bmp;*.gif|"
+             QStringLiteral("All (*.jpg;*.jpeg;*.bmp;*.gif;*.png)|*.jpg;*.jpeg;*.bmp;*.gif;*.png|"
                             "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|"
-                            "Bitmaps (*.bmp)|*.bmp|Gif (*.gif)|*.gif"));
+                            "Bitmaps (*.bmp)|*.bmp|Gif (*.gif)|*.gif|"
+                            "PNG Image File (*.png)|*.png"));
+    QVERIFY(!form_->Busy());
     QVERIFY(form_->Image1->HasPicture());
     QCOMPARE(form_->StatusText(), QStringLiteral("kept"));
   }
 
-  void qtFilterKeepsTheFiveChoices() {
+  void qtFilterKeepsTheChoicesInOrder() {
     // Qt reads an entry's patterns from its last parenthesis, separated by blanks.
     QCOMPARE(kelvaro::QtNameFilters(QString::fromUtf8(kelvaro::kPictureFilter)).split(";;"),
-             QStringList({"All (*.jpg;*.jpeg;*.bmp;*.gif) (*.jpg *.jpeg *.bmp *.gif)",
+             QStringList({"All (*.jpg;*.jpeg;*.bmp;*.gif;*.png) (*.jpg *.jpeg *.bmp *.gif *.png)",
                           "JPEG Image File (*.jpg) (*.jpg)", "JPEG Image File (*.jpeg) (*.jpeg)",
-                          "Bitmaps (*.bmp) (*.bmp)", "Gif (*.gif) (*.gif)"}));
+                          "Bitmaps (*.bmp) (*.bmp)", "Gif (*.gif) (*.gif)",
+                          "PNG Image File (*.png) (*.png)"}));
   }
 
   void pictureWithoutSymbol_data() {
@@ -230,13 +393,14 @@ class MainWindowTest : public QObject {
   }
   void pictureWithoutSymbol() {
     QFETCH(QImage, picture);
-    Open(Save(picture, "plain.bmp"));
+    QVERIFY(Open(Save(picture, "plain.bmp")));
     form_->Memo2->setPlainText("earlier result");
     PaintedStatus painted(form_->StatusBar1);
-    Recognize();
+    QVERIFY(Recognize());
     QCOMPARE(form_->StatusText(), QStringLiteral("Sorry! Recognized problem!"));
     QCOMPARE(painted.Dotted(), GrowingStatus(20));
     QVERIFY(form_->Memo2->toPlainText().isEmpty());
+    QVERIFY(!form_->Image1->Outline());
   }
 
   void symbolRecognizedTwice() {
@@ -249,10 +413,10 @@ class MainWindowTest : public QObject {
     QString decoded = QString::fromLatin1(direct.resultLines.back());
     decoded.replace("\r\n", "\n");
 
-    Open(kSymbolPicture);
+    QVERIFY(Open(kSymbolPicture));
     for (int run = 0; run < 2; ++run) {
       PaintedStatus painted(form_->StatusBar1);
-      Recognize();
+      QVERIFY(Recognize());
       QCOMPARE(form_->StatusText(), QStringLiteral("Picture recognized"));
       const QStringList dotted = painted.Dotted();
       QVERIFY2(dotted.size() >= 2 && dotted.size() <= 21, qPrintable(dotted.join('|')));
@@ -261,17 +425,106 @@ class MainWindowTest : public QObject {
     }
   }
 
-  // The driver must get the picture as opened, not as the window shows it stretched.
-  void exportIsThePictureAtItsOwnSize() {
+  // While a run goes on, the window handles events: each dot is painted as it comes, the toggle
+  // switches at once, and Recognize and Open are off, so a second click starts nothing.
+  void slowRunKeepsTheWindowResponsive() {
+    QVERIFY(Open(SlowPicture()));
+    int dialogs = 0;
+    form_->OpenDialog1.chooser = [&dialogs](QWidget*, const QString&) {
+      ++dialogs;
+      return std::optional<QString>();
+    };
+    PaintedStatus painted(form_->StatusBar1);
+    int dottedPaintsWhileRunning = 0;
+    bool toggledDuringRun = false;
+    QObject probe;
+    connect(form_->StatusBar1, &QStatusBar::messageChanged, &probe, [&](const QString& text) {
+      if (!text.endsWith('.') || !form_->Recognizing()) return;
+      ++dottedPaintsWhileRunning;
+      if (dottedPaintsWhileRunning == 3) {
+        ClickOn(form_->Label1);
+        toggledDuringRun = form_->Label1->text() == "EN" && form_->Recognizing();
+      }
+    });
+
+    StartRecognize();
+    QVERIFY(form_->Recognizing());
+    QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QVERIFY(!form_->Button1->isEnabled());
+    QVERIFY(!form_->File11->isEnabled());
+    StartRecognize();
+    QTest::keyClick(form_.get(), Qt::Key_Return);
+    form_->File11->trigger();
+    QTest::keyClick(form_.get(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(Settle());
+
+    QCOMPARE(form_->StatusText(), QStringLiteral("Sorry! Recognized problem!"));
+    QCOMPARE(painted.Dotted(), GrowingStatus(20));
+    QCOMPARE(painted.texts.count(kRunRecognize), 1);  // one run, not a second one after it
+    QCOMPARE(dottedPaintsWhileRunning, 20);
+    QVERIFY(toggledDuringRun);
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(form_->Button1->isEnabled());
+    QVERIFY(form_->File11->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), form_->Button1);
+  }
+
+  void runIsCancelled_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("closing the window") << "close";
+    QTest::newRow("Exit in the menu") << "exit";
+    QTest::newRow("closing and destroying the window at once") << "destroy";
+  }
+  void runIsCancelled() {
+    QFETCH(QString, how);
+    QVERIFY(Open(SlowPicture()));
+    QSignalSpy statuses(form_->StatusBar1, &QStatusBar::messageChanged);
+    StartRecognize();
+    QVERIFY(form_->Recognizing());
+    if (how == "escape") {
+      QTest::keyClick(form_.get(), Qt::Key_Escape);
+    } else if (how == "exit") {
+      form_->Exit1->trigger();
+    } else {
+      form_->close();
+    }
+    QCOMPARE(form_->isVisible(), how == "escape");
+    if (how == "destroy") {
+      form_.reset();  // waits for the worker's current attempt, and drops its pending news
+      return;
+    }
+    QVERIFY(Settle());
+    int marks = 0;
+    for (const QList<QVariant>& status : statuses) {
+      if (status.front().toString().endsWith('.')) ++marks;
+    }
+    QVERIFY2(marks < 20, qPrintable(QString::number(marks)));
+    QCOMPARE(form_->StatusText(), QStringLiteral("Sorry! Recognized problem!"));
+    QVERIFY(form_->Button1->isEnabled());
+  }
+
+  // The host that the worker hands the picture to gets it as opened, not as the window shows it
+  // stretched, and turns the driver's news into what the window shows.
+  void workerHostHasThePictureAtItsOwnSize() {
     QImage picture(5, 3, QImage::Format_RGB888);
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < 5; ++x) picture.setPixelColor(x, y, QColor(10 * x, 100 + y, 200));
     }
-    Open(kSymbolPicture);
-    Open(Save(picture, "five-by-three.bmp"));  // replaces the first picture
+    QVERIFY(Open(kSymbolPicture));
+    QVERIFY(Open(Save(picture, "five-by-three.bmp")));  // replaces the first picture
     QCOMPARE(form_->Image1->Picture().size(), QSize(5, 3));
 
-    kelvaro::WindowPlatform platform(form_->Image1->Picture(), *form_->StatusBar1, *form_->Memo2);
+    int marks = 0;
+    QStringList lines;
+    std::vector<kelvaro::SymbolOutline> outlines;
+    std::atomic<bool> cancel{false};
+    kelvaro::WindowPlatform platform(
+        kelvaro::ExportRaster(form_->Image1->Picture()), cancel,
+        {[&] { ++marks; }, [&](const QString& line) { lines << line; },
+         [&](const kelvaro::SymbolOutline& outline) { outlines.push_back(outline); }});
     const kelvaro::PictureSize size = platform.QueryPictureSize();
     QCOMPARE(size.width, 5);
     QCOMPARE(size.height, 3);
@@ -288,13 +541,147 @@ class MainWindowTest : public QObject {
       }
     }
 
-    form_->StatusBar1->showMessage("Run recognize");
+    QVERIFY(!platform.CancelRequested());
+    cancel = true;
+    QVERIFY(platform.CancelRequested());
     platform.AppendProgressMark();
-    QCOMPARE(form_->StatusText(), QStringLiteral("Run recognize."));
-    form_->Memo2->clear();
+    platform.AppendProgressMark();
+    QCOMPARE(marks, 2);
     platform.AppendResultLine("legend");
     platform.AppendResultLine("Text $$$ab$$$\r\nByte $$$0A$$$\r\n");
-    QCOMPARE(form_->Memo2->toPlainText(), QStringLiteral("legend\nText $$$ab$$$\nByte $$$0A$$$\n"));
+    QCOMPARE(lines, QStringList({"legend", "Text $$$ab$$$\nByte $$$0A$$$\n"}));
+
+    // Framed corners of the 5 x 3 picture's own corner pixels: the frame is 10 pixels wide and
+    // its rows count from the bottom.
+    const std::array<kelvaro::RealPoint, 4> framed{
+        kelvaro::RealPoint{10, 10}, kelvaro::RealPoint{10, 12}, kelvaro::RealPoint{14, 12},
+        kelvaro::RealPoint{14, 10}};
+    platform.ReceiveCorners(framed);
+    QCOMPARE(outlines.size(), std::size_t{1});
+    QCOMPARE(outlines[0], (kelvaro::SymbolOutline{QPointF(0.5, 2.5), QPointF(0.5, 0.5),
+                                                  QPointF(4.5, 0.5), QPointF(4.5, 2.5)}));
+  }
+
+  // After a read the symbol is outlined over the picture, in the outline colour, until the next
+  // Open; the picture itself stays as loaded.
+  void outlineDrawnAfterRead() {
+    const QImage loaded = kelvaro::LoadPictureFile(kSymbolPicture).image;
+    QVERIFY(Open(kSymbolPicture));
+    const QImage before = form_->Image1->grab().toImage();
+    QVERIFY(Recognize());
+    QCOMPARE(form_->StatusText(), QStringLiteral("Picture recognized"));
+    QVERIFY(form_->Image1->Outline());
+    const kelvaro::SymbolOutline outline = *form_->Image1->Outline();
+
+    // The corners sit on the corners of the symbol's dark pixels, going round it from the
+    // start side's bottom.
+    QRect dark;
+    for (int y = 0; y < loaded.height(); ++y) {
+      for (int x = 0; x < loaded.width(); ++x) {
+        if (qGray(loaded.pixel(x, y)) < 128) dark |= QRect(x, y, 1, 1);
+      }
+    }
+    const std::array<QPointF, 4> symbolCorners{QPointF(dark.left() + 0.5, dark.bottom() + 0.5),
+                                               QPointF(dark.left() + 0.5, dark.top() + 0.5),
+                                               QPointF(dark.right() + 0.5, dark.top() + 0.5),
+                                               QPointF(dark.right() + 0.5, dark.bottom() + 0.5)};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const QPointF off = outline[i] - symbolCorners[i];
+      QVERIFY2(off.manhattanLength() <= 4,
+               qPrintable(QString("corner %1 off by %2, %3").arg(i).arg(off.x()).arg(off.y())));
+    }
+
+    const QImage after = form_->Image1->grab().toImage();
+    const double scaleX = double(form_->Image1->width()) / loaded.width();
+    const double scaleY = double(form_->Image1->height()) / loaded.height();
+    for (std::size_t i = 0; i < 4; ++i) {
+      const QPointF middle = (outline[i] + outline[(i + 1) % 4]) / 2;
+      const QPoint shown(int(middle.x() * scaleX), int(middle.y() * scaleY));
+      const QPoint inside(qBound(0, shown.x(), after.width() - 1),
+                          qBound(0, shown.y(), after.height() - 1));
+      const QColor seen = after.pixelColor(inside);
+      const int distance = std::abs(seen.red() - kelvaro::kOutlineColour.red()) +
+                           std::abs(seen.green() - kelvaro::kOutlineColour.green()) +
+                           std::abs(seen.blue() - kelvaro::kOutlineColour.blue());
+      QVERIFY2(distance < 60, qPrintable(QString("edge %1 at %2,%3 is %4")
+                                             .arg(i)
+                                             .arg(inside.x())
+                                             .arg(inside.y())
+                                             .arg(seen.name())));
+      QVERIFY(before.pixelColor(inside) != seen);
+    }
+    // Away from the outline, amid the symbol, the picture shows as before.
+    const QPointF centre = (outline[0] + outline[1] + outline[2] + outline[3]) / 4;
+    const QPoint amid(int(centre.x() * scaleX), int(centre.y() * scaleY));
+    QCOMPARE(after.pixelColor(amid), before.pixelColor(amid));
+    QCOMPARE(form_->Image1->Picture(), loaded);
+
+    QVERIFY(Open(kSymbolPicture));
+    QVERIFY(!form_->Image1->Outline());
+    QCOMPARE(form_->Image1->grab().toImage(), before);
+  }
+
+  // A dropped file opens like File > Open; a drop of what is not a picture is refused.
+  void dropOpensPicture_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("picture file") << "file" << true << "Load picture!";
+    QTest::newRow("picture bytes") << "bytes" << true << "Load picture!";
+    QTest::newRow("file that is not a picture")
+        << "text file" << true
+        << "Load picture! — " +
+               QString::fromStdString(kelvaro::LoadPictureFile(kFixtures + "/text.gif").failure);
+    QTest::newRow("plain text") << "text" << false << "";
+    QTest::newRow("web address") << "url" << false << "";
+  }
+  void dropOpensPicture() {
+    QFETCH(QString, kind);
+    QFETCH(bool, accepted);
+    QFETCH(QString, status);
+    QMimeData data;
+    if (kind == "file") data.setUrls({QUrl::fromLocalFile(kSymbolPicture)});
+    if (kind == "text file") data.setUrls({QUrl::fromLocalFile(kFixtures + "/text.gif")});
+    if (kind == "url") data.setUrls({QUrl(QStringLiteral("https://example.org/a.gif"))});
+    if (kind == "text") data.setText(QStringLiteral("a few words"));
+    if (kind == "bytes") {
+      QFile file(kSymbolPicture);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      data.setData(QStringLiteral("image/gif"), file.readAll());
+    }
+
+    const QPoint where = form_->Image1->mapTo(form_.get(), form_->Image1->rect().center());
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    QDropEvent drop(QPointF(where), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &drop);
+    QVERIFY(Settle());
+    QCOMPARE(form_->StatusText(), status);
+    QCOMPARE(form_->Image1->HasPicture(), kind == "file" || kind == "bytes");
+    if (form_->Image1->HasPicture()) {
+      QCOMPARE(form_->Image1->Picture(), kelvaro::LoadPictureFile(kSymbolPicture).image);
+    }
+  }
+
+  // Ctrl+V takes a picture from the clipboard, as it is, and leaves the window alone otherwise.
+  void pasteTakesTheClipboardPicture() {
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(QColor(10, 20, 30));
+    QGuiApplication::clipboard()->setImage(picture);
+    QTest::keyClick(form_.get(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(Settle());
+    QCOMPARE(form_->StatusText(), QStringLiteral("Load picture!"));
+    QVERIFY(form_->Image1->HasPicture());
+    QCOMPARE(form_->Image1->Picture().size(), QSize(40, 20));
+    QCOMPARE(form_->Image1->Picture().pixelColor(5, 5), QColor(10, 20, 30));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("no picture here"));
+    form_->StatusBar1->showMessage("kept");
+    QTest::keyClick(form_.get(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(Settle());
+    QCOMPARE(form_->StatusText(), QStringLiteral("kept"));
+    QVERIFY(form_->Image1->HasPicture());
   }
 
   void toggleSwitchesLanguage() {
@@ -320,6 +707,30 @@ class MainWindowTest : public QObject {
         "The program Kelvaro 1.0.0 absolutely free-of-charge."));
   }
 
+  // Each toggle shows the help text from its first line, with a scroll bar only when the text is
+  // longer than the box.
+  void helpTextAtItsTopAfterEachToggle() {
+    QScrollBar* bar = form_->Memo1->verticalScrollBar();
+    const bool englishScrolls = bar->maximum() > 0;
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->isVisible(), englishScrolls);
+    bool russianScrolls = false;
+    for (int toggle = 1; toggle <= 4; ++toggle) {
+      ClickOn(form_->Label1);
+      QApplication::processEvents();
+      const bool russian = toggle % 2 == 1;
+      QVERIFY2(bar->value() == 0,
+               qPrintable(QString("toggle %1 at %2").arg(toggle).arg(bar->value())));
+      // The character at the box's top-left corner is on the text's first line.
+      QVERIFY(form_->Memo1->cursorForPosition(QPoint(2, 2)).position() < 30);
+      QCOMPARE(bar->isVisible(), bar->maximum() > 0);
+      if (russian) russianScrolls = bar->maximum() > 0;
+      if (!russian) QCOMPARE(bar->maximum() > 0, englishScrolls);
+    }
+    // The Russian text is the longer one: the case where a scrolled box used to hide its start.
+    QVERIFY(russianScrolls);
+  }
+
   void linkLabelsOpenTheWebAddress() {
     const QUrl expected = QUrl::fromUserInput(kWebAddress);
     UrlCatcher catcher;
@@ -328,12 +739,15 @@ class MainWindowTest : public QObject {
     about_->show();
     QVERIFY(QTest::qWaitForWindowExposed(about_));
     ClickOn(about_->Label2);
+    about_->Label2->setFocus();
+    QTest::keyClick(about_->Label2, Qt::Key_Return);
     QDesktopServices::unsetUrlHandler(expected.scheme());
 
-    QCOMPARE(catcher.urls, QList<QUrl>({expected, expected}));
+    QCOMPARE(catcher.urls, QList<QUrl>({expected, expected, expected}));
     QVERIFY(about_->isVisible());
-    QVERIFY(kWebAddress.contains(form_->Label2->text()));
-    QVERIFY(kWebAddress.contains(about_->Label2->text()));
+    QCOMPARE(form_->Label2->text(), kWebAddress);
+    QCOMPARE(about_->Label2->text(), kWebAddress);
+    WholeTextInsideItsPanel(about_->Label2);
   }
 
   void aboutBoxClosesOnEnterOnly() {
@@ -351,23 +765,27 @@ class MainWindowTest : public QObject {
     QCOMPARE(about_->result(), int{QDialog::Accepted});
   }
 
-  void aboutMenuShowsTheBoxModally() {
-    bool shownModal = false;
-    bool centred = false;
-    QTimer::singleShot(0, about_, [&] {
-      shownModal = about_->isVisible() && QApplication::activeModalWidget() == about_;
-      const QPoint offset =
-          about_->frameGeometry().center() - about_->screen()->availableGeometry().center();
-      centred = offset.manhattanLength() <= 2;
-      QTest::keyClick(about_, Qt::Key_Escape);
-      QTest::keyClick(about_, Qt::Key_Enter);
-    });
-    // Should Enter fail to close the box, this keeps the test from waiting for ever.
-    QTimer::singleShot(5000, about_, [this] { about_->done(-1); });
-    form_->About1->trigger();
-    QVERIFY(shownModal);
-    QVERIFY(centred);
-    QCOMPARE(about_->result(), int{QDialog::Accepted});
+  void aboutMenuShowsTheBoxModallyAndCentred() {
+    for (int showing = 1; showing <= 2; ++showing) {
+      bool shownModal = false;
+      QPoint offset(1000, 1000);
+      QRect geometry;
+      QTimer::singleShot(0, about_, [&] {
+        shownModal = about_->isVisible() && QApplication::activeModalWidget() == about_;
+        offset = about_->geometry().center() - about_->screen()->availableGeometry().center();
+        QTest::keyClick(about_, Qt::Key_Escape);
+        QTest::keyClick(about_, Qt::Key_Enter);
+      });
+      // Should Enter fail to close the box, this keeps the test from waiting for ever.
+      QTimer::singleShot(5000, about_, [this] { about_->done(-1); });
+      form_->About1->trigger();
+      QVERIFY(shownModal);
+      QVERIFY2(
+          offset.manhattanLength() <= 2,
+          qPrintable(
+              QString("showing %1 off by %2, %3").arg(showing).arg(offset.x()).arg(offset.y())));
+      QCOMPARE(about_->result(), int{QDialog::Accepted});
+    }
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <vector>
 
 #include "recognizer/driver/memory_platform.h"
@@ -67,6 +69,66 @@ TEST(RunRecognition, WhitePictureStartsAtTheTopOfTheSchedule) {
   EXPECT_EQ(thresholds, Schedule(255));
   EXPECT_EQ(thresholds[4], 235);
   EXPECT_EQ(thresholds[9], 205);
+}
+
+// A host that asks to stop once it has seen a given number of attempts begin, and keeps the
+// corners of a successful run.
+class StoppingPlatform : public MemoryPlatform {
+ public:
+  StoppingPlatform(const Raster& picture, std::int32_t stopAfter)
+      : MemoryPlatform(picture), stopAfter_(stopAfter) {}
+  bool CancelRequested() override {
+    ++polls;
+    return progressMarks >= stopAfter_;
+  }
+  void ReceiveCorners(std::span<const RealPoint, 4> received) override {
+    corners.assign(received.begin(), received.end());
+  }
+  std::int32_t polls = 0;
+  std::vector<RealPoint> corners;
+
+ private:
+  std::int32_t stopAfter_;
+};
+
+TEST(RunRecognition, CancelStopsBetweenAttemptsAsNotRecognized) {
+  const Raster picture = SolidRaster(60, 60, 255, 255, 255);
+  for (const std::int32_t stopAfter : {0, 1, 7, 19}) {
+    StoppingPlatform platform(picture, stopAfter);
+    EXPECT_EQ(RunRecognition(platform), kNotRecognized) << "stop after " << stopAfter;
+    EXPECT_EQ(platform.progressMarks, stopAfter);
+    EXPECT_EQ(platform.attempts.size(), static_cast<std::size_t>(stopAfter));
+    EXPECT_TRUE(platform.corners.empty());
+  }
+  // Never asked to stop: polled once before each attempt, and the run ends on its own.
+  StoppingPlatform platform(picture, kRecognitionAttempts + 1);
+  EXPECT_EQ(RunRecognition(platform), kNotRecognized);
+  EXPECT_EQ(platform.polls, kRecognitionAttempts);
+  EXPECT_EQ(platform.progressMarks, kRecognitionAttempts);
+}
+
+TEST(RunRecognition, CornersGoRoundTheSymbolInFramedCoordinates) {
+  const testing::ModuleRows symbol = testing::EncodePdf417({testing::Bytes("corners"), 3, 2, 0});
+  constexpr std::int32_t kModule = 2;
+  constexpr std::int32_t kRowHeight = 6;
+  constexpr std::int32_t kMargin = 20;
+  const Raster picture = testing::DrawSymbol(symbol, {kModule, kRowHeight, kMargin});
+  StoppingPlatform platform(picture, kRecognitionAttempts + 1);
+  ASSERT_EQ(RunRecognition(platform), kRecognized);
+  ASSERT_EQ(platform.corners.size(), 4u);
+
+  // The symbol's outer edge inside the frame; y grows from the picture's bottom row.
+  constexpr double kFrame = 10;
+  const double left = kFrame + kMargin;
+  const double right = left + kModule * symbol.width - 1;
+  const double bottom = kFrame + kMargin;
+  const double top = bottom + kRowHeight * symbol.rows - 1;
+  const std::array<RealPoint, 4> expected{RealPoint{left, bottom}, RealPoint{left, top},
+                                          RealPoint{right, top}, RealPoint{right, bottom}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_LE(std::abs(platform.corners[i].x - expected[i].x), 3.0) << "corner " << i;
+    EXPECT_LE(std::abs(platform.corners[i].y - expected[i].y), 3.0) << "corner " << i;
+  }
 }
 
 }  // namespace
