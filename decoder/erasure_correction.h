@@ -10,9 +10,9 @@ namespace kelvaro {
 // Positions are powers of 3, whose order is 928: a longer sequence would alias its positions.
 inline constexpr std::int32_t kMaxErasureSequence = 928;
 
-// The margin that the reader uses. When erasures take all but m of the check codewords, damage
-// beyond the bound passes as a wrong correction with a chance near 929^-m: always at m = 0,
-// about 1 in 900 at m = 1, 1 in 860 000 at m = 2 (bench/erasure_margin.cpp measures it).
+// The margin that the reader uses. A word unrelated to the code, with erasures that leave m to
+// m + 3 check codewords, passes as corrected with a chance near 929^-m: 1 in 3 at m = 0, 1 in
+// 2 500 at m = 1, 1 in 2.3 million at m = 2 (bench/erasure_margin.cpp measures it).
 inline constexpr std::int32_t kErasureMargin = 2;
 
 enum ErasureStatus : std::int32_t {
