@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include <string>
 #include <vector>
 
+#include "decoder/erasure_correction.h"
 #include "recognizer/locate/pdf417.h"
 #include "tests/read/read_fixtures.h"
 
@@ -262,6 +265,47 @@ TEST(VoteRowIndicators, ReadsTheEncodersIndicators) {
           << what << ", codeword " << i;
     }
   }
+}
+
+// A stain over rows 5 and 6 of an encoder's symbol: the scan merges row 7 into row 4 and reads
+// on three rows too high. Placed by their indicators, the three lost rows are erasures that the
+// check codewords restore, with two misread data codewords besides.
+TEST(VoteRowIndicators, LostRowsComeBackThroughErasureCorrection) {
+  const testing::ModuleRows symbol = testing::EncodePdf417(
+      {testing::Bytes("Rows lost under a stain come back as erasures."), 5, 4, 15});
+  const std::vector<std::int32_t> drawn = testing::DrawnCodewords(symbol);
+  const std::int32_t slots = symbol.columns + 2;
+  std::vector<std::int32_t> original;
+  for (std::int32_t r = 0; r < symbol.rows; ++r) {
+    for (std::int32_t k = 1; k <= symbol.columns; ++k) {
+      original.push_back(drawn[static_cast<std::size_t>(r * slots + k)]);
+    }
+  }
+  std::vector<std::int32_t> cells(kMatrixRows * kMatrixSlots, kUnread);
+  std::int32_t rowsRead = 0;
+  for (std::int32_t r = 0; r < symbol.rows; ++r) {
+    if (r >= 5 && r <= 7) continue;
+    for (std::int32_t k = 0; k < slots; ++k) {
+      cells[static_cast<std::size_t>(rowsRead * kMatrixSlots + k)] =
+          drawn[static_cast<std::size_t>(r * slots + k)];
+    }
+    ++rowsRead;
+  }
+  cells[2 * kMatrixSlots + 3] = (cells[2 * kMatrixSlots + 3] + 1) % 929;
+  cells[9 * kMatrixSlots + 1] = (cells[9 * kMatrixSlots + 1] + 100) % 929;
+
+  RowIndicatorVote vote = VoteRowIndicators(cells, rowsRead, symbol.columns);
+  ASSERT_EQ(vote.status, kIndicatorsPlaced);
+  ASSERT_EQ(vote.codewordCount, static_cast<std::int32_t>(original.size()));
+  EXPECT_EQ(vote.erasureCount, 3 * symbol.columns);
+  const std::span<std::int32_t> sequence =
+      std::span(vote.codewords).first(static_cast<std::size_t>(vote.codewordCount));
+  const ErasureCorrection result = CorrectErrorsAndErasures(
+      sequence, std::span(vote.erasures).first(static_cast<std::size_t>(vote.erasureCount)),
+      2 << vote.ecLevel, kErasureMargin);
+  ASSERT_EQ(result.status, kErasureCorrected);
+  EXPECT_EQ(result.errors, 2);
+  EXPECT_EQ(std::vector<std::int32_t>(sequence.begin(), sequence.end()), original);
 }
 
 }  // namespace
