@@ -56,16 +56,27 @@ constexpr std::uint32_t Power3(std::size_t exponent) {
 using Poly = std::array<std::uint32_t, kMaxN + 1>;
 using Sequence = std::array<std::uint32_t, kMaxN>;
 
-// S_j = r(3^j) for j = 1..k, kept in s[j - 1]; the Horner steps of all j run side by side.
+// S_j = r(3^j) for j = 1..k, kept in s[j - 1]; the Horner steps of all j run side by side,
+// four codewords a step: s·x^4 + a·x^3 + b·x^2 + c·x + d stays below 2^32 before reducing.
 bool ComputeSyndromes(const Sequence& r, std::size_t n, std::size_t k, Poly& s) {
-  Poly x{};
+  std::array<Poly, 4> x{};  // x[m][j] = 3^((j + 1)(m + 1))
   for (std::size_t j = 0; j < k; ++j) {
-    x[j] = Power3(j + 1);
+    x[0][j] = Power3(j + 1);
+    for (std::size_t m = 1; m < 4; ++m) x[m][j] = Mul(x[m - 1][j], x[0][j]);
     s[j] = 0;
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t codeword = r[i];
-    for (std::size_t j = 0; j < k; ++j) s[j] = (s[j] * x[j] + codeword) % kPrime;
+  const std::size_t head = n % 4;
+  for (std::size_t i = 0; i < head; ++i) {
+    for (std::size_t j = 0; j < k; ++j) s[j] = (s[j] * x[0][j] + r[i]) % kPrime;
+  }
+  for (std::size_t i = head; i < n; i += 4) {
+    const std::uint32_t a = r[i];
+    const std::uint32_t b = r[i + 1];
+    const std::uint32_t c = r[i + 2];
+    const std::uint32_t d = r[i + 3];
+    for (std::size_t j = 0; j < k; ++j) {
+      s[j] = (s[j] * x[3][j] + a * x[2][j] + b * x[1][j] + c * x[0][j] + d) % kPrime;
+    }
   }
   return std::any_of(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(k),
                      [](std::uint32_t v) { return v != 0; });
