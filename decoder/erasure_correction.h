@@ -27,7 +27,8 @@ enum ErasureStatus : std::int32_t {
 
 struct ErasureCorrection {
   std::int32_t status = kErasureBadArgument;
-  std::int32_t errors = 0;    // t: wrong codewords found at positions not erased
+  // t: wrong codewords found at positions not erased; when refused, what the locator asked for.
+  std::int32_t errors = 0;
   std::int32_t erasures = 0;  // e: distinct erased positions
 };
 
