@@ -8,6 +8,7 @@
 
 #include "decoder/decode_codewords.h"
 #include "recognizer/driver/brightness.h"
+#include "recognizer/driver/extended_search.h"
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/locate/recognition_pass.h"
@@ -27,6 +28,15 @@ struct ReleaseOnExit {
   ImageBuffer& buffer;
   ~ReleaseOnExit() { ReleaseImageBuffer(buffer); }
 };
+
+// The legend, the decoded text and the payload of a successful run.
+std::int32_t Recognized(RecognitionPlatform& platform, std::span<const char> resultText) {
+  platform.AppendResultLine(kResultLegend);
+  platform.AppendResultLine(
+      std::string_view(resultText.data(), ::strnlen(resultText.data(), resultText.size())));
+  platform.ReceivePayload(DecodedContent());
+  return kRecognized;
+}
 
 }  // namespace
 
@@ -89,13 +99,18 @@ std::int32_t RunRecognition(RecognitionPlatform& platform) {
     platform.ReportAttempt(report);
     if (report.decodeResult < 0) continue;
 
-    platform.AppendResultLine(kResultLegend);
-    platform.AppendResultLine(
-        std::string_view(resultText.data(), ::strnlen(resultText.data(), resultText.size())));
-    platform.ReceivePayload(DecodedContent());
-    return kRecognized;
+    return Recognized(platform, resultText);
   }
-  return kNotRecognized;
+  if (!platform.ExtendedSearchEnabled()) return kNotRecognized;
+
+  object.reset();  // the search makes its own copies; the working raster is no longer needed
+  ExtendedHooks hooks;
+  hooks.decode = [&resultText](const PDF417& found) { return DecodeCodewords(found, resultText); };
+  hooks.report = [&platform](const ExtendedAttemptReport& r) { platform.ReportExtendedAttempt(r); };
+  hooks.progress = [&platform] { platform.AppendProgressMark(); };
+  hooks.cancelled = [&platform] { return platform.RecognitionCancelled(); };
+  if (!RunExtendedSearch(pristine, t0, hooks).recognized) return kNotRecognized;
+  return Recognized(platform, resultText);
 }
 
 }  // namespace kelvaro

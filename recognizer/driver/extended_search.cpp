@@ -1,0 +1,185 @@
+// The extended attempts in order: per orientation that shows start or stop patterns, passes at a
+// finer row step on the plain, the locally thresholded and the enlarged copy.
+#include "recognizer/driver/extended_search.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "recognizer/locate/binarize.h"
+#include "recognizer/locate/local_binarize.h"
+#include "recognizer/locate/recognition_pass.h"
+#include "recognizer/locate/start_stop_patterns.h"
+
+namespace kelvaro {
+
+namespace {
+
+constexpr std::int32_t kSampleLineCount = 30;
+constexpr std::int32_t kLowestThreshold = 20;
+constexpr std::int32_t kHighestThreshold = 235;
+// About this many scan rows over the raster: fine enough for a symbol a tenth of the picture
+// high, coarse enough that a tall symbol does not fill the candidate table before its end.
+constexpr std::int32_t kScanRows = 90;
+constexpr std::int32_t kFinestRowStep = 3;
+constexpr std::int32_t kCoarsestRowStep = 20;
+// Enlarged copies beyond this many pixels are not made.
+constexpr std::int64_t kMaxCopyPixels = 24'000'000;
+constexpr std::int32_t kLocalRadius = 20;
+constexpr std::int32_t kLocalOffset = 8;
+constexpr std::array<std::int32_t, 3> kThresholdOffsets{0, -20, 20};
+constexpr std::array<std::int32_t, 4> kTurns{0, 180, 90, 270};
+
+std::int32_t RowStepFor(const ImageBuffer& raster) {
+  return std::clamp(raster.height / kScanRows, kFinestRowStep, kCoarsestRowStep);
+}
+
+struct OwnedRaster {
+  ImageBuffer buffer{};
+  OwnedRaster() = default;
+  explicit OwnedRaster(ImageBuffer b) : buffer(b) {}
+  OwnedRaster(const OwnedRaster&) = delete;
+  OwnedRaster& operator=(const OwnedRaster&) = delete;
+  OwnedRaster& operator=(OwnedRaster&& other) noexcept {
+    std::swap(buffer, other.buffer);
+    return *this;
+  }
+  ~OwnedRaster() { ReleaseImageBuffer(buffer); }
+};
+
+class Search {
+ public:
+  Search(const ImageBuffer& pristine, std::int32_t t0, ExtendedHooks& hooks)
+      : pristine_(pristine), t0_(t0), hooks_(hooks), object_(std::make_unique<PDF417>()) {}
+
+  ExtendedOutcome Run() {
+    // Which orientations show any start or stop pattern at all, on a local threshold.
+    OwnedRaster upright(TransformedCopy(pristine_, RasterTransform{}));
+    LocalBinarize(upright.buffer, kLocalRadius, kLocalOffset);
+    std::array<bool, kTurns.size()> promising{};
+    for (std::size_t i = 0; i < kTurns.size(); ++i) {
+      OwnedRaster turned(TransformedCopy(upright.buffer, RasterTransform{kTurns[i], false, 1}));
+      promising[i] = ShowsPatterns(turned.buffer);
+    }
+    if (!promising[0]) {
+      // Fine modules can merge under the local threshold; the plain one at t0 may still see them.
+      OwnedRaster plain(TransformedCopy(pristine_, RasterTransform{}));
+      PlainBinarize(plain.buffer, ClampThreshold(t0_));
+      promising[0] = ShowsPatterns(plain.buffer);
+    }
+    upright = OwnedRaster();
+
+    for (bool mirrored : {false, true}) {
+      for (std::size_t i = 0; i < kTurns.size(); ++i) {
+        if (!promising[i]) continue;
+        // A mirrored copy shows the same patterns; it is worth trying only where an outline was
+        // found and its reading failed.
+        if (mirrored && !outlined_[i]) continue;
+        if (RunOrientation(RasterTransform{kTurns[i], mirrored, 1}, i)) return outcome_;
+        if (stopped_) return outcome_;
+      }
+    }
+    return outcome_;
+  }
+
+ private:
+  static std::int32_t ClampThreshold(std::int32_t t) {
+    return std::clamp(t, kLowestThreshold, kHighestThreshold);
+  }
+
+  void PlainBinarize(ImageBuffer& raster, std::int32_t threshold) {
+    object_->image = raster;
+    object_->image.owned = 0;
+    SetThreshold(*object_, static_cast<std::uint8_t>(threshold));
+    Binarize(*object_);
+    object_->image = ImageBuffer{};
+  }
+
+  bool ShowsPatterns(const ImageBuffer& binary) {
+    object_->image = binary;
+    object_->image.owned = 0;
+    const CandidateCounts counts = CollectCandidates(*object_, RowStepFor(binary));
+    object_->image = ImageBuffer{};
+    return counts.nStart + counts.nStop >= 2;
+  }
+
+  bool RunOrientation(const RasterTransform& turn, std::size_t orientation) {
+    for (std::int32_t scale : {1, 2, 3}) {
+      RasterTransform transform = turn;
+      transform.scale = scale;
+      const PixelPoint size = TransformedSize(pristine_.width, pristine_.height, transform);
+      if (static_cast<std::int64_t>(size.x) * size.y > kMaxCopyPixels) break;
+      OwnedRaster view(TransformedCopy(pristine_, transform));
+      const std::size_t thresholds = scale == 3 ? 1 : kThresholdOffsets.size();
+      for (std::size_t k = 0; k < thresholds; ++k) {
+        if (Attempt(view.buffer, transform, ClampThreshold(t0_ + kThresholdOffsets[k]), false,
+                    orientation)) {
+          return true;
+        }
+        if (stopped_) return false;
+      }
+      if (scale == 3) continue;
+      LocalBinarize(view.buffer, kLocalRadius * scale, kLocalOffset);
+      if (Attempt(view.buffer, transform, kLocalOffset, true, orientation)) return true;
+      if (stopped_) return false;
+    }
+    return false;
+  }
+
+  bool Attempt(const ImageBuffer& view, const RasterTransform& transform, std::int32_t threshold,
+               bool local, std::size_t orientation) {
+    if (hooks_.cancelled && hooks_.cancelled()) {
+      stopped_ = true;
+      return false;
+    }
+    if (hooks_.progress) hooks_.progress();
+    ExtendedAttemptReport report;
+    report.index = index_++;
+    report.transform = transform;
+    report.threshold = threshold;
+    report.binarizer = local ? kLocalBinarizer : kGlobalBinarizer;
+    report.rowStep = RowStepFor(view);
+    report.sampleLineCount = kSampleLineCount;
+    report.passStatus = -1;
+
+    ReleaseImageBuffer(object_->image);
+    CopyImageBuffer(view, object_->image);
+    // The local threshold has already made the copy black and white.
+    SetThreshold(*object_, static_cast<std::uint8_t>(local ? 128 : threshold));
+    try {
+      report.passStatus = RecognitionPass(*object_, report.rowStep, report.sampleLineCount);
+    } catch (...) {
+      report.passStatus = -1;
+    }
+    if (report.passStatus == 0 || report.passStatus > 4) outlined_[orientation] = true;
+    if (report.passStatus == 0 && hooks_.decode) report.decodeResult = hooks_.decode(*object_);
+    if (hooks_.report) hooks_.report(report);
+    if (report.passStatus != 0 || report.decodeResult < 0) return false;
+    outcome_.recognized = true;
+    outcome_.attempt = report;
+    outcome_.edgePoints = object_->edgePoints;
+    outcome_.sourceWidth = pristine_.width;
+    outcome_.sourceHeight = pristine_.height;
+    return true;
+  }
+
+  const ImageBuffer& pristine_;
+  std::int32_t t0_;
+  ExtendedHooks& hooks_;
+  std::unique_ptr<PDF417> object_;
+  std::array<bool, kTurns.size()> outlined_{};
+  std::int32_t index_ = 0;
+  bool stopped_ = false;
+  ExtendedOutcome outcome_;
+};
+
+}  // namespace
+
+ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
+                                  ExtendedHooks& hooks) {
+  if (pristineFramed.pixels == nullptr || pristineFramed.owned == 0) return {};
+  Search search(pristineFramed, t0, hooks);
+  return search.Run();
+}
+
+}  // namespace kelvaro
