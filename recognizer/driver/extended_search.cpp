@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "recognizer/locate/binarize.h"
@@ -29,6 +31,65 @@ constexpr std::int32_t kLocalRadius = 20;
 constexpr std::int32_t kLocalOffset = 8;
 constexpr std::array<std::int32_t, 3> kThresholdOffsets{0, -20, 20};
 constexpr std::array<std::int32_t, 4> kTurns{0, 180, 90, 270};
+constexpr double kLogTrustedChance = -16.1;  // ln 10^-7
+
+// The grey level that best splits the picture's histogram into two classes (Otsu's criterion):
+// the middle between ink and paper, where an enlarged copy's blended edges divide evenly.
+std::int32_t SplittingThreshold(const ImageBuffer& raster) {
+  std::array<std::int64_t, 256> histogram{};
+  for (std::int32_t y = 0; y < raster.height; ++y) {
+    const std::uint8_t* row =
+        raster.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride);
+    for (std::int32_t x = 0; x < raster.width; ++x) {
+      const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
+      ++histogram[static_cast<std::size_t>(GreyValue(p[0], p[1], p[2]))];
+    }
+  }
+  double total = 0.0;
+  double weighted = 0.0;
+  for (std::size_t g = 0; g < histogram.size(); ++g) {
+    total += static_cast<double>(histogram[g]);
+    weighted += static_cast<double>(g) * static_cast<double>(histogram[g]);
+  }
+  double below = 0.0;
+  double belowWeighted = 0.0;
+  double best = -1.0;
+  std::int32_t first = 128;
+  std::int32_t last = 128;
+  for (std::size_t g = 0; g < histogram.size(); ++g) {
+    below += static_cast<double>(histogram[g]);
+    belowWeighted += static_cast<double>(g) * static_cast<double>(histogram[g]);
+    const double above = total - below;
+    if (below == 0.0 || above == 0.0) continue;
+    const double meanBelow = belowWeighted / below;
+    const double meanAbove = (weighted - belowWeighted) / above;
+    const double spread = below * above * (meanBelow - meanAbove) * (meanBelow - meanAbove);
+    // Empty grey levels between the classes tie; the middle of the tie is the split.
+    if (spread > best * (1.0 + 1e-12)) {
+      best = spread;
+      first = static_cast<std::int32_t>(g);
+      last = first;
+    } else if (spread >= best * (1.0 - 1e-12)) {
+      last = static_cast<std::int32_t>(g);
+    }
+  }
+  return (first + last) / 2;
+}
+
+// Many more passes than the twenty give a wrong correction more chances. An extended read keeps
+// its decoding only when a word beyond repair would land within its corrections of some other
+// codeword by chance (about C(n, e) · 929^e / 929^(2^(level+1))) less than once in 10^7.
+bool CorrectionTrusted(const PDF417& object, std::int32_t corrections) {
+  if (corrections <= 0) return true;
+  if (object.ecLevel < 0 || object.ecLevel > 8) return false;
+  const double n = static_cast<double>(object.rowCount) * object.columnCount;
+  const double e = corrections;
+  if (e > n) return false;
+  const double checks = static_cast<double>(2 << object.ecLevel);
+  const double logChance = std::lgamma(n + 1) - std::lgamma(e + 1) - std::lgamma(n - e + 1) +
+                           (e - checks) * std::log(929.0);
+  return logChance < kLogTrustedChance;
+}
 
 std::int32_t RowStepFor(const ImageBuffer& raster) {
   return std::clamp(raster.height / kScanRows, kFinestRowStep, kCoarsestRowStep);
@@ -68,6 +129,7 @@ class Search {
       promising[0] = ShowsPatterns(plain.buffer);
     }
     upright = OwnedRaster();
+    split_ = SplittingThreshold(pristine_);
 
     for (bool mirrored : {false, true}) {
       for (std::size_t i = 0; i < kTurns.size(); ++i) {
@@ -110,24 +172,39 @@ class Search {
       const PixelPoint size = TransformedSize(pristine_.width, pristine_.height, transform);
       if (static_cast<std::int64_t>(size.x) * size.y > kMaxCopyPixels) break;
       OwnedRaster view(TransformedCopy(pristine_, transform));
+      // Blended edges of an enlarged copy split evenly only near the middle grey.
+      const std::int32_t base = scale == 1 ? t0_ : split_;
       const std::size_t thresholds = scale == 3 ? 1 : kThresholdOffsets.size();
       for (std::size_t k = 0; k < thresholds; ++k) {
-        if (Attempt(view.buffer, transform, ClampThreshold(t0_ + kThresholdOffsets[k]), false,
-                    orientation)) {
-          return true;
-        }
+        const std::int32_t threshold = ClampThreshold(base + kThresholdOffsets[k]);
+        if (AttemptBothSteps(view.buffer, transform, threshold, false, orientation)) return true;
+        if (stopped_) return false;
+      }
+      if (scale == 1 && std::abs(split_ - t0_) > 10) {
+        if (AttemptBothSteps(view.buffer, transform, split_, false, orientation)) return true;
         if (stopped_) return false;
       }
       if (scale == 3) continue;
       LocalBinarize(view.buffer, kLocalRadius * scale, kLocalOffset);
-      if (Attempt(view.buffer, transform, kLocalOffset, true, orientation)) return true;
+      if (AttemptBothSteps(view.buffer, transform, kLocalOffset, true, orientation)) return true;
       if (stopped_) return false;
     }
     return false;
   }
 
+  // The design's row step first (scaled with the copy); a finer one when it found too few
+  // patterns, on the same binarized raster.
+  bool AttemptBothSteps(const ImageBuffer& view, const RasterTransform& transform,
+                        std::int32_t threshold, bool local, std::size_t orientation) {
+    const std::int32_t coarse = std::min(kCoarsestRowStep * transform.scale, view.height / 2);
+    if (Attempt(view, transform, threshold, local, orientation, coarse, true)) return true;
+    const std::int32_t fine = RowStepFor(view);
+    if (stopped_ || lastStatus_ != 2 || fine >= coarse) return false;
+    return Attempt(view, transform, threshold, local, orientation, fine, false);
+  }
+
   bool Attempt(const ImageBuffer& view, const RasterTransform& transform, std::int32_t threshold,
-               bool local, std::size_t orientation) {
+               bool local, std::size_t orientation, std::int32_t rowStep, bool freshCopy) {
     if (hooks_.cancelled && hooks_.cancelled()) {
       stopped_ = true;
       return false;
@@ -138,12 +215,15 @@ class Search {
     report.transform = transform;
     report.threshold = threshold;
     report.binarizer = local ? kLocalBinarizer : kGlobalBinarizer;
-    report.rowStep = RowStepFor(view);
+    report.rowStep = rowStep;
     report.sampleLineCount = kSampleLineCount;
     report.passStatus = -1;
 
-    ReleaseImageBuffer(object_->image);
-    CopyImageBuffer(view, object_->image);
+    // A binarized raster binarizes to itself at the same threshold: the finer step reuses it.
+    if (freshCopy || object_->image.pixels == nullptr) {
+      ReleaseImageBuffer(object_->image);
+      CopyImageBuffer(view, object_->image);
+    }
     // The local threshold has already made the copy black and white.
     SetThreshold(*object_, static_cast<std::uint8_t>(local ? 128 : threshold));
     try {
@@ -152,8 +232,14 @@ class Search {
       report.passStatus = -1;
     }
     if (report.passStatus == 0 || report.passStatus > 4) outlined_[orientation] = true;
-    if (report.passStatus == 0 && hooks_.decode) report.decodeResult = hooks_.decode(*object_);
+    if (report.passStatus == 0 && hooks_.decode) {
+      report.decodeResult = hooks_.decode(*object_);
+      if (!CorrectionTrusted(*object_, report.decodeResult)) {
+        report.decodeResult = kBeyondMargin;
+      }
+    }
     if (hooks_.report) hooks_.report(report);
+    lastStatus_ = report.passStatus;
     if (report.passStatus != 0 || report.decodeResult < 0) return false;
     outcome_.recognized = true;
     outcome_.attempt = report;
@@ -169,6 +255,8 @@ class Search {
   std::unique_ptr<PDF417> object_;
   std::array<bool, kTurns.size()> outlined_{};
   std::int32_t index_ = 0;
+  std::int32_t split_ = 128;
+  std::int32_t lastStatus_ = 0;
   bool stopped_ = false;
   ExtendedOutcome outcome_;
 };

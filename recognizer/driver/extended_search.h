@@ -13,6 +13,10 @@
 
 namespace kelvaro {
 
+// The decode result reported for a decoding that corrected more errors than an extended read
+// may trust; the attempt fails.
+inline constexpr std::int32_t kBeyondMargin = -3;
+
 struct ExtendedHooks {
   // Decodes the object's codeword matrix after a pass returned 0; negative means failure. The
   // caller keeps the decoded text.
