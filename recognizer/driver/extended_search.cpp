@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "recognizer/locate/binarize.h"
@@ -31,6 +32,9 @@ constexpr std::int32_t kLocalRadius = 20;
 constexpr std::int32_t kLocalOffset = 8;
 constexpr std::array<std::int32_t, 3> kThresholdOffsets{0, -20, 20};
 constexpr std::array<std::int32_t, 4> kTurns{0, 180, 90, 270};
+constexpr std::int32_t kProbeRowStep = 3;
+constexpr std::int32_t kProbeBand = 150;
+constexpr std::int32_t kMinStackedPatterns = 1;
 constexpr double kLogTrustedChance = -16.1;  // ln 10^-7
 
 // The grey level that best splits the picture's histogram into two classes (Otsu's criterion):
@@ -91,6 +95,54 @@ bool CorrectionTrusted(const PDF417& object, std::int32_t corrections) {
   return logChance < kLogTrustedChance;
 }
 
+// Every `step`-th scan line of `binary` turned by `turn`, one line a row: the rows a pass on the
+// turned copy would scan at that step, without turning the whole raster.
+ImageBuffer ScanLines(const ImageBuffer& binary, std::int32_t turn, std::int32_t step) {
+  const bool columns = turn == 90 || turn == 270;
+  const std::int32_t length = columns ? binary.height : binary.width;
+  const std::int32_t across = columns ? binary.width : binary.height;
+  const std::int32_t count = std::max(1, across / step);
+  const std::int64_t stride = StrideForWidth(length);
+  ImageBuffer lines{AllocatePixels(stride * count), length, static_cast<std::int32_t>(stride),
+                    count, 1};
+  const auto pixelStride = static_cast<std::ptrdiff_t>(binary.stride);
+  for (std::int32_t k = 0; k < count; ++k) {
+    std::uint8_t* row =
+        lines.pixels + static_cast<std::size_t>(k) * static_cast<std::size_t>(lines.stride);
+    const std::int32_t line = k * step + step / 2;
+    // Where the line starts in the raster and how far one pixel along it moves (see Turned).
+    std::int32_t x0 = 0;
+    std::int32_t y0 = 0;
+    std::ptrdiff_t advance = 3;
+    switch (turn) {
+      case 90:
+        x0 = binary.width - 1 - line;
+        advance = pixelStride;
+        break;
+      case 180:
+        x0 = binary.width - 1;
+        y0 = binary.height - 1 - line;
+        advance = -3;
+        break;
+      case 270:
+        x0 = line;
+        y0 = binary.height - 1;
+        advance = -pixelStride;
+        break;
+      default:
+        y0 = line;
+        break;
+    }
+    const std::uint8_t* from =
+        binary.pixels + static_cast<std::size_t>(y0) * static_cast<std::size_t>(binary.stride) +
+        3 * static_cast<std::size_t>(x0);
+    for (std::int32_t x = 0; x < length; ++x, from += advance) {
+      std::memcpy(row + 3 * static_cast<std::size_t>(x), from, 3);
+    }
+  }
+  return lines;
+}
+
 std::int32_t RowStepFor(const ImageBuffer& raster) {
   return std::clamp(raster.height / kScanRows, kFinestRowStep, kCoarsestRowStep);
 }
@@ -114,26 +166,30 @@ class Search {
       : pristine_(pristine), t0_(t0), hooks_(hooks), object_(std::make_unique<PDF417>()) {}
 
   ExtendedOutcome Run() {
-    // Which orientations show any start or stop pattern at all, on a local threshold.
-    OwnedRaster upright(TransformedCopy(pristine_, RasterTransform{}));
-    LocalBinarize(upright.buffer, kLocalRadius, kLocalOffset);
-    std::array<bool, kTurns.size()> promising{};
-    for (std::size_t i = 0; i < kTurns.size(); ++i) {
-      OwnedRaster turned(TransformedCopy(upright.buffer, RasterTransform{kTurns[i], false, 1}));
-      promising[i] = ShowsPatterns(turned.buffer);
+    // How strongly each orientation shows stacked start and stop patterns, on a local threshold
+    // and on the plain one at t0 (fine modules can merge under the local one).
+    std::array<std::int32_t, kTurns.size()> score{};
+    for (bool local : {true, false}) {
+      OwnedRaster binary(TransformedCopy(pristine_, RasterTransform{}));
+      if (local) {
+        LocalBinarize(binary.buffer, kLocalRadius, kLocalOffset);
+      } else {
+        PlainBinarize(binary.buffer, ClampThreshold(t0_));
+      }
+      for (std::size_t i = 0; i < kTurns.size(); ++i) {
+        OwnedRaster lines(ScanLines(binary.buffer, kTurns[i], kProbeRowStep));
+        score[i] = std::max(score[i], StackedPatterns(lines.buffer));
+      }
     }
-    if (!promising[0]) {
-      // Fine modules can merge under the local threshold; the plain one at t0 may still see them.
-      OwnedRaster plain(TransformedCopy(pristine_, RasterTransform{}));
-      PlainBinarize(plain.buffer, ClampThreshold(t0_));
-      promising[0] = ShowsPatterns(plain.buffer);
-    }
-    upright = OwnedRaster();
     split_ = SplittingThreshold(pristine_);
 
+    // Strongest orientation first; none without a stack of both patterns.
+    std::array<std::size_t, kTurns.size()> order{0, 1, 2, 3};
+    std::stable_sort(order.begin(), order.end(),
+                     [&score](std::size_t a, std::size_t b) { return score[a] > score[b]; });
     for (bool mirrored : {false, true}) {
-      for (std::size_t i = 0; i < kTurns.size(); ++i) {
-        if (!promising[i]) continue;
+      for (std::size_t i : order) {
+        if (score[i] < kMinStackedPatterns) continue;
         // A mirrored copy shows the same patterns; it is worth trying only where an outline was
         // found and its reading failed.
         if (mirrored && !outlined_[i]) continue;
@@ -157,12 +213,37 @@ class Search {
     object_->image = ImageBuffer{};
   }
 
-  bool ShowsPatterns(const ImageBuffer& binary) {
-    object_->image = binary;
-    object_->image.owned = 0;
-    const CandidateCounts counts = CollectCandidates(*object_, RowStepFor(binary));
+  // The smaller of the counts of start and of stop candidates that have a candidate of their kind
+  // on the next row of `lines` at nearly the same place and width, as a symbol's rows give them.
+  // Bands of rows are scanned one by one so that a busy part cannot fill the table.
+  std::int32_t StackedPatterns(const ImageBuffer& binary) {
+    std::array<std::int32_t, 2> stacked{};
+    for (std::int32_t y0 = 0; y0 < binary.height; y0 += kProbeBand) {
+      object_->image = binary;
+      object_->image.owned = 0;
+      object_->image.pixels +=
+          static_cast<std::size_t>(y0) * static_cast<std::size_t>(binary.stride);
+      object_->image.height = std::min(kProbeBand + 1, binary.height - y0);
+      CollectCandidates(*object_, 1);
+      const auto count = static_cast<std::size_t>(object_->candidateCount);
+      const auto& table = object_->candidates;
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t width = table[i].lastX - table[i].firstX;
+        const std::int32_t slack = 2 + width / 8;
+        for (std::size_t j = i + 1; j < count; ++j) {
+          if (table[j].firstY == table[i].firstY) continue;
+          if (table[j].firstY > table[i].firstY + 1) break;
+          if (table[j].kind == table[i].kind &&
+              std::abs(table[j].firstX - table[i].firstX) <= slack &&
+              std::abs(table[j].lastX - table[i].lastX) <= slack) {
+            ++stacked[table[i].kind];
+            break;
+          }
+        }
+      }
+    }
     object_->image = ImageBuffer{};
-    return counts.nStart + counts.nStop >= 2;
+    return std::min(stacked[0], stacked[1]);
   }
 
   bool RunOrientation(const RasterTransform& turn, std::size_t orientation) {

@@ -116,6 +116,12 @@ PixelPoint TransformedSize(std::int32_t width, std::int32_t height,
 }
 
 ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& transform) {
+  if (transform.scale <= 1 && transform.turn == 0 && !transform.mirrored) {
+    ImageBuffer copy{};
+    CopyImageBuffer(ImageBuffer{source.pixels, source.width, source.stride, source.height, 1},
+                    copy);
+    return copy;
+  }
   if (transform.scale <= 1) return Turned(source, transform);
   if (transform.turn == 0 && !transform.mirrored) return Enlarged(source, transform.scale);
   ImageBuffer turned = Turned(source, transform);

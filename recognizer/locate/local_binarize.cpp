@@ -16,10 +16,12 @@ void LocalBinarize(ImageBuffer& image, std::int32_t radius, std::int32_t offset)
   const auto w = static_cast<std::size_t>(width);
   const auto h = static_cast<std::size_t>(height);
   std::vector<std::uint8_t> grey(w * h);
-  std::vector<std::int64_t> sums((w + 1) * (h + 1), 0);
+  // Unsigned sums wrap, but a box's sum (at most 255 per pixel of a box far smaller than 2^24
+  // pixels) is exact modulo 2^32, so the differences below are.
+  std::vector<std::uint32_t> sums((w + 1) * (h + 1), 0);
   for (std::size_t y = 0; y < h; ++y) {
     const std::uint8_t* row = image.pixels + y * static_cast<std::size_t>(image.stride);
-    std::int64_t rowSum = 0;
+    std::uint32_t rowSum = 0;
     for (std::size_t x = 0; x < w; ++x) {
       const auto g =
           static_cast<std::uint8_t>(GreyValue(row[3 * x], row[3 * x + 1], row[3 * x + 2]));
@@ -36,8 +38,9 @@ void LocalBinarize(ImageBuffer& image, std::int32_t radius, std::int32_t offset)
     for (std::int32_t x = 0; x < width; ++x) {
       const auto x0 = static_cast<std::size_t>(std::max(0, x - radius));
       const auto x1 = static_cast<std::size_t>(std::min(width, x + radius + 1));
-      const std::int64_t sum = sums[y1 * (w + 1) + x1] - sums[y0 * (w + 1) + x1] -
-                               sums[y1 * (w + 1) + x0] + sums[y0 * (w + 1) + x0];
+      const std::int64_t sum =
+          static_cast<std::uint32_t>(sums[y1 * (w + 1) + x1] - sums[y0 * (w + 1) + x1] -
+                                     sums[y1 * (w + 1) + x0] + sums[y0 * (w + 1) + x0]);
       const auto area = static_cast<std::int64_t>((y1 - y0) * (x1 - x0));
       const std::int64_t g = grey[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)];
       const bool dark = (g + offset) * area <= sum;
