@@ -33,7 +33,7 @@ constexpr std::int32_t kLocalOffset = 8;
 constexpr std::array<std::int32_t, 3> kThresholdOffsets{0, -20, 20};
 constexpr std::array<std::int32_t, 4> kTurns{0, 180, 90, 270};
 constexpr std::int32_t kProbeRowStep = 3;
-constexpr std::int32_t kProbeBand = 150;
+constexpr std::int32_t kProbeBand = 30;
 constexpr std::int32_t kMinStackedPatterns = 1;
 constexpr double kLogTrustedChance = -16.1;  // ln 10^-7
 
@@ -167,8 +167,9 @@ class Search {
 
   ExtendedOutcome Run() {
     // How strongly each orientation shows stacked start and stop patterns, on a local threshold
-    // and on the plain one at t0 (fine modules can merge under the local one).
-    std::array<std::int32_t, kTurns.size()> score{};
+    // and on the plain one at t0 together (fine modules can merge under the local one, a dim
+    // side can vanish under the plain one).
+    std::array<std::array<std::int32_t, 2>, kTurns.size()> stacked{};
     for (bool local : {true, false}) {
       OwnedRaster binary(TransformedCopy(pristine_, RasterTransform{}));
       if (local) {
@@ -178,9 +179,12 @@ class Search {
       }
       for (std::size_t i = 0; i < kTurns.size(); ++i) {
         OwnedRaster lines(ScanLines(binary.buffer, kTurns[i], kProbeRowStep));
-        score[i] = std::max(score[i], StackedPatterns(lines.buffer));
+        StackedPatterns(lines.buffer, stacked[i]);
       }
     }
+    std::array<std::int32_t, kTurns.size()> score{};
+    for (std::size_t i = 0; i < kTurns.size(); ++i)
+      score[i] = std::min(stacked[i][0], stacked[i][1]);
     split_ = SplittingThreshold(pristine_);
 
     // Strongest orientation first; none without a stack of both patterns.
@@ -213,11 +217,10 @@ class Search {
     object_->image = ImageBuffer{};
   }
 
-  // The smaller of the counts of start and of stop candidates that have a candidate of their kind
-  // on the next row of `lines` at nearly the same place and width, as a symbol's rows give them.
+  // Adds to `stacked` the start and the stop candidates that have a candidate of their kind on
+  // the next row of `lines` at nearly the same place and width, as a symbol's rows give them.
   // Bands of rows are scanned one by one so that a busy part cannot fill the table.
-  std::int32_t StackedPatterns(const ImageBuffer& binary) {
-    std::array<std::int32_t, 2> stacked{};
+  void StackedPatterns(const ImageBuffer& binary, std::array<std::int32_t, 2>& stacked) {
     for (std::int32_t y0 = 0; y0 < binary.height; y0 += kProbeBand) {
       object_->image = binary;
       object_->image.owned = 0;
@@ -243,7 +246,6 @@ class Search {
       }
     }
     object_->image = ImageBuffer{};
-    return std::min(stacked[0], stacked[1]);
   }
 
   bool RunOrientation(const RasterTransform& turn, std::size_t orientation) {
