@@ -31,7 +31,9 @@ constexpr const char* kUsage =
     "              and, when all twenty fail, every attempt of the extended search:\n"
     "              extended I turned T scale S threshold T binarizer B pass P [decode D]\n"
     "              (T the turn in degrees, 'm' appended when also mirrored top to bottom;\n"
-    "              S the enlargement; B global, or local with T its offset below the mean)\n"
+    "              S the enlargement, 'r' appended when the outline was resampled upright;\n"
+    "              B global, or local with T its offset below the mean; D -3: more\n"
+    "              corrections than an extended read may trust)\n"
     "  --exact     the twenty threshold attempts alone, without the extended search\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
@@ -73,10 +75,11 @@ int RecognizePicture(const std::string& picture, const Options& options, bool wi
         std::fputc('\n', stderr);
       };
       platform.onExtendedAttempt = [](const kelvaro::ExtendedAttemptReport& r) {
-        std::fprintf(stderr, "extended %d turned %d%s scale %d threshold %d binarizer %.*s pass %d",
+        std::fprintf(stderr,
+                     "extended %d turned %d%s scale %d%s threshold %d binarizer %.*s pass %d",
                      r.index, r.transform.turn, r.transform.mirrored ? "m" : "", r.transform.scale,
-                     r.threshold, static_cast<int>(r.binarizer.size()), r.binarizer.data(),
-                     r.passStatus);
+                     r.transform.rectified ? "r" : "", r.threshold,
+                     static_cast<int>(r.binarizer.size()), r.binarizer.data(), r.passStatus);
         if (r.passStatus == 0) std::fprintf(stderr, " decode %d", r.decodeResult);
         std::fputc('\n', stderr);
       };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "recognizer/driver/outline_rectify.h"
 #include "recognizer/locate/binarize.h"
 #include "recognizer/locate/local_binarize.h"
 #include "recognizer/locate/recognition_pass.h"
@@ -32,6 +33,8 @@ constexpr std::int32_t kLocalRadius = 20;
 constexpr std::int32_t kLocalOffset = 8;
 constexpr std::array<std::int32_t, 3> kThresholdOffsets{0, -20, 20};
 constexpr std::array<std::int32_t, 4> kTurns{0, 180, 90, 270};
+constexpr std::int32_t kRectifiedScale = 2;
+constexpr std::int32_t kRectifiedMargin = 12;
 constexpr std::int32_t kProbeRowStep = 3;
 constexpr std::int32_t kProbeBand = 30;
 constexpr std::int32_t kMinStackedPatterns = 1;
@@ -249,6 +252,7 @@ class Search {
   }
 
   bool RunOrientation(const RasterTransform& turn, std::size_t orientation) {
+    outlineFound_ = false;
     for (std::int32_t scale : {1, 2, 3}) {
       RasterTransform transform = turn;
       transform.scale = scale;
@@ -271,8 +275,57 @@ class Search {
       LocalBinarize(view.buffer, kLocalRadius * scale, kLocalOffset);
       if (AttemptBothSteps(view.buffer, transform, kLocalOffset, true, orientation)) return true;
       if (stopped_) return false;
+      if (scale == 1 && outlineFound_) {
+        if (RunRectified(turn, orientation)) return true;
+        if (stopped_) return false;
+      }
     }
     return false;
+  }
+
+  // A tilted or foreshortened symbol whose outline was found but whose reading failed: its
+  // outline resampled to an upright rectangle at twice the size, a quiet zone around it.
+  bool RunRectified(const RasterTransform& turn, std::size_t orientation) {
+    const auto& p = outline_;
+    const auto point = [](const PixelPoint& q) { return RealPoint{q.x * 1.0, q.y * 1.0}; };
+    const RealPoint startB = point(p[0]), startA = point(p[2]), stopB = point(p[5]),
+                    stopA = point(p[7]);
+    const auto distance = [](RealPoint a, RealPoint b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    const double width = std::max(distance(startB, stopB), distance(startA, stopA));
+    const double height = std::max(distance(startB, startA), distance(stopB, stopA));
+    const double margin = kRectifiedMargin * kRectifiedScale;
+    const double w = width * kRectifiedScale;
+    const double h = height * kRectifiedScale;
+    if (width < 1.0 || height < 1.0 || (w + 2 * margin) * (h + 2 * margin) > kMaxCopyPixels) {
+      return false;
+    }
+    // Keep the sense of the outline: end B goes to the lower rows when it lies there.
+    const double sense =
+        (stopB.x - startB.x) * (startA.y - startB.y) - (stopB.y - startB.y) * (startA.x - startB.x);
+    const double yB = sense > 0 ? margin : margin + h;
+    const double yA = sense > 0 ? margin + h : margin;
+    const std::array<RealPoint, 4> rectangle{RealPoint{margin, yB}, RealPoint{margin + w, yB},
+                                             RealPoint{margin + w, yA}, RealPoint{margin, yA}};
+    RasterTransform transform = turn;
+    transform.scale = kRectifiedScale;
+    transform.rectified = true;
+    if (!HomographyBetween(rectangle, {startB, stopB, stopA, startA}, transform.homography)) {
+      return false;
+    }
+    OwnedRaster turned(TransformedCopy(pristine_, turn));
+    OwnedRaster view(RectifiedCopy(turned.buffer, transform.homography,
+                                   static_cast<std::int32_t>(w + 2 * margin),
+                                   static_cast<std::int32_t>(h + 2 * margin)));
+    turned = OwnedRaster();
+    for (std::int32_t offset : kThresholdOffsets) {
+      if (AttemptBothSteps(view.buffer, transform, ClampThreshold(split_ + offset), false,
+                           orientation)) {
+        return true;
+      }
+      if (stopped_) return false;
+    }
+    LocalBinarize(view.buffer, kLocalRadius * kRectifiedScale, kLocalOffset);
+    return AttemptBothSteps(view.buffer, transform, kLocalOffset, true, orientation);
   }
 
   // The design's row step first (scaled with the copy); a finer one when it found too few
@@ -314,7 +367,13 @@ class Search {
     } catch (...) {
       report.passStatus = -1;
     }
-    if (report.passStatus == 0 || report.passStatus > 4) outlined_[orientation] = true;
+    if (report.passStatus == 0 || report.passStatus > 4) {
+      outlined_[orientation] = true;
+      if (!outlineFound_ && transform.scale == 1 && !transform.rectified) {
+        outlineFound_ = true;
+        outline_ = object_->edgePoints;
+      }
+    }
     if (report.passStatus == 0 && hooks_.decode) {
       report.decodeResult = hooks_.decode(*object_);
       if (!CorrectionTrusted(*object_, report.decodeResult)) {
@@ -338,6 +397,8 @@ class Search {
   std::unique_ptr<PDF417> object_;
   std::array<bool, kTurns.size()> outlined_{};
   std::int32_t index_ = 0;
+  bool outlineFound_ = false;
+  std::array<PixelPoint, 8> outline_{};
   std::int32_t split_ = 128;
   std::int32_t lastStatus_ = 0;
   bool stopped_ = false;

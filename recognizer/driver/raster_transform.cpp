@@ -141,6 +141,11 @@ RealPoint MapToSource(const RasterTransform& transform, std::int32_t sourceWidth
   const double scale = transform.scale < 1 ? 1.0 : transform.scale;
   double x = (p.x + 0.5) / scale - 0.5;
   double y = (p.y + 0.5) / scale - 0.5;
+  if (transform.rectified) {
+    const RealPoint turned = ApplyHomography(transform.homography, p);
+    x = turned.x;
+    y = turned.y;
+  }
   const double width = sourceWidth;
   const double height = sourceHeight;
   const double turnedHeight = Transposed(transform) ? width : height;

@@ -5,16 +5,21 @@
 #include <cstdint>
 
 #include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/outline_rectify.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
 
 // How a copy was made from its source: first turned by `turn` degrees (0, 90, 180, 270), then,
-// when `mirrored`, flipped top to bottom, then enlarged `scale` times by interpolation.
+// when `mirrored`, flipped top to bottom, then enlarged `scale` times by interpolation. A
+// `rectified` copy was instead resampled from the turned one through `homography`, which takes
+// a point of the copy to the turned raster; `scale` then tells its enlargement roughly.
 struct RasterTransform {
   std::int32_t turn = 0;
   bool mirrored = false;
   std::int32_t scale = 1;
+  bool rectified = false;
+  Homography homography{};
 };
 
 // Width and height of the copy that `transform` makes of a `width` × `height` source.
