@@ -68,12 +68,29 @@ Raster DimTowardsTheRight(Raster picture) {
   return picture;
 }
 
+// Foreshortened: the rows narrow from full width at the bottom to 85 % at the top, about the
+// middle, as a label photographed from below.
+Raster Keystone(Raster picture) {
+  Raster shaped = testing::SolidRaster(picture.width, picture.height, 255, 255, 255);
+  const double middle = picture.width / 2.0;
+  for (std::int32_t y = 0; y < picture.height; ++y) {
+    const double narrowing = 1.0 - 0.15 * y / picture.height;
+    for (std::int32_t x = 0; x < picture.width; ++x) {
+      const double sx = middle + (x - middle) / narrowing;
+      if (sx < 0 || sx >= picture.width) continue;
+      std::memcpy(PixelAt(shaped, x, y), PixelAt(picture, static_cast<std::int32_t>(sx), y), 3);
+    }
+  }
+  return shaped;
+}
+
 struct Capability {
   std::string name;
   SymbolRequest symbol;
   DrawRequest draw;
   std::function<Raster(Raster)> degrade;
   std::int32_t expectedTurn;  // the turn of the reading copy, -1 when any
+  bool expectRectified = false;
 };
 
 SymbolRequest Request(const std::string& text, std::int32_t columns, std::int32_t rows = 0) {
@@ -118,6 +135,9 @@ TEST_P(ExtendedCapability, TwentyAttemptsFailAndTheExtendedSearchReadsIt) {
   const ExtendedAttemptReport& last = platform.extendedAttempts.back();
   EXPECT_EQ(last.passStatus, 0);
   EXPECT_GE(last.decodeResult, 0);
+  if (c.expectRectified) {
+    EXPECT_TRUE(last.transform.rectified) << c.name;
+  }
   if (c.expectedTurn >= 0) {
     EXPECT_EQ(last.transform.turn, c.expectedTurn) << c.name;
   }
@@ -146,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         Capability{"modules1px", Request("ONE PIXEL MODULES 0123456789", 6), {1, 3, 10}, {}, 0},
         Capability{"threeRows", Request("SHORT", 4, 3), {2, 2, 2}, {}, 0},
         Capability{"oneColumn", Request("NARROW", 1), {1, 3, 10}, {}, 0},
+        Capability{"keystone", Request("FORESHORTENED LABEL", 4), {3, 6, 20}, Keystone, 0, true},
         Capability{"gradient",
                    Request("UNEVEN LIGHT ACROSS THE LABEL", 5),
                    {2, 6, 20},
