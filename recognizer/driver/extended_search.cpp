@@ -37,7 +37,8 @@ constexpr std::int32_t kRectifiedScale = 2;
 constexpr std::int32_t kRectifiedMargin = 12;
 constexpr std::int32_t kProbeRowStep = 3;
 constexpr std::int32_t kProbeBand = 30;
-constexpr std::int32_t kMinStackedPatterns = 1;
+constexpr std::int32_t kMinStackedPatterns = 2;
+constexpr std::int32_t kMaxStackImbalance = 8;
 constexpr double kLogTrustedChance = -16.1;  // ln 10^-7
 
 // The grey level that best splits the picture's histogram into two classes (Otsu's criterion):
@@ -186,8 +187,12 @@ class Search {
       }
     }
     std::array<std::int32_t, kTurns.size()> score{};
-    for (std::size_t i = 0; i < kTurns.size(); ++i)
-      score[i] = std::min(stacked[i][0], stacked[i][1]);
+    for (std::size_t i = 0; i < kTurns.size(); ++i) {
+      // A symbol stacks both patterns on most of its rows; texture stacks a few of one kind.
+      const std::int32_t fewer = std::min(stacked[i][0], stacked[i][1]);
+      const std::int32_t more = std::max(stacked[i][0], stacked[i][1]);
+      score[i] = more > kMaxStackImbalance * fewer ? 0 : fewer;
+    }
     split_ = SplittingThreshold(pristine_);
 
     // Strongest orientation first; none without a stack of both patterns.
