@@ -91,6 +91,12 @@ void BM_SymbolTurned90(benchmark::State& state) {
 }
 BENCHMARK(BM_SymbolTurned90)->Unit(benchmark::kMillisecond);
 
+// The twenty failed attempts alone on the turned symbol: what a sideways read must pay first.
+void BM_SymbolTurned90Exact(benchmark::State& state) {
+  Recognize(state, Symbol(90), true);
+}
+BENCHMARK(BM_SymbolTurned90Exact)->Unit(benchmark::kMillisecond);
+
 void BM_SymbolTurned180(benchmark::State& state) {
   Recognize(state, Symbol(180), false);
 }

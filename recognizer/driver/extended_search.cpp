@@ -31,14 +31,22 @@ constexpr std::int32_t kCoarsestRowStep = 20;
 constexpr std::int64_t kMaxCopyPixels = 24'000'000;
 constexpr std::int32_t kLocalRadius = 20;
 constexpr std::int32_t kLocalOffset = 8;
+// Along a line alone: a narrow mean follows steep light, a wide one keeps the start pattern's
+// bar of 8 wide modules dark.
+constexpr std::array<std::int32_t, 2> kLineLocalRadii{20, 40};
 constexpr std::array<std::int32_t, 3> kThresholdOffsets{0, -20, 20};
 constexpr std::array<std::int32_t, 4> kTurns{0, 180, 90, 270};
 constexpr std::int32_t kRectifiedScale = 2;
 constexpr std::int32_t kRectifiedMargin = 12;
+// The probe scans every third line of a small picture and every fourth of a large one, whose
+// symbols are rarely lower than 12 px and whose probe must stay cheap beside twenty passes.
 constexpr std::int32_t kProbeRowStep = 3;
+constexpr std::int32_t kLargeProbeRowStep = 4;
+constexpr std::int64_t kLargePicturePixels = 1'000'000;
 constexpr std::int32_t kProbeBand = 30;
 constexpr std::int32_t kMinStackedPatterns = 2;
-constexpr std::int32_t kMaxStackImbalance = 8;
+// A symbol's two sides stack about alike; at most 5 of one kind to 2 of the other.
+constexpr std::int32_t kMaxStackImbalance = 5;
 constexpr double kLogTrustedChance = -16.1;  // ln 10^-7
 
 // The grey level that best splits the picture's histogram into two classes (Otsu's criterion):
@@ -170,29 +178,42 @@ class Search {
       : pristine_(pristine), t0_(t0), hooks_(hooks), object_(std::make_unique<PDF417>()) {}
 
   ExtendedOutcome Run() {
-    // How strongly each orientation shows stacked start and stop patterns, on a local threshold
-    // and on the plain one at t0 together (fine modules can merge under the local one, a dim
-    // side can vanish under the plain one).
-    std::array<std::array<std::int32_t, 2>, kTurns.size()> stacked{};
-    for (bool local : {true, false}) {
-      OwnedRaster binary(TransformedCopy(pristine_, RasterTransform{}));
-      if (local) {
-        LocalBinarize(binary.buffer, kLocalRadius, kLocalOffset);
-      } else {
-        PlainBinarize(binary.buffer, ClampThreshold(t0_));
-      }
-      for (std::size_t i = 0; i < kTurns.size(); ++i) {
-        OwnedRaster lines(ScanLines(binary.buffer, kTurns[i], kProbeRowStep));
-        StackedPatterns(lines.buffer, stacked[i]);
-      }
-    }
+    // How strongly each orientation shows stacked start and stop patterns, on the plain
+    // threshold at t0 and on a local one along the line together (fine modules can merge under
+    // the local one, a dim side can vanish under the plain one). Only the probe's scan lines
+    // are copied and binarized, not the picture.
+    // A symbol stacks both patterns on most of its rows and about alike; texture stacks a few,
+    // mostly of one kind. Each binarization is judged alone and all of them together.
+    const auto balanced = [](const std::array<std::int32_t, 2>& stacked) {
+      const std::int32_t fewer = std::min(stacked[0], stacked[1]);
+      const std::int32_t more = std::max(stacked[0], stacked[1]);
+      return 2 * more > kMaxStackImbalance * fewer ? 0 : fewer;
+    };
     std::array<std::int32_t, kTurns.size()> score{};
+    const std::int32_t probeStep =
+        static_cast<std::int64_t>(pristine_.width) * pristine_.height > kLargePicturePixels
+            ? kLargeProbeRowStep
+            : kProbeRowStep;
     for (std::size_t i = 0; i < kTurns.size(); ++i) {
-      // A symbol stacks both patterns on most of its rows; texture stacks a few of one kind.
-      const std::int32_t fewer = std::min(stacked[i][0], stacked[i][1]);
-      const std::int32_t more = std::max(stacked[i][0], stacked[i][1]);
-      score[i] = more > kMaxStackImbalance * fewer ? 0 : fewer;
+      OwnedRaster lines(ScanLines(pristine_, kTurns[i], probeStep));
+      std::array<std::int32_t, 2> all{};
+      const auto judge = [&](const ImageBuffer& binary) {
+        std::array<std::int32_t, 2> stacked{};
+        StackedPatterns(binary, stacked);
+        score[i] = std::max(score[i], balanced(stacked));
+        all[0] += stacked[0];
+        all[1] += stacked[1];
+      };
+      for (std::int32_t radius : kLineLocalRadii) {
+        OwnedRaster local(TransformedCopy(lines.buffer, RasterTransform{}));
+        LocalBinarizeAlongRows(local.buffer, radius, kLocalOffset);
+        judge(local.buffer);
+      }
+      PlainBinarize(lines.buffer, ClampThreshold(t0_));
+      judge(lines.buffer);
+      score[i] = std::max(score[i], balanced(all));
     }
+    if (*std::max_element(score.begin(), score.end()) < kMinStackedPatterns) return outcome_;
     split_ = SplittingThreshold(pristine_);
 
     // Strongest orientation first; none without a stack of both patterns.

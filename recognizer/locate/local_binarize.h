@@ -13,4 +13,8 @@ namespace kelvaro {
 // at any threshold from 1 to 253 then leaves the raster as it is. Throws std::bad_alloc.
 void LocalBinarize(ImageBuffer& image, std::int32_t radius, std::int32_t offset);
 
+// The same along each row alone: each pixel against the mean of the 2 `radius` + 1 pixels of
+// its row around it. For rasters whose rows are scan lines sampled across a picture.
+void LocalBinarizeAlongRows(ImageBuffer& image, std::int32_t radius, std::int32_t offset);
+
 }  // namespace kelvaro
