@@ -76,14 +76,16 @@ void BM_QtDecodeJpeg2000x1500(benchmark::State& state) {
 }
 BENCHMARK(BM_QtDecodeJpeg2000x1500)->Unit(benchmark::kMillisecond);
 
-void RecognizeRaster(benchmark::State& state, bool withSymbol) {
+void RecognizeRaster(benchmark::State& state, bool withSymbol, bool exact = false) {
   const LoadedPicture picture = DecodePicture(Jpeg(PhotoLikePicture(withSymbol)));
   const Raster raster = ExportRaster(picture.image);
   std::int32_t result = 0;
   for (auto _ : state) {
     MemoryPlatform platform(raster);
+    platform.exact = exact;
     result = RunRecognition(platform);
     state.counters["attempts"] = static_cast<double>(platform.attempts.size());
+    state.counters["extended"] = static_cast<double>(platform.extendedAttempts.size());
   }
   state.counters["recognized"] = result == kRecognized ? 1 : 0;
 }
@@ -97,6 +99,12 @@ void BM_RunRecognitionWithoutSymbol(benchmark::State& state) {
   RecognizeRaster(state, false);
 }
 BENCHMARK(BM_RunRecognitionWithoutSymbol)->Unit(benchmark::kMillisecond);
+
+// The twenty attempts alone (kelvaro-cli --exact) on the same picture.
+void BM_RunRecognitionWithoutSymbolExact(benchmark::State& state) {
+  RecognizeRaster(state, false, true);
+}
+BENCHMARK(BM_RunRecognitionWithoutSymbolExact)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvaro

@@ -28,6 +28,13 @@ constexpr const char* kUsage =
     "  --payload   print only the decoded bytes (text, byte and numeric content), no markers\n"
     "  --verbose   report every recognition attempt on standard error:\n"
     "              attempt I threshold T pass P [decode D]  (P is -1 for a failed pass)\n"
+    "              and, when all twenty fail, every attempt of the extended search:\n"
+    "              extended I turned T scale S threshold T binarizer B pass P [decode D]\n"
+    "              (T the turn in degrees, 'm' appended when also mirrored top to bottom;\n"
+    "              S the enlargement, 'r' appended when the outline was resampled upright;\n"
+    "              B global, or local with T its offset below the mean; D -3: more\n"
+    "              corrections than an extended read may trust)\n"
+    "  --exact     the twenty threshold attempts alone, without the extended search\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -37,6 +44,7 @@ constexpr const char* kUsage =
 struct Options {
   bool payload = false;
   bool verbose = false;
+  bool exact = false;
   std::vector<std::string> pictures;
 };
 
@@ -66,7 +74,17 @@ int RecognizePicture(const std::string& picture, const Options& options, bool wi
         if (r.passStatus == 0) std::fprintf(stderr, " decode %d", r.decodeResult);
         std::fputc('\n', stderr);
       };
+      platform.onExtendedAttempt = [](const kelvaro::ExtendedAttemptReport& r) {
+        std::fprintf(stderr,
+                     "extended %d turned %d%s scale %d%s threshold %d binarizer %.*s pass %d",
+                     r.index, r.transform.turn, r.transform.mirrored ? "m" : "", r.transform.scale,
+                     r.transform.rectified ? "r" : "", r.threshold,
+                     static_cast<int>(r.binarizer.size()), r.binarizer.data(), r.passStatus);
+        if (r.passStatus == 0) std::fprintf(stderr, " decode %d", r.decodeResult);
+        std::fputc('\n', stderr);
+      };
     }
+    platform.exact = options.exact;
     const std::int32_t result = kelvaro::RunRecognition(platform);
     if (result == kelvaro::kPictureError) {
       Complain(picture, "picture has no pixels");
@@ -110,6 +128,8 @@ int main(int argc, char** argv) {
       options.payload = true;
     } else if (!optionsEnded && arg == "--verbose") {
       options.verbose = true;
+    } else if (!optionsEnded && arg == "--exact") {
+      options.exact = true;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "kelvaro-cli: unknown option '%s'\n%s", arg.c_str(), kUsage);
       return kExitUsage;

@@ -34,6 +34,11 @@ void MemoryPlatform::ReportAttempt(const AttemptReport& report) {
   if (onAttempt) onAttempt(report);
 }
 
+void MemoryPlatform::ReportExtendedAttempt(const ExtendedAttemptReport& report) {
+  extendedAttempts.push_back(report);
+  if (onExtendedAttempt) onExtendedAttempt(report);
+}
+
 void MemoryPlatform::ReceivePayload(std::span<const std::uint8_t> content) {
   payload.assign(content.begin(), content.end());
 }

@@ -27,12 +27,17 @@ class MemoryPlatform : public RecognitionPlatform {
   void AppendResultLine(std::string_view line) override { resultLines.emplace_back(line); }
   void ReportAttempt(const AttemptReport& report) override;
   void ReceivePayload(std::span<const std::uint8_t> content) override;
+  bool ExtendedSearchEnabled() override { return !exact; }
+  void ReportExtendedAttempt(const ExtendedAttemptReport& report) override;
 
   std::int32_t progressMarks = 0;
   std::vector<std::string> resultLines;
   std::vector<std::uint8_t> payload;
   std::vector<AttemptReport> attempts;
   std::function<void(const AttemptReport&)> onAttempt;  // optional live report
+  std::vector<ExtendedAttemptReport> extendedAttempts;
+  std::function<void(const ExtendedAttemptReport&)> onExtendedAttempt;
+  bool exact = false;  // the twenty attempts alone
 
  private:
   Raster owned_;

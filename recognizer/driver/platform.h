@@ -1,11 +1,12 @@
 // What the recognition driver needs from its host (the window or the terminal): the picture
-// export, the progress mark and the result lines, plus optional reports of each attempt.
+// export, the progress mark, the result lines, optional attempt reports and the search's switch.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "recognizer/driver/raster_transform.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
@@ -20,6 +21,23 @@ struct PictureSize {
 struct AttemptReport {
   std::int32_t attempt = 0;
   std::int32_t threshold = 0;
+  std::int32_t passStatus = 0;
+  std::int32_t decodeResult = 0;
+};
+
+inline constexpr std::string_view kGlobalBinarizer = "global";
+inline constexpr std::string_view kLocalBinarizer = "local";
+
+// One extended attempt. `threshold` is the pass threshold of the global binarizer, or the offset
+// below the neighbourhood mean of the local one. `decodeResult` is meaningful only when
+// `passStatus` is 0; a pass that threw reports -1.
+struct ExtendedAttemptReport {
+  std::int32_t index = 0;
+  RasterTransform transform;
+  std::int32_t threshold = 0;
+  std::string_view binarizer = kGlobalBinarizer;
+  std::int32_t rowStep = 0;
+  std::int32_t sampleLineCount = 0;
   std::int32_t passStatus = 0;
   std::int32_t decodeResult = 0;
 };
@@ -39,6 +57,9 @@ class RecognitionPlatform {
   virtual void AppendResultLine(std::string_view line) = 0;
 
   virtual void ReportAttempt(const AttemptReport& /*report*/) {}
+  // False runs the twenty attempts alone; true lets the extended search follow when they fail.
+  virtual bool ExtendedSearchEnabled() { return true; }
+  virtual void ReportExtendedAttempt(const ExtendedAttemptReport& /*report*/) {}
   // The decoded content (text characters, byte values, numeric digits) of a successful run.
   virtual void ReceivePayload(std::span<const std::uint8_t> /*payload*/) {}
   // Polled between attempts; true ends the run as if no attempt had decoded.

@@ -6,6 +6,7 @@
 
 #include "decoder/decode_codewords.h"
 #include "recognizer/driver/brightness.h"
+#include "recognizer/driver/extended_search.h"
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/locate/recognition_pass.h"
@@ -26,12 +27,22 @@ struct ReleaseOnExit {
   ~ReleaseOnExit() { ReleaseImageBuffer(buffer); }
 };
 
-std::array<RealPoint, 4> OuterCorners(const PDF417& object) {
+// Going round the outline: the start side's end A and end B, then the stop side's end B and end A.
+std::array<RealPoint, 4> OuterCorners(const std::array<PixelPoint, 8>& edgePoints) {
   const auto corner = [&](std::size_t i) {
-    return RealPoint{static_cast<double>(object.edgePoints[i].x),
-                     static_cast<double>(object.edgePoints[i].y)};
+    return RealPoint{static_cast<double>(edgePoints[i].x), static_cast<double>(edgePoints[i].y)};
   };
   return {corner(2), corner(0), corner(5), corner(7)};
+}
+
+// The legend, the decoded text, the payload and the corners of a successful run.
+std::int32_t Recognized(RecognitionPlatform& platform, const DecodedSymbol& symbol,
+                        const std::array<RealPoint, 4>& corners) {
+  platform.AppendResultLine(kResultLegend);
+  platform.AppendResultLine(symbol.resultText);
+  platform.ReceivePayload(symbol.payload);
+  platform.ReceiveCorners(corners);
+  return kRecognized;
 }
 
 }  // namespace
@@ -96,13 +107,23 @@ std::int32_t RunRecognition(RecognitionPlatform& platform) {
     platform.ReportAttempt(report);
     if (report.decodeResult < 0) continue;
 
-    platform.AppendResultLine(kResultLegend);
-    platform.AppendResultLine(symbol.resultText);
-    platform.ReceivePayload(symbol.payload);
-    platform.ReceiveCorners(OuterCorners(*object));
-    return kRecognized;
+    return Recognized(platform, symbol, OuterCorners(object->edgePoints));
   }
-  return kNotRecognized;
+  if (!platform.ExtendedSearchEnabled()) return kNotRecognized;
+
+  object.reset();  // the search makes its own copies; the working raster is no longer needed
+  ExtendedHooks hooks;
+  hooks.decode = [&symbol](const PDF417& found) { return DecodeCodewords(found, symbol); };
+  hooks.report = [&platform](const ExtendedAttemptReport& r) { platform.ReportExtendedAttempt(r); };
+  hooks.progress = [&platform] { platform.AppendProgressMark(); };
+  hooks.cancelled = [&platform] { return platform.CancelRequested(); };
+  const ExtendedOutcome outcome = RunExtendedSearch(pristine, t0, hooks);
+  if (!outcome.recognized) return kNotRecognized;
+  std::array<RealPoint, 4> corners = OuterCorners(outcome.edgePoints);
+  for (RealPoint& corner : corners) {
+    corner = MapToSource(outcome.attempt.transform, outcome.sourceWidth, outcome.sourceHeight, corner);
+  }
+  return Recognized(platform, symbol, corners);
 }
 
 }  // namespace kelvaro

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +153,66 @@ TEST(Cli, VerboseReportsTheDecodeOfTheSuccessfulAttempt) {
   EXPECT_EQ(attempt, 0);
   EXPECT_EQ(pass, 0);
   EXPECT_GE(decode, 0);
+}
+
+// Every line of standard error that reports an extended attempt, checked against its format.
+std::vector<std::string> ExtendedLines(const std::string& err) {
+  std::vector<std::string> found;
+  std::istringstream lines(err);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("extended ", 0) != 0) continue;
+    int index = -1, turn = -1, scale = -1, threshold = -1, pass = -99, consumed = 0;
+    char turnSuffix[2] = {};
+    char binarizer[16] = {};
+    const int fields =
+        std::sscanf(line.c_str(), "extended %d turned %d%1[m] scale", &index, &turn, turnSuffix);
+    const char* rest = line.c_str() + line.find(" scale ");
+    EXPECT_GE(fields, 2) << line;
+    EXPECT_EQ(std::sscanf(rest, " scale %d threshold %d binarizer %15s pass %d%n", &scale,
+                          &threshold, binarizer, &pass, &consumed),
+              4)
+        << line;
+    EXPECT_EQ(index, static_cast<int>(found.size())) << line;
+    EXPECT_TRUE(turn == 0 || turn == 90 || turn == 180 || turn == 270) << line;
+    EXPECT_TRUE(scale >= 1 && scale <= 3) << line;
+    EXPECT_TRUE(std::string(binarizer) == "global" || std::string(binarizer) == "local") << line;
+    int decode = 0;
+    const std::string tail(rest + consumed);
+    if (pass == 0) {
+      EXPECT_EQ(std::sscanf(tail.c_str(), " decode %d", &decode), 1) << line;
+    } else {
+      EXPECT_TRUE(tail.empty()) << line;
+    }
+    found.push_back(line);
+  }
+  return found;
+}
+
+TEST(Cli, SidewaysSymbolIsReadByTheExtendedSearchAfterTheTwentyAttempts) {
+  const std::string turned = Fixture("boarding-pass-turned.gif");
+  const CliRun run = RunCli("--verbose --payload " + turned);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kBoardingPassContent);
+  EXPECT_NE(run.err.find("attempt 19 threshold"), std::string::npos) << run.err;
+  const std::vector<std::string> extended = ExtendedLines(run.err);
+  ASSERT_FALSE(extended.empty()) << run.err;
+  EXPECT_NE(extended.back().find(" pass 0 decode "), std::string::npos) << extended.back();
+  EXPECT_LT(run.err.find("attempt 19 "), run.err.find("extended 0 "));
+}
+
+TEST(Cli, ExactRunsTheTwentyAttemptsAlone) {
+  const CliRun turned = RunCli("--exact --verbose " + Fixture("boarding-pass-turned.gif"));
+  EXPECT_EQ(turned.status, 1);
+  EXPECT_TRUE(turned.out.empty());
+  EXPECT_TRUE(ExtendedLines(turned.err).empty()) << turned.err;
+  EXPECT_NE(turned.err.find("attempt 19 threshold"), std::string::npos);
+  // Upright, --exact changes nothing: the same result and the same attempt lines.
+  const CliRun exact = RunCli("--exact --verbose " + kBoardingPass);
+  const CliRun plain = RunCli("--verbose " + kBoardingPass);
+  EXPECT_EQ(exact.status, 0);
+  EXPECT_EQ(exact.out, plain.out);
+  EXPECT_EQ(exact.err, plain.err);
 }
 
 TEST(Cli, DoubleDashEndsTheOptions) {

@@ -122,8 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"digits_narrow", Content::kDigits, 44, 3, 6, 2, 5}),
     [](const ::testing::TestParamInfo<RoundTrip>& trip) { return std::string(trip.param.name); });
 
-TEST(RoundTrip, SymbolLowerThanTheScanStepIsNotFound) {
-  // Three rows of 2 px (6 px) plus a 4 px margin: below half the scan row step once framed.
+TEST(RoundTrip, SymbolLowerThanTheScanStepIsFoundOnlyByTheExtendedSearch) {
+  // Three rows of 2 px (6 px) plus a 4 px margin: below half the scan row step once framed, so
+  // the twenty attempts refuse it and the finer rows of the extended search read it.
   SymbolRequest request;
   request.data = Bytes("LOW");
   request.columns = 2;
@@ -134,7 +135,11 @@ TEST(RoundTrip, SymbolLowerThanTheScanStepIsNotFound) {
   QTemporaryDir dir;
   const QString file = dir.filePath("low.bmp");
   ASSERT_TRUE(testing::ImageFromRaster(raster).save(file));
-  EXPECT_EQ(RunCli(file.toStdString(), dir.filePath("out").toStdString()).status, 1);
+  EXPECT_EQ(RunCli("--exact " + file.toStdString(), dir.filePath("out").toStdString()).status, 1);
+  const CliResult extended =
+      RunCli("--payload " + file.toStdString(), dir.filePath("out").toStdString());
+  EXPECT_EQ(extended.status, 0);
+  EXPECT_EQ(extended.out, "LOW");
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// What the extended search costs: a picture without a symbol with and without it (the twenty
+// attempts alone), and a symbol turned sideways or upside down beside the same symbol upright.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "recognizer/driver/memory_platform.h"
+#include "recognizer/driver/run_recognition.h"
+#include "tests/support/zint_symbol.h"
+
+namespace kelvaro {
+namespace {
+
+std::uint8_t* PixelAt(Raster& raster, std::int32_t x, std::int32_t y) {
+  return raster.pixels.data() +
+         static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride) +
+         3 * static_cast<std::size_t>(x);
+}
+
+// A grey desk with wood-like grain and a few printed lines of text-like strokes: busy enough to
+// give a pattern matcher something, with no symbol in it.
+Raster DeskWithoutSymbol() {
+  constexpr std::int32_t kWidth = 1600;
+  constexpr std::int32_t kHeight = 1200;
+  Raster raster = testing::SolidRaster(kWidth, kHeight, 200, 200, 200);
+  std::mt19937 random(5);
+  for (std::int32_t y = 0; y < kHeight; ++y) {
+    for (std::int32_t x = 0; x < kWidth; ++x) {
+      const bool stroke = (y / 14) % 3 == 0 && (x * 7 + y) % 23 < 4 && x > 200 && x < 1400;
+      const int grain = static_cast<int>(25 * std::sin(x / 31.0 + std::sin(y / 90.0) * 3));
+      const int shade = stroke ? 40 : 150 + grain + static_cast<int>(random() % 11) - 5;
+      std::memset(PixelAt(raster, x, y), shade, 3);
+    }
+  }
+  return raster;
+}
+
+void Recognize(benchmark::State& state, const Raster& raster, bool exact) {
+  std::int32_t result = 0;
+  for (auto _ : state) {
+    MemoryPlatform platform(raster);
+    platform.exact = exact;
+    result = RunRecognition(platform);
+    state.counters["extended"] = static_cast<double>(platform.extendedAttempts.size());
+  }
+  state.counters["recognized"] = result == kRecognized ? 1 : 0;
+}
+
+void BM_NoSymbolDefault(benchmark::State& state) {
+  Recognize(state, DeskWithoutSymbol(), false);
+}
+BENCHMARK(BM_NoSymbolDefault)->Unit(benchmark::kMillisecond);
+
+void BM_NoSymbolExact(benchmark::State& state) {
+  Recognize(state, DeskWithoutSymbol(), true);
+}
+BENCHMARK(BM_NoSymbolExact)->Unit(benchmark::kMillisecond);
+
+// The same symbol drawn upright or turned a quarter or a half: the raster's pixels permuted.
+Raster Symbol(std::int32_t turn) {
+  testing::SymbolRequest request;
+  request.data = testing::Bytes("SIDEWAYS LABEL 0123456789 kelvaro extended search");
+  request.columns = 6;
+  request.securityLevel = 3;
+  Raster upright =
+      testing::DrawSymbol(testing::EncodePdf417(request), testing::DrawRequest{3, 9, 40});
+  if (turn == 0) return upright;
+  const bool quarter = turn == 90;
+  const std::int32_t width = quarter ? upright.height : upright.width;
+  const std::int32_t height = quarter ? upright.width : upright.height;
+  Raster turned = testing::SolidRaster(width, height, 255, 255, 255);
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      const std::int32_t sx = quarter ? y : upright.width - 1 - x;
+      const std::int32_t sy = quarter ? upright.height - 1 - x : upright.height - 1 - y;
+      std::memcpy(PixelAt(turned, x, y), PixelAt(upright, sx, sy), 3);
+    }
+  }
+  return turned;
+}
+
+void BM_SymbolUpright(benchmark::State& state) {
+  Recognize(state, Symbol(0), false);
+}
+BENCHMARK(BM_SymbolUpright)->Unit(benchmark::kMillisecond);
+
+void BM_SymbolTurned90(benchmark::State& state) {
+  Recognize(state, Symbol(90), false);
+}
+BENCHMARK(BM_SymbolTurned90)->Unit(benchmark::kMillisecond);
+
+// The twenty failed attempts alone on the turned symbol: what a sideways read must pay first.
+void BM_SymbolTurned90Exact(benchmark::State& state) {
+  Recognize(state, Symbol(90), true);
+}
+BENCHMARK(BM_SymbolTurned90Exact)->Unit(benchmark::kMillisecond);
+
+void BM_SymbolTurned180(benchmark::State& state) {
+  Recognize(state, Symbol(180), false);
+}
+BENCHMARK(BM_SymbolTurned180)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvaro

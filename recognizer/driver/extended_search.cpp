@@ -1,0 +1,443 @@
+// The extended attempts in order: per orientation that shows start or stop patterns, passes at a
+// finer row step on the plain, the locally thresholded and the enlarged copy.
+#include "recognizer/driver/extended_search.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "recognizer/driver/outline_rectify.h"
+#include "recognizer/locate/binarize.h"
+#include "recognizer/locate/local_binarize.h"
+#include "recognizer/locate/recognition_pass.h"
+#include "recognizer/locate/start_stop_patterns.h"
+
+namespace kelvaro {
+
+namespace {
+
+constexpr std::int32_t kSampleLineCount = 30;
+constexpr std::int32_t kLowestThreshold = 20;
+constexpr std::int32_t kHighestThreshold = 235;
+// About this many scan rows over the raster: fine enough for a symbol a tenth of the picture
+// high, coarse enough that a tall symbol does not fill the candidate table before its end.
+constexpr std::int32_t kScanRows = 90;
+constexpr std::int32_t kFinestRowStep = 3;
+constexpr std::int32_t kCoarsestRowStep = 20;
+// Enlarged copies beyond this many pixels are not made.
+constexpr std::int64_t kMaxCopyPixels = 24'000'000;
+constexpr std::int32_t kLocalRadius = 20;
+constexpr std::int32_t kLocalOffset = 8;
+// Along a line alone: a narrow mean follows steep light, a wide one keeps the start pattern's
+// bar of 8 wide modules dark.
+constexpr std::array<std::int32_t, 2> kLineLocalRadii{20, 40};
+constexpr std::array<std::int32_t, 3> kThresholdOffsets{0, -20, 20};
+constexpr std::array<std::int32_t, 4> kTurns{0, 180, 90, 270};
+constexpr std::int32_t kRectifiedScale = 2;
+constexpr std::int32_t kRectifiedMargin = 12;
+// The probe scans every third line of a small picture and every fourth of a large one, whose
+// symbols are rarely lower than 12 px and whose probe must stay cheap beside twenty passes.
+constexpr std::int32_t kProbeRowStep = 3;
+constexpr std::int32_t kLargeProbeRowStep = 4;
+constexpr std::int64_t kLargePicturePixels = 1'000'000;
+constexpr std::int32_t kProbeBand = 30;
+constexpr std::int32_t kMinStackedPatterns = 2;
+// A symbol's two sides stack about alike; at most 5 of one kind to 2 of the other.
+constexpr std::int32_t kMaxStackImbalance = 5;
+constexpr double kLogTrustedChance = -16.1;  // ln 10^-7
+
+// The grey level that best splits the picture's histogram into two classes (Otsu's criterion):
+// the middle between ink and paper, where an enlarged copy's blended edges divide evenly.
+std::int32_t SplittingThreshold(const ImageBuffer& raster) {
+  std::array<std::int64_t, 256> histogram{};
+  for (std::int32_t y = 0; y < raster.height; ++y) {
+    const std::uint8_t* row =
+        raster.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride);
+    for (std::int32_t x = 0; x < raster.width; ++x) {
+      const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
+      ++histogram[static_cast<std::size_t>(GreyValue(p[0], p[1], p[2]))];
+    }
+  }
+  double total = 0.0;
+  double weighted = 0.0;
+  for (std::size_t g = 0; g < histogram.size(); ++g) {
+    total += static_cast<double>(histogram[g]);
+    weighted += static_cast<double>(g) * static_cast<double>(histogram[g]);
+  }
+  double below = 0.0;
+  double belowWeighted = 0.0;
+  double best = -1.0;
+  std::int32_t first = 128;
+  std::int32_t last = 128;
+  for (std::size_t g = 0; g < histogram.size(); ++g) {
+    below += static_cast<double>(histogram[g]);
+    belowWeighted += static_cast<double>(g) * static_cast<double>(histogram[g]);
+    const double above = total - below;
+    if (below == 0.0 || above == 0.0) continue;
+    const double meanBelow = belowWeighted / below;
+    const double meanAbove = (weighted - belowWeighted) / above;
+    const double spread = below * above * (meanBelow - meanAbove) * (meanBelow - meanAbove);
+    // Empty grey levels between the classes tie; the middle of the tie is the split.
+    if (spread > best * (1.0 + 1e-12)) {
+      best = spread;
+      first = static_cast<std::int32_t>(g);
+      last = first;
+    } else if (spread >= best * (1.0 - 1e-12)) {
+      last = static_cast<std::int32_t>(g);
+    }
+  }
+  return (first + last) / 2;
+}
+
+// Many more passes than the twenty give a wrong correction more chances. An extended read keeps
+// its decoding only when a word beyond repair would land within its corrections of some other
+// codeword by chance (about C(n, e) · 929^e / 929^(2^(level+1))) less than once in 10^7.
+bool CorrectionTrusted(const PDF417& object, std::int32_t corrections) {
+  if (corrections <= 0) return true;
+  if (object.ecLevel < 0 || object.ecLevel > 8) return false;
+  const double n = static_cast<double>(object.rowCount) * object.columnCount;
+  const double e = corrections;
+  if (e > n) return false;
+  const double checks = static_cast<double>(2 << object.ecLevel);
+  const double logChance = std::lgamma(n + 1) - std::lgamma(e + 1) - std::lgamma(n - e + 1) +
+                           (e - checks) * std::log(929.0);
+  return logChance < kLogTrustedChance;
+}
+
+// Every `step`-th scan line of `binary` turned by `turn`, one line a row: the rows a pass on the
+// turned copy would scan at that step, without turning the whole raster.
+ImageBuffer ScanLines(const ImageBuffer& binary, std::int32_t turn, std::int32_t step) {
+  const bool columns = turn == 90 || turn == 270;
+  const std::int32_t length = columns ? binary.height : binary.width;
+  const std::int32_t across = columns ? binary.width : binary.height;
+  const std::int32_t count = std::max(1, across / step);
+  const std::int64_t stride = StrideForWidth(length);
+  ImageBuffer lines{AllocatePixels(stride * count), length, static_cast<std::int32_t>(stride),
+                    count, 1};
+  const auto pixelStride = static_cast<std::ptrdiff_t>(binary.stride);
+  for (std::int32_t k = 0; k < count; ++k) {
+    std::uint8_t* row =
+        lines.pixels + static_cast<std::size_t>(k) * static_cast<std::size_t>(lines.stride);
+    const std::int32_t line = k * step + step / 2;
+    // Where the line starts in the raster and how far one pixel along it moves (see Turned).
+    std::int32_t x0 = 0;
+    std::int32_t y0 = 0;
+    std::ptrdiff_t advance = 3;
+    switch (turn) {
+      case 90:
+        x0 = binary.width - 1 - line;
+        advance = pixelStride;
+        break;
+      case 180:
+        x0 = binary.width - 1;
+        y0 = binary.height - 1 - line;
+        advance = -3;
+        break;
+      case 270:
+        x0 = line;
+        y0 = binary.height - 1;
+        advance = -pixelStride;
+        break;
+      default:
+        y0 = line;
+        break;
+    }
+    const std::uint8_t* from =
+        binary.pixels + static_cast<std::size_t>(y0) * static_cast<std::size_t>(binary.stride) +
+        3 * static_cast<std::size_t>(x0);
+    for (std::int32_t x = 0; x < length; ++x, from += advance) {
+      std::memcpy(row + 3 * static_cast<std::size_t>(x), from, 3);
+    }
+  }
+  return lines;
+}
+
+std::int32_t RowStepFor(const ImageBuffer& raster) {
+  return std::clamp(raster.height / kScanRows, kFinestRowStep, kCoarsestRowStep);
+}
+
+struct OwnedRaster {
+  ImageBuffer buffer{};
+  OwnedRaster() = default;
+  explicit OwnedRaster(ImageBuffer b) : buffer(b) {}
+  OwnedRaster(const OwnedRaster&) = delete;
+  OwnedRaster& operator=(const OwnedRaster&) = delete;
+  OwnedRaster& operator=(OwnedRaster&& other) noexcept {
+    std::swap(buffer, other.buffer);
+    return *this;
+  }
+  ~OwnedRaster() { ReleaseImageBuffer(buffer); }
+};
+
+class Search {
+ public:
+  Search(const ImageBuffer& pristine, std::int32_t t0, ExtendedHooks& hooks)
+      : pristine_(pristine), t0_(t0), hooks_(hooks), object_(std::make_unique<PDF417>()) {}
+
+  ExtendedOutcome Run() {
+    // How strongly each orientation shows stacked start and stop patterns, on the plain
+    // threshold at t0 and on a local one along the line together (fine modules can merge under
+    // the local one, a dim side can vanish under the plain one). Only the probe's scan lines
+    // are copied and binarized, not the picture.
+    // A symbol stacks both patterns on most of its rows and about alike; texture stacks a few,
+    // mostly of one kind. Each binarization is judged alone and all of them together.
+    const auto balanced = [](const std::array<std::int32_t, 2>& stacked) {
+      const std::int32_t fewer = std::min(stacked[0], stacked[1]);
+      const std::int32_t more = std::max(stacked[0], stacked[1]);
+      return 2 * more > kMaxStackImbalance * fewer ? 0 : fewer;
+    };
+    std::array<std::int32_t, kTurns.size()> score{};
+    const std::int32_t probeStep =
+        static_cast<std::int64_t>(pristine_.width) * pristine_.height > kLargePicturePixels
+            ? kLargeProbeRowStep
+            : kProbeRowStep;
+    for (std::size_t i = 0; i < kTurns.size(); ++i) {
+      OwnedRaster lines(ScanLines(pristine_, kTurns[i], probeStep));
+      std::array<std::int32_t, 2> all{};
+      const auto judge = [&](const ImageBuffer& binary) {
+        std::array<std::int32_t, 2> stacked{};
+        StackedPatterns(binary, stacked);
+        score[i] = std::max(score[i], balanced(stacked));
+        all[0] += stacked[0];
+        all[1] += stacked[1];
+      };
+      for (std::int32_t radius : kLineLocalRadii) {
+        OwnedRaster local(TransformedCopy(lines.buffer, RasterTransform{}));
+        LocalBinarizeAlongRows(local.buffer, radius, kLocalOffset);
+        judge(local.buffer);
+      }
+      PlainBinarize(lines.buffer, ClampThreshold(t0_));
+      judge(lines.buffer);
+      score[i] = std::max(score[i], balanced(all));
+    }
+    if (*std::max_element(score.begin(), score.end()) < kMinStackedPatterns) return outcome_;
+    split_ = SplittingThreshold(pristine_);
+
+    // Strongest orientation first; none without a stack of both patterns.
+    std::array<std::size_t, kTurns.size()> order{0, 1, 2, 3};
+    std::stable_sort(order.begin(), order.end(),
+                     [&score](std::size_t a, std::size_t b) { return score[a] > score[b]; });
+    for (bool mirrored : {false, true}) {
+      for (std::size_t i : order) {
+        if (score[i] < kMinStackedPatterns) continue;
+        // A mirrored copy shows the same patterns; it is worth trying only where an outline was
+        // found and its reading failed.
+        if (mirrored && !outlined_[i]) continue;
+        if (RunOrientation(RasterTransform{kTurns[i], mirrored, 1}, i)) return outcome_;
+        if (stopped_) return outcome_;
+      }
+    }
+    return outcome_;
+  }
+
+ private:
+  static std::int32_t ClampThreshold(std::int32_t t) {
+    return std::clamp(t, kLowestThreshold, kHighestThreshold);
+  }
+
+  void PlainBinarize(ImageBuffer& raster, std::int32_t threshold) {
+    object_->image = raster;
+    object_->image.owned = 0;
+    SetThreshold(*object_, static_cast<std::uint8_t>(threshold));
+    Binarize(*object_);
+    object_->image = ImageBuffer{};
+  }
+
+  // Adds to `stacked` the start and the stop candidates that have a candidate of their kind on
+  // the next row of `lines` at nearly the same place and width, as a symbol's rows give them.
+  // Bands of rows are scanned one by one so that a busy part cannot fill the table.
+  void StackedPatterns(const ImageBuffer& binary, std::array<std::int32_t, 2>& stacked) {
+    for (std::int32_t y0 = 0; y0 < binary.height; y0 += kProbeBand) {
+      object_->image = binary;
+      object_->image.owned = 0;
+      object_->image.pixels +=
+          static_cast<std::size_t>(y0) * static_cast<std::size_t>(binary.stride);
+      object_->image.height = std::min(kProbeBand + 1, binary.height - y0);
+      CollectCandidates(*object_, 1);
+      const auto count = static_cast<std::size_t>(object_->candidateCount);
+      const auto& table = object_->candidates;
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t width = table[i].lastX - table[i].firstX;
+        const std::int32_t slack = 2 + width / 8;
+        for (std::size_t j = i + 1; j < count; ++j) {
+          if (table[j].firstY == table[i].firstY) continue;
+          if (table[j].firstY > table[i].firstY + 1) break;
+          if (table[j].kind == table[i].kind &&
+              std::abs(table[j].firstX - table[i].firstX) <= slack &&
+              std::abs(table[j].lastX - table[i].lastX) <= slack) {
+            ++stacked[table[i].kind];
+            break;
+          }
+        }
+      }
+    }
+    object_->image = ImageBuffer{};
+  }
+
+  bool RunOrientation(const RasterTransform& turn, std::size_t orientation) {
+    outlineFound_ = false;
+    for (std::int32_t scale : {1, 2, 3}) {
+      RasterTransform transform = turn;
+      transform.scale = scale;
+      const PixelPoint size = TransformedSize(pristine_.width, pristine_.height, transform);
+      if (static_cast<std::int64_t>(size.x) * size.y > kMaxCopyPixels) break;
+      OwnedRaster view(TransformedCopy(pristine_, transform));
+      // Blended edges of an enlarged copy split evenly only near the middle grey.
+      const std::int32_t base = scale == 1 ? t0_ : split_;
+      const std::size_t thresholds = scale == 3 ? 1 : kThresholdOffsets.size();
+      for (std::size_t k = 0; k < thresholds; ++k) {
+        const std::int32_t threshold = ClampThreshold(base + kThresholdOffsets[k]);
+        if (AttemptBothSteps(view.buffer, transform, threshold, false, orientation)) return true;
+        if (stopped_) return false;
+      }
+      if (scale == 1 && std::abs(split_ - t0_) > 10) {
+        if (AttemptBothSteps(view.buffer, transform, split_, false, orientation)) return true;
+        if (stopped_) return false;
+      }
+      if (scale == 3) continue;
+      LocalBinarize(view.buffer, kLocalRadius * scale, kLocalOffset);
+      if (AttemptBothSteps(view.buffer, transform, kLocalOffset, true, orientation)) return true;
+      if (stopped_) return false;
+      if (scale == 1 && outlineFound_) {
+        if (RunRectified(turn, orientation)) return true;
+        if (stopped_) return false;
+      }
+    }
+    return false;
+  }
+
+  // A tilted or foreshortened symbol whose outline was found but whose reading failed: its
+  // outline resampled to an upright rectangle at twice the size, a quiet zone around it.
+  bool RunRectified(const RasterTransform& turn, std::size_t orientation) {
+    const auto& p = outline_;
+    const auto point = [](const PixelPoint& q) { return RealPoint{q.x * 1.0, q.y * 1.0}; };
+    const RealPoint startB = point(p[0]), startA = point(p[2]), stopB = point(p[5]),
+                    stopA = point(p[7]);
+    const auto distance = [](RealPoint a, RealPoint b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    const double width = std::max(distance(startB, stopB), distance(startA, stopA));
+    const double height = std::max(distance(startB, startA), distance(stopB, stopA));
+    const double margin = kRectifiedMargin * kRectifiedScale;
+    const double w = width * kRectifiedScale;
+    const double h = height * kRectifiedScale;
+    if (width < 1.0 || height < 1.0 || (w + 2 * margin) * (h + 2 * margin) > kMaxCopyPixels) {
+      return false;
+    }
+    // Keep the sense of the outline: end B goes to the lower rows when it lies there.
+    const double sense =
+        (stopB.x - startB.x) * (startA.y - startB.y) - (stopB.y - startB.y) * (startA.x - startB.x);
+    const double yB = sense > 0 ? margin : margin + h;
+    const double yA = sense > 0 ? margin + h : margin;
+    const std::array<RealPoint, 4> rectangle{RealPoint{margin, yB}, RealPoint{margin + w, yB},
+                                             RealPoint{margin + w, yA}, RealPoint{margin, yA}};
+    RasterTransform transform = turn;
+    transform.scale = kRectifiedScale;
+    transform.rectified = true;
+    if (!HomographyBetween(rectangle, {startB, stopB, stopA, startA}, transform.homography)) {
+      return false;
+    }
+    OwnedRaster turned(TransformedCopy(pristine_, turn));
+    OwnedRaster view(RectifiedCopy(turned.buffer, transform.homography,
+                                   static_cast<std::int32_t>(w + 2 * margin),
+                                   static_cast<std::int32_t>(h + 2 * margin)));
+    turned = OwnedRaster();
+    for (std::int32_t offset : kThresholdOffsets) {
+      if (AttemptBothSteps(view.buffer, transform, ClampThreshold(split_ + offset), false,
+                           orientation)) {
+        return true;
+      }
+      if (stopped_) return false;
+    }
+    LocalBinarize(view.buffer, kLocalRadius * kRectifiedScale, kLocalOffset);
+    return AttemptBothSteps(view.buffer, transform, kLocalOffset, true, orientation);
+  }
+
+  // The design's row step first (scaled with the copy); a finer one when it found too few
+  // patterns, on the same binarized raster.
+  bool AttemptBothSteps(const ImageBuffer& view, const RasterTransform& transform,
+                        std::int32_t threshold, bool local, std::size_t orientation) {
+    const std::int32_t coarse = std::min(kCoarsestRowStep * transform.scale, view.height / 2);
+    if (Attempt(view, transform, threshold, local, orientation, coarse, true)) return true;
+    const std::int32_t fine = RowStepFor(view);
+    if (stopped_ || lastStatus_ != 2 || fine >= coarse) return false;
+    return Attempt(view, transform, threshold, local, orientation, fine, false);
+  }
+
+  bool Attempt(const ImageBuffer& view, const RasterTransform& transform, std::int32_t threshold,
+               bool local, std::size_t orientation, std::int32_t rowStep, bool freshCopy) {
+    if (hooks_.cancelled && hooks_.cancelled()) {
+      stopped_ = true;
+      return false;
+    }
+    if (hooks_.progress) hooks_.progress();
+    ExtendedAttemptReport report;
+    report.index = index_++;
+    report.transform = transform;
+    report.threshold = threshold;
+    report.binarizer = local ? kLocalBinarizer : kGlobalBinarizer;
+    report.rowStep = rowStep;
+    report.sampleLineCount = kSampleLineCount;
+    report.passStatus = -1;
+
+    // A binarized raster binarizes to itself at the same threshold: the finer step reuses it.
+    if (freshCopy || object_->image.pixels == nullptr) {
+      ReleaseImageBuffer(object_->image);
+      CopyImageBuffer(view, object_->image);
+    }
+    // The local threshold has already made the copy black and white.
+    SetThreshold(*object_, static_cast<std::uint8_t>(local ? 128 : threshold));
+    try {
+      report.passStatus = RecognitionPass(*object_, report.rowStep, report.sampleLineCount);
+    } catch (...) {
+      report.passStatus = -1;
+    }
+    if (report.passStatus == 0 || report.passStatus > 4) {
+      outlined_[orientation] = true;
+      if (!outlineFound_ && transform.scale == 1 && !transform.rectified) {
+        outlineFound_ = true;
+        outline_ = object_->edgePoints;
+      }
+    }
+    if (report.passStatus == 0 && hooks_.decode) {
+      report.decodeResult = hooks_.decode(*object_);
+      if (!CorrectionTrusted(*object_, report.decodeResult)) {
+        report.decodeResult = kBeyondMargin;
+      }
+    }
+    if (hooks_.report) hooks_.report(report);
+    lastStatus_ = report.passStatus;
+    if (report.passStatus != 0 || report.decodeResult < 0) return false;
+    outcome_.recognized = true;
+    outcome_.attempt = report;
+    outcome_.edgePoints = object_->edgePoints;
+    outcome_.sourceWidth = pristine_.width;
+    outcome_.sourceHeight = pristine_.height;
+    return true;
+  }
+
+  const ImageBuffer& pristine_;
+  std::int32_t t0_;
+  ExtendedHooks& hooks_;
+  std::unique_ptr<PDF417> object_;
+  std::array<bool, kTurns.size()> outlined_{};
+  std::int32_t index_ = 0;
+  bool outlineFound_ = false;
+  std::array<PixelPoint, 8> outline_{};
+  std::int32_t split_ = 128;
+  std::int32_t lastStatus_ = 0;
+  bool stopped_ = false;
+  ExtendedOutcome outcome_;
+};
+
+}  // namespace
+
+ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
+                                  ExtendedHooks& hooks) {
+  if (pristineFramed.pixels == nullptr || pristineFramed.owned == 0) return {};
+  Search search(pristineFramed, t0, hooks);
+  return search.Run();
+}
+
+}  // namespace kelvaro

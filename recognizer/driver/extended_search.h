@@ -1,0 +1,45 @@
+// The search that runs when all twenty threshold attempts have failed: passes on turned,
+// mirrored, enlarged and locally thresholded copies of the framed picture, at finer row steps.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/platform.h"
+#include "recognizer/driver/raster_transform.h"
+#include "recognizer/locate/pdf417.h"
+
+namespace kelvaro {
+
+// The decode result reported for a decoding that corrected more errors than an extended read
+// may trust; the attempt fails.
+inline constexpr std::int32_t kBeyondMargin = -3;
+
+struct ExtendedHooks {
+  // Decodes the object's codeword matrix after a pass returned 0; negative means failure. The
+  // caller keeps the decoded text.
+  std::function<std::int32_t(const PDF417&)> decode;
+  std::function<void(const ExtendedAttemptReport&)> report;  // after every attempt
+  std::function<void()> progress;                            // before every attempt
+  std::function<bool()> cancelled;                           // polled between attempts
+};
+
+struct ExtendedOutcome {
+  bool recognized = false;
+  ExtendedAttemptReport attempt;  // the attempt that decoded
+  // The outline found on the transformed copy; MapToSource with `sourceWidth` and
+  // `sourceHeight` takes its points to the framed picture.
+  std::array<PixelPoint, 8> edgePoints{};
+  std::int32_t sourceWidth = 0;
+  std::int32_t sourceHeight = 0;
+};
+
+// Runs the extended attempts in order on copies of `pristineFramed` until one decodes, the
+// attempts run out or `hooks.cancelled` says so. `t0` is the starting threshold of the run.
+// Memory exhaustion while making a copy propagates as std::bad_alloc.
+ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
+                                  ExtendedHooks& hooks);
+
+}  // namespace kelvaro

@@ -1,0 +1,165 @@
+// Turning and mirroring copy each pixel once; enlarging interpolates from the turned copy.
+#include "recognizer/driver/raster_transform.h"
+
+#include <cstring>
+
+namespace kelvaro {
+
+namespace {
+
+bool Transposed(const RasterTransform& transform) {
+  return transform.turn == 90 || transform.turn == 270;
+}
+
+// Source pixel under pixel (x, y) of the turned (and mirrored) copy, before any enlargement.
+PixelPoint TurnedToSource(const RasterTransform& transform, std::int32_t width, std::int32_t height,
+                          std::int32_t x, std::int32_t y) {
+  const std::int32_t turnedHeight = Transposed(transform) ? width : height;
+  if (transform.mirrored) y = turnedHeight - 1 - y;
+  switch (transform.turn) {
+    case 90:
+      return {width - 1 - y, x};
+    case 180:
+      return {width - 1 - x, height - 1 - y};
+    case 270:
+      return {y, height - 1 - x};
+    default:
+      return {x, y};
+  }
+}
+
+ImageBuffer NewRaster(std::int32_t width, std::int32_t height) {
+  const std::int64_t stride = StrideForWidth(width);
+  ImageBuffer raster{AllocatePixels(stride * height), width, static_cast<std::int32_t>(stride),
+                     height, 1};
+  std::memset(raster.pixels, 0, static_cast<std::size_t>(stride * height));
+  return raster;
+}
+
+const std::uint8_t* PixelAt(const ImageBuffer& raster, std::int32_t x, std::int32_t y) {
+  return raster.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride) +
+         3 * static_cast<std::size_t>(x);
+}
+
+ImageBuffer Turned(const ImageBuffer& source, const RasterTransform& transform) {
+  const bool transposed = Transposed(transform);
+  const std::int32_t width = transposed ? source.height : source.width;
+  const std::int32_t height = transposed ? source.width : source.height;
+  ImageBuffer turned = NewRaster(width, height);
+  for (std::int32_t y = 0; y < height; ++y) {
+    std::uint8_t* row =
+        turned.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(turned.stride);
+    for (std::int32_t x = 0; x < width; ++x) {
+      const PixelPoint s = TurnedToSource(transform, source.width, source.height, x, y);
+      std::memcpy(row + 3 * static_cast<std::size_t>(x), PixelAt(source, s.x, s.y), 3);
+    }
+  }
+  return turned;
+}
+
+// Bilinear enlargement: copy pixel i lies at source position (i + 0.5) / scale - 0.5.
+ImageBuffer Enlarged(const ImageBuffer& source, std::int32_t scale) {
+  const std::int32_t width = source.width * scale;
+  const std::int32_t height = source.height * scale;
+  ImageBuffer enlarged = NewRaster(width, height);
+  const auto position = [scale](std::int32_t i, std::int32_t limit, std::int32_t& low,
+                                std::int32_t& weight) {
+    // Weights in 1/256: (2i + 1 - scale) / (2 scale) without floating point.
+    const std::int32_t numerator = 2 * i + 1 - scale;
+    std::int32_t base = numerator >= 0 ? numerator / (2 * scale) : -1;
+    std::int32_t fraction = numerator - base * 2 * scale;
+    if (base < 0) {
+      base = 0;
+      fraction = 0;
+    }
+    if (base >= limit - 1) {
+      base = limit - 1;
+      fraction = 0;
+    }
+    low = base;
+    weight = fraction * 256 / (2 * scale);
+  };
+  for (std::int32_t y = 0; y < height; ++y) {
+    std::int32_t y0 = 0;
+    std::int32_t wy = 0;
+    position(y, source.height, y0, wy);
+    const std::int32_t y1 = wy > 0 ? y0 + 1 : y0;
+    std::uint8_t* row =
+        enlarged.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(enlarged.stride);
+    for (std::int32_t x = 0; x < width; ++x) {
+      std::int32_t x0 = 0;
+      std::int32_t wx = 0;
+      position(x, source.width, x0, wx);
+      const std::int32_t x1 = wx > 0 ? x0 + 1 : x0;
+      const std::uint8_t* a = PixelAt(source, x0, y0);
+      const std::uint8_t* b = PixelAt(source, x1, y0);
+      const std::uint8_t* c = PixelAt(source, x0, y1);
+      const std::uint8_t* d = PixelAt(source, x1, y1);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const std::int32_t top = a[k] * (256 - wx) + b[k] * wx;
+        const std::int32_t bottom = c[k] * (256 - wx) + d[k] * wx;
+        const std::int32_t value = (top * (256 - wy) + bottom * wy + 32768) >> 16;
+        row[3 * static_cast<std::size_t>(x) + k] = static_cast<std::uint8_t>(value);
+      }
+    }
+  }
+  return enlarged;
+}
+
+}  // namespace
+
+PixelPoint TransformedSize(std::int32_t width, std::int32_t height,
+                           const RasterTransform& transform) {
+  const bool transposed = Transposed(transform);
+  return {(transposed ? height : width) * transform.scale,
+          (transposed ? width : height) * transform.scale};
+}
+
+ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& transform) {
+  if (transform.scale <= 1 && transform.turn == 0 && !transform.mirrored) {
+    ImageBuffer copy{};
+    CopyImageBuffer(ImageBuffer{source.pixels, source.width, source.stride, source.height, 1},
+                    copy);
+    return copy;
+  }
+  if (transform.scale <= 1) return Turned(source, transform);
+  if (transform.turn == 0 && !transform.mirrored) return Enlarged(source, transform.scale);
+  ImageBuffer turned = Turned(source, transform);
+  ImageBuffer enlarged{};
+  try {
+    enlarged = Enlarged(turned, transform.scale);
+  } catch (...) {
+    ReleaseImageBuffer(turned);
+    throw;
+  }
+  ReleaseImageBuffer(turned);
+  return enlarged;
+}
+
+RealPoint MapToSource(const RasterTransform& transform, std::int32_t sourceWidth,
+                      std::int32_t sourceHeight, RealPoint p) {
+  const double scale = transform.scale < 1 ? 1.0 : transform.scale;
+  double x = (p.x + 0.5) / scale - 0.5;
+  double y = (p.y + 0.5) / scale - 0.5;
+  if (transform.rectified) {
+    const RealPoint turned = ApplyHomography(transform.homography, p);
+    x = turned.x;
+    y = turned.y;
+  }
+  const double width = sourceWidth;
+  const double height = sourceHeight;
+  const double turnedHeight = Transposed(transform) ? width : height;
+  if (transform.mirrored) y = turnedHeight - 1 - y;
+  switch (transform.turn) {
+    case 90:
+      return {width - 1 - y, x};
+    case 180:
+      return {width - 1 - x, height - 1 - y};
+    case 270:
+      return {y, height - 1 - x};
+    default:
+      return {x, y};
+  }
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,37 @@
+// Turned, mirrored and enlarged copies of a framed raster for the extended search, and the map
+// that takes a point found on such a copy back to the raster it was made from.
+#pragma once
+
+#include <cstdint>
+
+#include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/outline_rectify.h"
+#include "recognizer/locate/pdf417.h"
+
+namespace kelvaro {
+
+// How a copy was made from its source: first turned by `turn` degrees (0, 90, 180, 270), then,
+// when `mirrored`, flipped top to bottom, then enlarged `scale` times by interpolation. A
+// `rectified` copy was instead resampled from the turned one through `homography`, which takes
+// a point of the copy to the turned raster; `scale` then tells its enlargement roughly.
+struct RasterTransform {
+  std::int32_t turn = 0;
+  bool mirrored = false;
+  std::int32_t scale = 1;
+  bool rectified = false;
+  Homography homography{};
+};
+
+// Width and height of the copy that `transform` makes of a `width` × `height` source.
+PixelPoint TransformedSize(std::int32_t width, std::int32_t height,
+                           const RasterTransform& transform);
+
+// A new raster, owned by the returned record, holding `source` transformed. Enlarging
+// interpolates each channel bilinearly between pixel centres. Throws std::bad_alloc.
+ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& transform);
+
+// The point of the source that lies under point `p` of the copy (pixel centres at integers).
+RealPoint MapToSource(const RasterTransform& transform, std::int32_t sourceWidth,
+                      std::int32_t sourceHeight, RealPoint p);
+
+}  // namespace kelvaro

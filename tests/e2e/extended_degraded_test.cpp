@@ -1,0 +1,125 @@
+// Pictures that only the extended search reads — turned, tilted, mirrored, fine, dim, unevenly
+// lit, noisy JPEG — come back with exactly their payload or are refused, never misread.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/picture_loading.h"
+#include "recognizer/driver/memory_platform.h"
+#include "recognizer/driver/run_recognition.h"
+#include "tests/e2e/raster_image.h"
+#include "tests/support/zint_symbol.h"
+
+namespace kelvaro {
+namespace {
+
+enum class Variant { kTurned, kMirrored, kFine, kLowContrast, kGradient, kCount };
+constexpr const char* kVariantNames[] = {"turned", "mirrored", "fine", "low-contrast", "gradient"};
+
+std::vector<std::uint8_t> RandomContent(std::mt19937& random) {
+  std::vector<std::uint8_t> data(1 + random() % 180);
+  const int kind = static_cast<int>(random() % 3);
+  for (std::uint8_t& byte : data) {
+    const unsigned r = static_cast<unsigned>(random());
+    byte = static_cast<std::uint8_t>(kind == 0 ? 'A' + r % 26 : kind == 1 ? '0' + r % 10 : r % 256);
+  }
+  return data;
+}
+
+int Clamp(int v) {
+  return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+QImage Degrade(const QImage& clean, Variant variant, std::mt19937& random) {
+  const double tilt = (static_cast<int>(random() % 61) - 30) / 10.0;
+  double angle = tilt;
+  double scale = 0.8 + static_cast<double>(random() % 50) / 100.0;
+  if (variant == Variant::kTurned) angle += 90.0 * static_cast<double>(1 + random() % 3);
+  if (variant == Variant::kFine) scale = 0.45 + static_cast<double>(random() % 25) / 100.0;
+  const QImage source = variant == Variant::kMirrored ? clean.mirrored(false, true) : clean;
+  const int side = static_cast<int>((source.width() + source.height()) * scale) + 20;
+  QImage turned(side, side, QImage::Format_RGB888);
+  turned.fill(Qt::white);
+  {
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(side / 2.0, side / 2.0);
+    painter.rotate(angle);
+    painter.scale(scale, scale);
+    painter.drawImage(-source.width() / 2, -source.height() / 2, source);
+  }
+  const int noise = static_cast<int>(random() % 25);
+  const int contrast =
+      variant == Variant::kLowContrast ? 25 + static_cast<int>(random() % 30) : 100;
+  for (int y = 0; y < turned.height(); ++y) {
+    std::uint8_t* row = turned.scanLine(y);
+    for (int x = 0; x < turned.width(); ++x) {
+      const double light = variant == Variant::kGradient ? 1.0 - 0.8 * x / turned.width() : 1.0;
+      for (int c = 0; c < 3; ++c) {
+        const int paperLevel = 200;
+        int v = paperLevel + (row[3 * x + c] - paperLevel) * contrast / 100;
+        v = static_cast<int>(v * light);
+        v += static_cast<int>(random() % static_cast<unsigned>(2 * noise + 1)) - noise;
+        row[3 * x + c] = static_cast<std::uint8_t>(Clamp(v));
+      }
+    }
+  }
+  return turned;
+}
+
+TEST(ExtendedDegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
+  // KELVARO_SWEEP_PICTURES sets a larger count for a run by hand.
+  const char* requested = std::getenv("KELVARO_SWEEP_PICTURES");
+  const int pictures = requested != nullptr ? std::atoi(requested) : 50;
+  std::mt19937 random(20261219);
+  int read[static_cast<int>(Variant::kCount)] = {};
+  int tried[static_cast<int>(Variant::kCount)] = {};
+  int extendedReads = 0;
+  for (int i = 0; i < pictures; ++i) {
+    const auto variant = static_cast<Variant>(i % static_cast<int>(Variant::kCount));
+    const std::vector<std::uint8_t> data = RandomContent(random);
+    testing::SymbolRequest request;
+    request.data = data;
+    request.columns = 1 + static_cast<std::int32_t>(random() % 12);
+    request.securityLevel = static_cast<std::int32_t>(random() % 7);
+    const testing::ModuleRows symbol = testing::EncodePdf417(request);
+    const int module = 2 + static_cast<int>(random() % 2);
+    const int rowHeight = module * (2 + static_cast<int>(random() % 3));
+    const QImage picture = Degrade(
+        testing::ImageFromRaster(testing::DrawSymbol(symbol, {module, rowHeight, 5 * module})),
+        variant, random);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPEG", 50 + static_cast<int>(random() % 45)));
+    const LoadedPicture loaded = DecodePicture(jpeg);
+    ASSERT_TRUE(loaded) << loaded.failure;
+    MemoryPlatform platform(ExportRaster(loaded.image));
+    ++tried[static_cast<int>(variant)];
+    if (RunRecognition(platform) != kRecognized) continue;
+    EXPECT_EQ(platform.payload, data)
+        << "picture " << i << " (" << kVariantNames[static_cast<int>(variant)]
+        << "): a wrong payload reported as read";
+    ++read[static_cast<int>(variant)];
+    if (!platform.extendedAttempts.empty()) ++extendedReads;
+  }
+  int total = 0;
+  for (int v = 0; v < static_cast<int>(Variant::kCount); ++v) {
+    std::printf("%-13s %3d of %3d read\n", kVariantNames[v], read[v], tried[v]);
+    total += read[v];
+  }
+  std::printf("%d of %d read, %d of them by the extended search\n", total, pictures, extendedReads);
+  // A search that refused everything would pass the check above; most of these are readable.
+  EXPECT_GT(extendedReads, pictures / 3);
+}
+
+}  // namespace
+}  // namespace kelvaro
