@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/picture_loading.h"
+#include "app/window_texts.h"
 
 namespace kelvaro {
 
@@ -38,6 +39,7 @@ void WindowPlatform::AppendProgressMark() {
 }
 
 void WindowPlatform::AppendResultLine(std::string_view line) {
+  results_.appendPlainText(QString::fromLatin1(kResultLegend));
   QString text = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace('\r', '\n');

@@ -25,7 +25,8 @@ class WindowPlatform final : public RecognitionPlatform {
   // Repaints the status line at once: no events are processed during a run, so it would
   // otherwise show its dots only after the run.
   void AppendProgressMark() override;
-  // Line breaks inside the text (CR LF from the decoder) become the memo's own line breaks.
+  // The legend line, then the result text, whose line breaks (CR LF from the decoder) become the
+  // memo's own.
   void AppendResultLine(std::string_view line) override;
 
  private:

@@ -1,43 +1,13 @@
-// The recognition driver: framing, the pristine copy and the twenty-attempt threshold schedule.
+// The recognition driver: the picture export, its framing, and the threshold schedule.
 #include "recognizer/driver/run_recognition.h"
 
-#include <array>
-#include <cstring>
-#include <limits>
 #include <memory>
 
-#include "decoder/decode_codewords.h"
-#include "recognizer/driver/brightness.h"
+#include "recognizer/driver/frame_picture.h"
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/locate/pdf417.h"
-#include "recognizer/locate/recognition_pass.h"
 
 namespace kelvaro {
-
-namespace {
-
-constexpr std::int32_t kThresholdStep = 10;
-constexpr std::int32_t kLowestThreshold = 20;
-constexpr std::int32_t kHighestThreshold = 235;
-// Wider pictures would overflow the 32-bit stride of the framed raster.
-constexpr std::int32_t kMaxPictureSide = std::numeric_limits<std::int32_t>::max() / 4;
-
-// Releases the pristine copy on every way out of a run.
-struct ReleaseOnExit {
-  ImageBuffer& buffer;
-  ~ReleaseOnExit() { ReleaseImageBuffer(buffer); }
-};
-
-}  // namespace
-
-std::int32_t AttemptThreshold(std::int32_t t0, std::int32_t attempt) {
-  const std::int32_t half = attempt / 2;
-  std::int32_t t =
-      attempt % 2 == 0 ? t0 + kThresholdStep * half : t0 - kThresholdStep * half - kThresholdStep;
-  if (t < kLowestThreshold) t = kLowestThreshold;
-  if (t > kHighestThreshold) t = kHighestThreshold;
-  return t;
-}
 
 std::int32_t RunRecognition(RecognitionPlatform& platform) {
   auto object = std::make_unique<PDF417>();
@@ -59,43 +29,11 @@ std::int32_t RunRecognition(RecognitionPlatform& platform) {
   }
   object->image = AddWhiteBorder(exported);
 
-  ImageBuffer pristine{};
-  ReleaseOnExit releasePristine{pristine};
-  CopyImageBuffer(object->image, pristine);
-  const std::int32_t t0 = EstimateBrightness(*object);
-
-  std::array<char, kResultTextSize> resultText{};
-  for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
-    platform.AppendProgressMark();
-    const std::int32_t threshold = AttemptThreshold(t0, attempt);
-    if (attempt > 0) {
-      ReleaseImageBuffer(object->image);
-      CopyImageBuffer(pristine, object->image);
-    }
-    SetThreshold(*object, static_cast<std::uint8_t>(threshold));
-
-    AttemptReport report{attempt, threshold, -1, 0};
-    try {
-      report.passStatus = RecognitionPass(*object, kPassRowStep, kPassSampleLineCount);
-    } catch (...) {
-      platform.ReportAttempt(report);
-      continue;
-    }
-    if (report.passStatus != 0) {
-      platform.ReportAttempt(report);
-      continue;
-    }
-    report.decodeResult = DecodeCodewords(*object, resultText);
-    platform.ReportAttempt(report);
-    if (report.decodeResult < 0) continue;
-
-    platform.AppendResultLine(kResultLegend);
-    platform.AppendResultLine(
-        std::string_view(resultText.data(), ::strnlen(resultText.data(), resultText.size())));
-    platform.ReceivePayload(DecodedContent());
-    return kRecognized;
-  }
-  return kNotRecognized;
+  const ScheduleResult result = RunAttemptSchedule(*object, platform);
+  if (result.outcome != ScheduleOutcome::kRead) return kNotRecognized;
+  platform.AppendResultLine(result.symbol.resultText);
+  platform.ReceivePayload(result.symbol.payload);
+  return kRecognized;
 }
 
 }  // namespace kelvaro

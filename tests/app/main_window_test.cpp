@@ -292,9 +292,8 @@ class MainWindowTest : public QObject {
     platform.AppendProgressMark();
     QCOMPARE(form_->StatusText(), QStringLiteral("Run recognize."));
     form_->Memo2->clear();
-    platform.AppendResultLine("legend");
-    platform.AppendResultLine("Text $$$ab$$$\r\nByte $$$0A$$$\r\n");
-    QCOMPARE(form_->Memo2->toPlainText(), QStringLiteral("legend\nText $$$ab$$$\nByte $$$0A$$$\n"));
+    platform.AppendResultLine("Text $$$ab$$$\r\nByte $$$0A$$$\r\n");  // the legend goes above
+    QCOMPARE(form_->Memo2->toPlainText(), kLegend + "\nText $$$ab$$$\nByte $$$0A$$$\n");
   }
 
   void toggleSwitchesLanguage() {

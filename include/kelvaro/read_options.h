@@ -1,0 +1,27 @@
+// How a read goes about its search: which routes, how many symbols, how a caller can stop it and
+// follow it attempt by attempt.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "kelvaro/attempt_report.h"
+
+namespace kelvaro {
+
+struct ReadOptions {
+  // true: the twenty threshold attempts alone. false: after them, the extended routes that the
+  // library has (none yet, so both read alike today).
+  bool exact = false;
+  // The most symbols to return from one picture (values below 1 count as 1). The recognition
+  // finds at most one symbol a picture today, so values above 1 return the same as 1.
+  std::int32_t maxSymbols = 1;
+  // Polled before every attempt; either one answering true ends the read as cancelled.
+  std::function<bool()> cancel;
+  const std::atomic<bool>* cancelFlag = nullptr;
+  // Called after every attempt, on the calling thread.
+  std::function<void(const AttemptReport&)> onAttempt;
+};
+
+}  // namespace kelvaro
