@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace kelvaro {
 namespace {
 
 constexpr std::int32_t kMaxSequence = 928;
+
+// The decoder keeps its working state module-wide: one decoding at a time, whatever thread reads.
+std::mutex decoderInUse;
 constexpr std::int32_t kResultTextBytes = 10000;
 
 std::uint8_t HexValue(char digit) {
@@ -74,6 +78,7 @@ void FillFromDecodedText(std::string_view text, std::span<const std::uint8_t> co
 
 std::int32_t DecodeIntoSymbol(const PDF417& object, DecodedSymbol& symbol) {
   std::array<char, kResultTextBytes> resultText{};
+  const std::lock_guard lock(decoderInUse);
   const std::int32_t result = DecodeCodewords(object, resultText);
   if (result < 0) return result;
   FillFromDecodedText(
@@ -89,6 +94,7 @@ std::int32_t DecodeIntoSymbol(std::span<const std::int32_t> codewords, std::int3
   const std::int32_t ecCount = 2 << ecLevel;
   if (ecCount >= n) return -1;
   std::vector<std::int32_t> sequence(codewords.begin(), codewords.end());
+  const std::lock_guard lock(decoderInUse);
   const std::int32_t corrected = CorrectCodewords(sequence, n, ecCount);
   if (corrected < 0) return -1;
   // A descriptor that disagrees with the level would walk into the check codewords.
