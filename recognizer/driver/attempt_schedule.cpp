@@ -2,6 +2,8 @@
 // on a fresh copy of the framed raster, until one reads codewords that decode.
 #include "recognizer/driver/attempt_schedule.h"
 
+#include <cstring>
+
 #include "recognizer/driver/brightness.h"
 #include "recognizer/driver/decode_adapter.h"
 #include "recognizer/driver/image_buffer.h"
@@ -20,6 +22,22 @@ struct ReleaseOnExit {
   ImageBuffer& buffer;
   ~ReleaseOnExit() { ReleaseImageBuffer(buffer); }
 };
+
+// The pass binarized the working raster in place; it gets the pristine pixels back. Reusing its
+// block when it still has the pristine's shape gives the same pixels as releasing it and copying
+// afresh, without the allocation and the page faults of a new block at every attempt.
+void RestoreImage(const ImageBuffer& pristine, ImageBuffer& image) {
+  if (image.owned == 1 && image.pixels != nullptr && pristine.pixels != nullptr &&
+      image.stride == pristine.stride && image.height == pristine.height &&
+      image.width == pristine.width) {
+    std::memcpy(
+        image.pixels, pristine.pixels,
+        static_cast<std::size_t>(pristine.stride) * static_cast<std::size_t>(pristine.height));
+    return;
+  }
+  ReleaseImageBuffer(image);
+  CopyImageBuffer(pristine, image);
+}
 
 }  // namespace
 
@@ -46,10 +64,7 @@ ScheduleResult RunAttemptSchedule(PDF417& object, AttemptHost& host) {
     }
     host.AppendProgressMark();
     const std::int32_t threshold = AttemptThreshold(t0, attempt);
-    if (attempt > 0) {
-      ReleaseImageBuffer(object.image);
-      CopyImageBuffer(pristine, object.image);
-    }
+    if (attempt > 0) RestoreImage(pristine, object.image);
     SetThreshold(object, static_cast<std::uint8_t>(threshold));
 
     AttemptReport report{attempt, threshold, -1, 0};
