@@ -40,13 +40,14 @@ PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool v
     if (loaded.image.format() != QImage::Format_RGB888) {
       loaded.image = loaded.image.convertToFormat(QImage::Format_RGB888);
     }
-    const QImage& image = loaded.image;
+    QImage& image = loaded.image;
     const PictureView view{image.isNull() ? nullptr : image.constBits(), image.width(),
                            image.height(), static_cast<std::ptrdiff_t>(image.bytesPerLine()),
                            PixelFormat::kRgb};
     if (verbose) {
       options.onAttempt = [&read](const AttemptReport& r) { read.attemptLines += AttemptLine(r); };
     }
+    options.onPictureCopied = [&image] { image = QImage(); };  // the read holds its own copy
     read.results = ReadBarcodes(view, options);
     read.loaded = true;
     if (read.results.at(0).status == ReadStatus::kPictureError) {

@@ -22,6 +22,9 @@ struct ReadOptions {
   const std::atomic<bool>* cancelFlag = nullptr;
   // Called after every attempt, on the calling thread.
   std::function<void(const AttemptReport&)> onAttempt;
+  // Called once the read has taken its own copy of the picture, before the first attempt: from
+  // then on the view's memory is not read again, so a caller short of memory may let it go.
+  std::function<void()> onPictureCopied;
 };
 
 }  // namespace kelvaro

@@ -52,6 +52,7 @@ std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptio
   }
   auto object = std::make_unique<PDF417>();
   object->image = FramePicture(picture);
+  if (options.onPictureCopied) options.onPictureCopied();
   OptionsHost host(options);
   const ScheduleResult read = RunAttemptSchedule(*object, host);
   if (read.outcome == ScheduleOutcome::kCancelled) {

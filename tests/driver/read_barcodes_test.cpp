@@ -2,7 +2,9 @@
 // kind of picture view, where the symbol lies, and how a read ends when it reads nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "kelvaro/kelvaro.h"
@@ -191,6 +193,29 @@ TEST(ReadBarcodes, MoreSymbolsAskedForThanThePictureHoldsGiveTheOneItHas) {
   const std::vector<ReadResult> results = ReadBarcodes(held.view, options);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].payload, Bytes("ONE"));
+}
+
+}  // namespace
+}  // namespace kelvaro
+
+namespace kelvaro {
+namespace {
+
+TEST(ReadBarcodes, PictureMayGoOnceTheReadHasItsCopy) {
+  const Raster picture = SymbolPicture("LET IT GO", 2, 1, DrawRequest{2, 6, 20});
+  testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
+  std::vector<std::string> events;
+  ReadOptions options;
+  options.onAttempt = [&](const AttemptReport&) { events.push_back("attempt"); };
+  options.onPictureCopied = [&] {
+    events.push_back("copied");
+    held.bytes.assign(held.bytes.size(), 0);  // a read that looked again would see black only
+  };
+  const std::vector<ReadResult> results = ReadBarcodes(held.view, options);
+  EXPECT_EQ(results.at(0).payload, Bytes("LET IT GO"));
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "copied");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "copied"), 1);
 }
 
 }  // namespace
