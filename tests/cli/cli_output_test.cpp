@@ -1,48 +1,22 @@
 // The terminal tool's data outputs: --json, --text, --join and --all, and batches read on several
 // threads, as a user meets them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/cli_run.h"
 
 namespace {
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-std::filesystem::path TempPath(const std::string& name) {
-  return std::filesystem::temp_directory_path() /
-         ("kelvaro-cli-output-" + std::to_string(::getpid()) + "-" + name);
-}
-
-CliRun Run(const std::string& command) {
-  const auto out = TempPath("out");
-  const auto err = TempPath("err");
-  const int raw =
-      std::system((command + " >" + out.string() + " 2>" + err.string() + " </dev/null").c_str());
-  CliRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return run;
-}
+using kelvaro::testing::CliRun;
+using kelvaro::testing::Jq;
+using kelvaro::testing::ProcessTempPath;
 
 CliRun RunCli(const std::string& arguments) {
-  return Run(std::string(KELVARO_CLI) + " " + arguments);
+  return kelvaro::testing::RunCommand(std::string(KELVARO_CLI) + " " + arguments);
 }
 
 std::string Fixture(const std::string& name) {
@@ -61,16 +35,6 @@ std::string Hex(const std::string& bytes) {
     hex += digits;
   }
   return hex;
-}
-
-// jq reads the tool's output: the JSON is valid and the field holds what is asked.
-std::string Jq(const std::string& json, const std::string& filter) {
-  const auto input = TempPath("json");
-  std::ofstream(input, std::ios::binary) << json;
-  const CliRun run = Run("jq -r '" + filter + "' " + input.string());
-  std::filesystem::remove(input);
-  EXPECT_EQ(run.status, 0) << run.err << json;
-  return run.out;
 }
 
 TEST(CliJson, OneObjectAPictureWithEverySymbolAsData) {
@@ -100,7 +64,7 @@ TEST(CliJson, OneObjectAPictureWithEverySymbolAsData) {
 }
 
 TEST(CliJson, OddFileNamesStayValidJson) {
-  const std::filesystem::path dir = TempPath("names");
+  const std::filesystem::path dir = ProcessTempPath("names");
   std::filesystem::create_directories(dir);
   // Names that are not UTF-8 cannot be opened through the Qt loader's file names; their JSON must
   // still be valid.
