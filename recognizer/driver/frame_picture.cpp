@@ -9,8 +9,6 @@ namespace kelvaro {
 
 namespace {
 
-constexpr std::int32_t kBorder = 10;
-
 // Writes `width` pixels of `format` from `from` as blue, green, red into `to`.
 void ConvertRow(const std::uint8_t* from, std::uint8_t* to, std::int32_t width,
                 PixelFormat format) {
@@ -64,8 +62,8 @@ bool IsUsablePicture(const PictureView& picture) {
 ImageBuffer FramePicture(const PictureView& picture) {
   const std::int32_t w = picture.width;
   const std::int32_t h = picture.height;
-  const std::int32_t framedWidth = w + 2 * kBorder;
-  const std::int32_t framedHeight = h + 2 * kBorder;
+  const std::int32_t framedWidth = w + 2 * kFrameBorder;
+  const std::int32_t framedHeight = h + 2 * kFrameBorder;
   const std::int64_t framedStride = StrideForWidth(framedWidth);
   std::uint8_t* framed = AllocatePixels(framedStride * framedHeight);
 
@@ -75,19 +73,19 @@ ImageBuffer FramePicture(const PictureView& picture) {
   for (std::int32_t y = 0; y < framedHeight; ++y) {
     std::uint8_t* row = framed + static_cast<std::size_t>(y) * stride;
     std::memset(row + rowBytes, 0, stride - rowBytes);  // trailers: deterministic, not pixels
-    if (y < kBorder || y >= framedHeight - kBorder) {
+    if (y < kFrameBorder || y >= framedHeight - kFrameBorder) {
       std::memset(row, 255, rowBytes);
       continue;
     }
     // Framed rows run bottom-up: framed row y holds the picture's row h - 1 - (y - 10) from the
     // top, or row y - 10 of a bottom-up view.
-    const std::int32_t sourceRow = bottomUp ? y - kBorder : h - 1 - (y - kBorder);
-    std::memset(row, 255, 3 * kBorder);
+    const std::int32_t sourceRow = bottomUp ? y - kFrameBorder : h - 1 - (y - kFrameBorder);
+    std::memset(row, 255, 3 * kFrameBorder);
     if (w > 0) {
       ConvertRow(picture.pixels + static_cast<std::ptrdiff_t>(sourceRow) * picture.stride,
-                 row + 3 * kBorder, w, picture.format);
+                 row + 3 * kFrameBorder, w, picture.format);
     }
-    std::memset(row + 3 * (kBorder + static_cast<std::size_t>(w)), 255, 3 * kBorder);
+    std::memset(row + 3 * (kFrameBorder + static_cast<std::size_t>(w)), 255, 3 * kFrameBorder);
   }
   return ImageBuffer{framed, framedWidth, static_cast<std::int32_t>(framedStride), framedHeight, 1};
 }

@@ -9,6 +9,9 @@
 
 namespace kelvaro {
 
+// White pixels on each side of the framed picture.
+inline constexpr std::int32_t kFrameBorder = 10;
+
 // Wider or higher pictures would overflow the 32-bit stride of the framed raster.
 inline constexpr std::int32_t kMaxPictureSide = 0x7fffffff / 4;
 

@@ -1,5 +1,6 @@
 // The library's reading of a picture in memory: framed straight from the caller's view, then the
 // same threshold schedule as the window's driver, with the caller's options as its host.
+#include <array>
 #include <memory>
 
 #include "kelvaro/kelvaro.h"
@@ -11,8 +12,6 @@
 namespace kelvaro {
 
 namespace {
-
-constexpr std::int32_t kBorder = 10;
 
 class OptionsHost final : public AttemptHost {
  public:
@@ -34,7 +33,7 @@ class OptionsHost final : public AttemptHost {
 std::array<Point, 4> PictureCorners(const PDF417& object, std::int32_t pictureHeight) {
   const auto toPicture = [&](std::size_t index) {
     const PixelPoint p = object.edgePoints[index];
-    return Point{p.x - kBorder, pictureHeight - 1 - (p.y - kBorder)};
+    return Point{p.x - kFrameBorder, pictureHeight - 1 - (p.y - kFrameBorder)};
   };
   // Outer corners: start side end B [0] and end A [2], stop side end B [5] and end A [7].
   const bool endBOnTop = object.edgePoints[0].y >= object.edgePoints[2].y;
