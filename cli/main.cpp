@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
   }
   if (options.pictures.empty()) return UsageError("no picture given");
 
+  kelvaro::cli::PrepareLoading();
   kelvaro::ReadOptions readOptions;
   // --join reads every segment a picture holds, as --all does.
   readOptions.maxSymbols = options.all || options.output == Output::kJoin ? kMaxSymbolsWithAll : 1;

@@ -3,6 +3,7 @@
 #include "cli/picture_read.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 #include <cstdio>
 #include <exception>
@@ -26,6 +27,10 @@ std::string AttemptLine(const AttemptReport& r) {
 }
 
 }  // namespace
+
+void PrepareLoading() {
+  QImageReader::supportedImageFormats();
+}
 
 PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool verbose) {
   PictureRead read;

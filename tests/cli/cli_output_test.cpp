@@ -138,4 +138,14 @@ TEST(CliJobs, EveryJobCountGivesTheSameBytesInArgumentOrder) {
   }
 }
 
+// A worker that is first to use Qt and then ends must not leave the other workers without Qt's
+// main thread (a crash about once in 150 runs before the main thread prepared the loading).
+TEST(CliJobs, WorkersThatEndFirstLeaveTheOthersWorking) {
+  const std::string pictures = Fixture("missing.bmp") + " " + Fixture("grey-40x30.jpg");
+  for (int run = 0; run < 300; ++run) {
+    const CliRun result = RunCli("--jobs 2 " + pictures);
+    ASSERT_EQ(result.status, 2) << "run " << run << ": " << result.err;
+  }
+}
+
 }  // namespace
