@@ -1,15 +1,17 @@
 # The two set-up commands: `make run` builds and opens the window on the sample picture, `make test` builds and runs
 SHELL := /bin/bash
-# every test, once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# every test, once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# thread tests under ThreadSanitizer.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_SEED    ?= 1
 JOBS       ?= $(shell nproc)
 SAMPLE     ?= samples/boarding-pass.gif
 
-.PHONY: all deps build run test test-plain test-sanitize fuzz-smoke fuzz bench clean
+.PHONY: all deps build run test test-plain test-sanitize test-tsan fuzz-smoke fuzz bench clean
 
 all: build
 
@@ -25,7 +27,7 @@ run: build
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then $(BUILD)/app/kelvaro $(SAMPLE); \
 	else echo "No display: recognizing $(SAMPLE) with kelvaro-cli"; $(BUILD)/cli/kelvaro-cli $(SAMPLE); fi
 
-test: test-plain test-sanitize fuzz-smoke
+test: test-plain test-sanitize test-tsan fuzz-smoke
 
 test-plain: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
@@ -35,6 +37,13 @@ test-sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
+
+# Reads on several threads at once, under ThreadSanitizer; only the library, no window.
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_TSAN=ON -DKELVARO_BUILD_APP=OFF \
+	  -DKELVARO_BUILD_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target read_barcodes_threads_tests
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) -L threads --output-on-failure
 
 # A short bounded run of every fuzz target, when clang is there to build them.
 fuzz-smoke: deps
@@ -59,4 +68,4 @@ bench: build
 	$(BUILD)/bench/kelvaro-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

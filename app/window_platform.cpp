@@ -1,6 +1,8 @@
 // The worker's host keeps MemoryPlatform's records and passes each piece of news on at once.
 #include "app/window_platform.h"
 
+#include "app/window_texts.h"
+
 namespace kelvaro {
 
 namespace {
@@ -27,7 +29,9 @@ void WindowPlatform::AppendProgressMark() {
 
 void WindowPlatform::AppendResultLine(std::string_view line) {
   MemoryPlatform::AppendResultLine(line);
-  if (reports_.resultLine) reports_.resultLine(ResultBoxText(line));
+  if (!reports_.resultLine) return;
+  reports_.resultLine(QString::fromLatin1(kResultLegend));
+  reports_.resultLine(ResultBoxText(line));
 }
 
 void WindowPlatform::ReceiveCorners(std::span<const RealPoint, 4> corners) {

@@ -39,6 +39,7 @@ class WindowPlatform final : public MemoryPlatform {
         reports_(std::move(reports)) {}
 
   void AppendProgressMark() override;
+  // The legend line, then the result text.
   void AppendResultLine(std::string_view line) override;
   bool CancelRequested() override { return cancel_.load(); }
   void ReceiveCorners(std::span<const RealPoint, 4> corners) override;

@@ -16,6 +16,10 @@ inline constexpr char kStatusPictureError[] = "Picture Error";
 inline constexpr char kStatusNotRecognized[] = "Sorry! Recognized problem!";
 inline constexpr char kStatusRecognized[] = "Picture recognized";
 
+// The line above a recognized symbol's blocks in the result box.
+inline constexpr char kResultLegend[] =
+    "Attention! The blocks are divided among themselves <a type of the block> $$$ xxx $$$ ";
+
 inline constexpr char kToggleToRussian[] = "RU";
 inline constexpr char kToggleToEnglish[] = "EN";
 inline constexpr char kHintToRussian[] = "Переключиться на русский";

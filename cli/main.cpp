@@ -1,23 +1,29 @@
-// kelvaro-cli: the Recognize command on the terminal. Loads each picture, recognizes the PDF417
-// symbol in it and prints the decoded result; standard output carries only results.
-#include <QString>
+// kelvaro-cli: the Recognize command on the terminal. Reads the PDF417 symbol in each picture
+// through the library and prints what it holds; standard output carries only results.
 #include <cstdio>
-#include <cstring>
-#include <new>
+#include <cstdlib>
 #include <string>
-#include <utility>
+#include <thread>
 #include <vector>
 
-#include "app/picture_loading.h"
-#include "recognizer/driver/memory_platform.h"
-#include "recognizer/driver/run_recognition.h"
+#include "cli/json_writer.h"
+#include "cli/macro_join.h"
+#include "cli/ordered_batch.h"
+#include "cli/picture_read.h"
 
 namespace {
+
+using kelvaro::ReadResult;
+using kelvaro::ReadStatus;
+using kelvaro::cli::PictureRead;
 
 constexpr int kExitRecognized = 0;
 constexpr int kExitNotRecognized = 1;
 constexpr int kExitPictureError = 2;
+constexpr int kExitJoinFailed = 3;
 constexpr int kExitUsage = 64;
+constexpr std::int32_t kMaxSymbolsWithAll = 64;
+constexpr long kMaxJobs = 1024;
 
 constexpr const char* kUsage =
     "Usage: kelvaro-cli [OPTIONS] PICTURE...\n"
@@ -26,6 +32,13 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --payload   print only the decoded bytes (text, byte and numeric content), no markers\n"
+    "  --text      print the content as UTF-8 text, in its character set (ECI or the default)\n"
+    "  --json      print one JSON object a picture: its status and every symbol as data\n"
+    "  --all       every symbol of a picture (up to 64), each as its own result\n"
+    "  --join      put the Macro PDF417 segments of all pictures together and print the\n"
+    "              payload of each file\n"
+    "  --jobs N    read N pictures at once (default: the number of processors); the output\n"
+    "              is the same for every N\n"
     "  --verbose   report every recognition attempt on standard error:\n"
     "              attempt I threshold T pass P [decode D]  (P is -1 for a failed pass)\n"
     "              and, when all twenty fail, every attempt of the extended search:\n"
@@ -38,119 +51,195 @@ constexpr const char* kUsage =
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
-    "Exit status: 0 every picture recognized; 1 a picture held no recognizable symbol;\n"
-    "2 a picture could not be loaded; 64 wrong usage.\n";
+    "Exit status: 0 every picture recognized; 1 a picture held no recognizable symbol (or,\n"
+    "with --text, no text); 2 a picture could not be loaded; 3 --join could not put the\n"
+    "segments together; 64 wrong usage.\n";
+
+enum class Output { kResultText, kPayload, kText, kJson, kJoin };
 
 struct Options {
-  bool payload = false;
+  Output output = Output::kResultText;
   bool verbose = false;
   bool exact = false;
+  bool all = false;
+  std::size_t jobs = 1;
   std::vector<std::string> pictures;
 };
 
-void Complain(const std::string& picture, const std::string& reason) {
-  std::fprintf(stderr, "kelvaro-cli: %s: %s\n", picture.c_str(), reason.c_str());
+struct Streams {
+  std::string out;
+  std::string err;
+};
+
+void Complain(std::string& err, const std::string& picture, const std::string& reason) {
+  err += "kelvaro-cli: " + picture + ": " + reason + "\n";
 }
 
-void Write(const void* data, std::size_t size) {
-  std::fwrite(data, 1, size, stdout);
+void Write(const std::string& bytes, std::FILE* stream) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
-// Recognizes one picture; returns its exit status.
-int RecognizePicture(const std::string& picture, const Options& options, bool withHeader) {
-  kelvaro::LoadedPicture loaded = kelvaro::LoadPictureFile(QString::fromStdString(picture));
-  if (!loaded) {
-    Complain(picture, loaded.failure);
+int Worse(int status, int pictureStatus) {
+  if (status == kExitPictureError || pictureStatus == kExitRecognized) return status;
+  if (pictureStatus == kExitPictureError) return pictureStatus;
+  return std::max(status, pictureStatus);
+}
+
+// What one picture puts on the two streams, and its exit status.
+int RenderPicture(const PictureRead& read, const Options& options, Streams& streams) {
+  streams.err += read.attemptLines;
+  if (options.output == Output::kJson) streams.out += kelvaro::cli::PictureJson(read);
+  if (!read.loaded) {
+    Complain(streams.err, read.file, read.failure);
     return kExitPictureError;
   }
-  try {
-    kelvaro::Raster raster = kelvaro::ExportRaster(loaded.image);
-    loaded.image = QImage();  // the raster is all the recognition needs
-    kelvaro::MemoryPlatform platform(std::move(raster));
-    if (options.verbose) {
-      platform.onAttempt = [](const kelvaro::AttemptReport& r) {
-        std::fprintf(stderr, "attempt %d threshold %d pass %d", r.attempt, r.threshold,
-                     r.passStatus);
-        if (r.passStatus == 0) std::fprintf(stderr, " decode %d", r.decodeResult);
-        std::fputc('\n', stderr);
-      };
-      platform.onExtendedAttempt = [](const kelvaro::ExtendedAttemptReport& r) {
-        std::fprintf(stderr,
-                     "extended %d turned %d%s scale %d%s threshold %d binarizer %.*s pass %d",
-                     r.index, r.transform.turn, r.transform.mirrored ? "m" : "", r.transform.scale,
-                     r.transform.rectified ? "r" : "", r.threshold,
-                     static_cast<int>(r.binarizer.size()), r.binarizer.data(), r.passStatus);
-        if (r.passStatus == 0) std::fprintf(stderr, " decode %d", r.decodeResult);
-        std::fputc('\n', stderr);
-      };
-    }
-    platform.exact = options.exact;
-    const std::int32_t result = kelvaro::RunRecognition(platform);
-    if (result == kelvaro::kPictureError) {
-      Complain(picture, "picture has no pixels");
-      return kExitPictureError;
-    }
-    if (result != kelvaro::kRecognized) {
-      Complain(picture, "no PDF417 symbol recognized");
-      return kExitNotRecognized;
-    }
-    if (withHeader) std::printf("==> %s <==\n", picture.c_str());
-    if (options.payload) {
-      Write(platform.payload.data(), platform.payload.size());
-    } else {
-      const std::string& text = platform.resultLines.back();
-      Write(text.data(), text.size());
-      Write("\n", 1);
-    }
-    return kExitRecognized;
-  } catch (const std::bad_alloc&) {
-    Complain(picture, "not enough memory to recognize this picture");
-    return kExitPictureError;
+  if (read.results.at(0).status != ReadStatus::kRead) {
+    Complain(streams.err, read.file, "no PDF417 symbol recognized");
+    return kExitNotRecognized;
   }
+  if (options.output == Output::kJson || options.output == Output::kJoin) return kExitRecognized;
+
+  int status = kExitRecognized;
+  if (options.pictures.size() > 1) streams.out += "==> " + read.file + " <==\n";
+  for (const ReadResult& result : read.results) {
+    switch (options.output) {
+      case Output::kPayload:
+        streams.out.append(result.payload.begin(), result.payload.end());
+        break;
+      case Output::kText:
+        if (result.text) {
+          streams.out += *result.text + "\n";
+        } else {
+          Complain(streams.err, read.file, "the content is not text in a known character set");
+          status = kExitNotRecognized;
+        }
+        break;
+      default:
+        streams.out += result.resultText + "\n";
+        break;
+    }
+  }
+  return status;
+}
+
+int JoinAndPrint(const std::vector<kelvaro::cli::Segment>& segments) {
+  if (segments.empty()) {
+    std::fputs("kelvaro-cli: join: no Macro PDF417 segment found\n", stderr);
+    return kExitJoinFailed;
+  }
+  const std::vector<kelvaro::cli::JoinedFile> files = kelvaro::cli::JoinSegments(segments);
+  int status = kExitRecognized;
+  for (const kelvaro::cli::JoinedFile& file : files) {
+    if (!file.failure.empty()) {
+      std::fprintf(stderr, "kelvaro-cli: join: %s\n", file.failure.c_str());
+      status = kExitJoinFailed;
+      continue;
+    }
+    if (files.size() > 1) {
+      std::printf("==> file id %s <==\n", kelvaro::cli::FileIdText(file.fileId).c_str());
+    }
+    std::fwrite(file.payload.data(), 1, file.payload.size(), stdout);
+  }
+  return status;
+}
+
+bool ParseJobs(const std::string& text, std::size_t& jobs) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+      text.size() > 4) {
+    return false;
+  }
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value < 1 || value > kMaxJobs) return false;
+  jobs = static_cast<std::size_t>(value);
+  return true;
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "kelvaro-cli: %s\n%s", message.c_str(), kUsage);
+  return kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
+  options.jobs = std::max(1u, std::thread::hardware_concurrency());
   bool optionsEnded = false;
+  int outputOptions = 0;
+  const auto setOutput = [&](Output output) {
+    options.output = output;
+    ++outputOptions;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (!optionsEnded && arg == "--") {
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      options.pictures.push_back(arg);
+    } else if (arg == "--") {
       optionsEnded = true;
-    } else if (!optionsEnded && arg == "--help") {
+    } else if (arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (!optionsEnded && arg == "--version") {
+    } else if (arg == "--version") {
       std::printf("kelvaro-cli %s\n", KELVARO_VERSION);
       return 0;
-    } else if (!optionsEnded && arg == "--payload") {
-      options.payload = true;
-    } else if (!optionsEnded && arg == "--verbose") {
+    } else if (arg == "--payload") {
+      setOutput(Output::kPayload);
+    } else if (arg == "--text") {
+      setOutput(Output::kText);
+    } else if (arg == "--json") {
+      setOutput(Output::kJson);
+    } else if (arg == "--join") {
+      setOutput(Output::kJoin);
+    } else if (arg == "--all") {
+      options.all = true;
+    } else if (arg == "--verbose") {
       options.verbose = true;
-    } else if (!optionsEnded && arg == "--exact") {
+    } else if (arg == "--exact") {
       options.exact = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "kelvaro-cli: unknown option '%s'\n%s", arg.c_str(), kUsage);
-      return kExitUsage;
+    } else if (arg == "--jobs" || arg.starts_with("--jobs=")) {
+      std::string value = arg.size() > 6 ? arg.substr(7) : "";
+      if (arg == "--jobs") value = i + 1 < argc ? argv[++i] : "";
+      if (!ParseJobs(value, options.jobs)) {
+        return UsageError("--jobs needs a number from 1 to 1024");
+      }
     } else {
-      options.pictures.push_back(arg);
+      return UsageError("unknown option '" + arg + "'");
     }
   }
-  if (options.pictures.empty()) {
-    std::fprintf(stderr, "kelvaro-cli: no picture given\n%s", kUsage);
-    return kExitUsage;
+  if (outputOptions > 1) {
+    return UsageError("--payload, --text, --json and --join exclude each other");
   }
+  if (options.pictures.empty()) return UsageError("no picture given");
 
+  kelvaro::cli::PrepareLoading();
+  kelvaro::ReadOptions readOptions;
+  readOptions.exact = options.exact;
+  // --join reads every segment a picture holds, as --all does.
+  readOptions.maxSymbols = options.all || options.output == Output::kJoin ? kMaxSymbolsWithAll : 1;
+  std::vector<kelvaro::cli::Segment> segments;
   int status = kExitRecognized;
-  const bool withHeaders = options.pictures.size() > 1;
-  for (const std::string& picture : options.pictures) {
-    const int pictureStatus = RecognizePicture(picture, options, withHeaders);
-    if (pictureStatus == kExitPictureError ||
-        (pictureStatus == kExitNotRecognized && status == kExitRecognized)) {
-      status = pictureStatus;
-    }
-    std::fflush(stdout);
-  }
+  kelvaro::cli::ReadInOrder(
+      options.pictures, options.jobs,
+      [&](const std::string& file) {
+        return kelvaro::cli::ReadPictureFile(file, readOptions, options.verbose);
+      },
+      [&](PictureRead& read) {
+        Streams streams;
+        const int pictureStatus = RenderPicture(read, options, streams);
+        if (options.output == Output::kJoin && pictureStatus == kExitRecognized) {
+          for (ReadResult& result : read.results) {
+            if (result.macro) {
+              segments.push_back({read.file, *result.macro, std::move(result.payload)});
+            } else {
+              Complain(streams.err, read.file, "the symbol is not a Macro PDF417 segment");
+            }
+          }
+        }
+        Write(streams.err, stderr);
+        Write(streams.out, stdout);
+        std::fflush(stdout);
+        status = Worse(status, pictureStatus);
+      });
+  if (options.output == Output::kJoin) status = Worse(status, JoinAndPrint(segments));
   return status;
 }

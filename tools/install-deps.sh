@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libzint-dev clang libclang-rt-14-dev)
+          libzint-dev clang libclang-rt-14-dev jq)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/platform.h"
+#include "recognizer/driver/extended_attempt_report.h"
 #include "recognizer/driver/raster_transform.h"
 #include "recognizer/locate/pdf417.h"
 

@@ -1,14 +1,12 @@
 // Framing and copying of rasters, and their pixel memory.
 #include "recognizer/driver/image_buffer.h"
 
+#include "recognizer/driver/frame_picture.h"
+
 #include <cstring>
 #include <new>
 
 namespace kelvaro {
-
-namespace {
-constexpr std::int32_t kBorder = 10;
-}
 
 std::uint8_t* AllocatePixels(std::int64_t size) {
   if (size < 0 || static_cast<std::uint64_t>(size) > SIZE_MAX) throw std::bad_alloc();
@@ -21,37 +19,17 @@ void ReleaseImageBuffer(ImageBuffer& buffer) {
 }
 
 ImageBuffer AddWhiteBorder(ImageBuffer source) {
-  const std::int32_t w = source.width;
-  const std::int32_t h = source.height;
-  const std::int32_t framedWidth = w + 2 * kBorder;
-  const std::int32_t framedHeight = h + 2 * kBorder;
-  const std::int64_t framedStride = StrideForWidth(framedWidth);
-
-  std::uint8_t* framed;
+  const PictureView view{source.pixels, source.width, source.height, source.stride,
+                         PixelFormat::kBgrBottomUp};
+  ImageBuffer framed;
   try {
-    framed = AllocatePixels(framedStride * framedHeight);
+    framed = FramePicture(view);
   } catch (...) {
     delete[] source.pixels;
     throw;
   }
-  const auto stride = static_cast<std::size_t>(framedStride);
-  const std::size_t rowBytes = 3 * static_cast<std::size_t>(framedWidth);
-  for (std::int32_t y = 0; y < framedHeight; ++y) {
-    std::uint8_t* row = framed + static_cast<std::size_t>(y) * stride;
-    std::memset(row + rowBytes, 0, stride - rowBytes);  // trailers: deterministic, not pixels
-    if (y < kBorder || y >= framedHeight - kBorder) {
-      std::memset(row, 255, rowBytes);
-      continue;
-    }
-    std::memset(row, 255, 3 * kBorder);
-    std::memcpy(row + 3 * kBorder,
-                source.pixels +
-                    static_cast<std::size_t>(y - kBorder) * static_cast<std::size_t>(source.stride),
-                3 * static_cast<std::size_t>(w));
-    std::memset(row + 3 * (kBorder + static_cast<std::size_t>(w)), 255, 3 * kBorder);
-  }
   delete[] source.pixels;
-  return ImageBuffer{framed, framedWidth, static_cast<std::int32_t>(framedStride), framedHeight, 1};
+  return framed;
 }
 
 std::int32_t CopyImageBuffer(ImageBuffer source, ImageBuffer& destination) {

@@ -1,60 +1,13 @@
-// The recognition driver: framing, the pristine copy and the twenty-attempt threshold schedule.
+// The recognition driver: the picture export, its framing, and the threshold schedule.
 #include "recognizer/driver/run_recognition.h"
 
-#include <limits>
 #include <memory>
 
-#include "decoder/decode_codewords.h"
-#include "recognizer/driver/brightness.h"
-#include "recognizer/driver/extended_search.h"
+#include "recognizer/driver/frame_picture.h"
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/locate/pdf417.h"
-#include "recognizer/locate/recognition_pass.h"
 
 namespace kelvaro {
-
-namespace {
-
-constexpr std::int32_t kThresholdStep = 10;
-constexpr std::int32_t kLowestThreshold = 20;
-constexpr std::int32_t kHighestThreshold = 235;
-// Wider pictures would overflow the 32-bit stride of the framed raster.
-constexpr std::int32_t kMaxPictureSide = std::numeric_limits<std::int32_t>::max() / 4;
-
-// Releases the pristine copy on every way out of a run.
-struct ReleaseOnExit {
-  ImageBuffer& buffer;
-  ~ReleaseOnExit() { ReleaseImageBuffer(buffer); }
-};
-
-// Going round the outline: the start side's end A and end B, then the stop side's end B and end A.
-std::array<RealPoint, 4> OuterCorners(const std::array<PixelPoint, 8>& edgePoints) {
-  const auto corner = [&](std::size_t i) {
-    return RealPoint{static_cast<double>(edgePoints[i].x), static_cast<double>(edgePoints[i].y)};
-  };
-  return {corner(2), corner(0), corner(5), corner(7)};
-}
-
-// The legend, the decoded text, the payload and the corners of a successful run.
-std::int32_t Recognized(RecognitionPlatform& platform, const DecodedSymbol& symbol,
-                        const std::array<RealPoint, 4>& corners) {
-  platform.AppendResultLine(kResultLegend);
-  platform.AppendResultLine(symbol.resultText);
-  platform.ReceivePayload(symbol.payload);
-  platform.ReceiveCorners(corners);
-  return kRecognized;
-}
-
-}  // namespace
-
-std::int32_t AttemptThreshold(std::int32_t t0, std::int32_t attempt) {
-  const std::int32_t half = attempt / 2;
-  std::int32_t t =
-      attempt % 2 == 0 ? t0 + kThresholdStep * half : t0 - kThresholdStep * half - kThresholdStep;
-  if (t < kLowestThreshold) t = kLowestThreshold;
-  if (t > kHighestThreshold) t = kHighestThreshold;
-  return t;
-}
 
 std::int32_t RunRecognition(RecognitionPlatform& platform) {
   auto object = std::make_unique<PDF417>();
@@ -76,54 +29,12 @@ std::int32_t RunRecognition(RecognitionPlatform& platform) {
   }
   object->image = AddWhiteBorder(exported);
 
-  ImageBuffer pristine{};
-  ReleaseOnExit releasePristine{pristine};
-  CopyImageBuffer(object->image, pristine);
-  const std::int32_t t0 = EstimateBrightness(*object);
-
-  DecodedSymbol symbol;
-  for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
-    if (platform.CancelRequested()) return kNotRecognized;
-    platform.AppendProgressMark();
-    const std::int32_t threshold = AttemptThreshold(t0, attempt);
-    if (attempt > 0) {
-      ReleaseImageBuffer(object->image);
-      CopyImageBuffer(pristine, object->image);
-    }
-    SetThreshold(*object, static_cast<std::uint8_t>(threshold));
-
-    AttemptReport report{attempt, threshold, -1, 0};
-    try {
-      report.passStatus = RecognitionPass(*object, kPassRowStep, kPassSampleLineCount);
-    } catch (...) {
-      platform.ReportAttempt(report);
-      continue;
-    }
-    if (report.passStatus != 0) {
-      platform.ReportAttempt(report);
-      continue;
-    }
-    report.decodeResult = DecodeCodewords(*object, symbol);
-    platform.ReportAttempt(report);
-    if (report.decodeResult < 0) continue;
-
-    return Recognized(platform, symbol, OuterCorners(object->edgePoints));
-  }
-  if (!platform.ExtendedSearchEnabled()) return kNotRecognized;
-
-  object.reset();  // the search makes its own copies; the working raster is no longer needed
-  ExtendedHooks hooks;
-  hooks.decode = [&symbol](const PDF417& found) { return DecodeCodewords(found, symbol); };
-  hooks.report = [&platform](const ExtendedAttemptReport& r) { platform.ReportExtendedAttempt(r); };
-  hooks.progress = [&platform] { platform.AppendProgressMark(); };
-  hooks.cancelled = [&platform] { return platform.CancelRequested(); };
-  const ExtendedOutcome outcome = RunExtendedSearch(pristine, t0, hooks);
-  if (!outcome.recognized) return kNotRecognized;
-  std::array<RealPoint, 4> corners = OuterCorners(outcome.edgePoints);
-  for (RealPoint& corner : corners) {
-    corner = MapToSource(outcome.attempt.transform, outcome.sourceWidth, outcome.sourceHeight, corner);
-  }
-  return Recognized(platform, symbol, corners);
+  const ScheduleResult result = RunAttemptSchedule(*object, platform);
+  if (result.outcome != ScheduleOutcome::kRead) return kNotRecognized;
+  platform.AppendResultLine(result.symbol.resultText);
+  platform.ReceivePayload(result.symbol.payload);
+  platform.ReceiveCorners(result.corners);
+  return kRecognized;
 }
 
 }  // namespace kelvaro

@@ -550,9 +550,8 @@ class MainWindowTest : public QObject {
     platform.AppendProgressMark();
     platform.AppendProgressMark();
     QCOMPARE(marks, 2);
-    platform.AppendResultLine("legend");
-    platform.AppendResultLine("Text $$$ab$$$\r\nByte $$$0A$$$\r\n");
-    QCOMPARE(lines, QStringList({"legend", "Text $$$ab$$$\nByte $$$0A$$$\n"}));
+    platform.AppendResultLine("Text $$$ab$$$\r\nByte $$$0A$$$\r\n");  // the legend goes above
+    QCOMPARE(lines, QStringList({kLegend, "Text $$$ab$$$\nByte $$$0A$$$\n"}));
 
     // Framed corners of the 5 x 3 picture's own corner pixels: the frame is 10 pixels wide and
     // its rows count from the bottom.

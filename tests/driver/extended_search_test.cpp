@@ -122,8 +122,7 @@ TEST_P(ExtendedCapability, TwentyAttemptsFailAndTheExtendedSearchReadsIt) {
   MemoryPlatform platform(picture);
   ASSERT_EQ(RunRecognition(platform), kRecognized) << c.name;
   EXPECT_EQ(platform.payload, c.symbol.data) << c.name;
-  ASSERT_EQ(platform.resultLines.size(), 2u);
-  EXPECT_EQ(platform.resultLines[0], kResultLegend);
+  ASSERT_EQ(platform.resultLines.size(), 1u);
   EXPECT_EQ(platform.attempts.size(), static_cast<std::size_t>(kRecognitionAttempts));
   ASSERT_FALSE(platform.extendedAttempts.empty());
   // One dot per attempt of either kind, reports numbered in order, the last one the read.

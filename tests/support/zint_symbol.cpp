@@ -12,22 +12,12 @@
 namespace kelvaro::testing {
 
 namespace {
+
 struct SymbolDeleter {
   void operator()(zint_symbol* symbol) const { ZBarcode_Delete(symbol); }
 };
-}  // namespace
 
-ModuleRows EncodePdf417(const SymbolRequest& request) {
-  std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
-  symbol->symbology = BARCODE_PDF417;
-  symbol->input_mode = DATA_MODE;
-  symbol->option_1 = request.securityLevel;
-  symbol->option_2 = request.columns;
-  symbol->option_3 = request.rows;
-  const int status =
-      ZBarcode_Encode(symbol.get(), request.data.data(), static_cast<int>(request.data.size()));
-  if (status >= ZINT_ERROR) throw std::runtime_error(symbol->errtxt);
-
+ModuleRows RowsOf(const zint_symbol* symbol) {
   ModuleRows rows;
   rows.rows = symbol->rows;
   rows.width = symbol->width;
@@ -42,6 +32,44 @@ ModuleRows EncodePdf417(const SymbolRequest& request) {
     }
   }
   return rows;
+}
+
+}  // namespace
+
+ModuleRows EncodePdf417(const SymbolRequest& request) {
+  std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+  symbol->symbology = BARCODE_PDF417;
+  symbol->input_mode = DATA_MODE;
+  symbol->option_1 = request.securityLevel;
+  symbol->option_2 = request.columns;
+  symbol->option_3 = request.rows;
+  const int status =
+      ZBarcode_Encode(symbol.get(), request.data.data(), static_cast<int>(request.data.size()));
+  if (status >= ZINT_ERROR) throw std::runtime_error(symbol->errtxt);
+  return RowsOf(symbol.get());
+}
+
+ModuleRows EncodePdf417Segments(const std::vector<EciSegment>& segments, const MacroRequest& macro,
+                                std::int32_t columns) {
+  std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+  symbol->symbology = BARCODE_PDF417;
+  symbol->input_mode = UNICODE_MODE;
+  symbol->option_2 = columns;
+  if (macro.count > 0) {
+    symbol->structapp.index = macro.index;
+    symbol->structapp.count = macro.count;
+    std::strncpy(symbol->structapp.id, macro.fileId.c_str(), sizeof symbol->structapp.id - 1);
+  }
+  std::vector<std::string> sources;
+  std::vector<zint_seg> segs;
+  for (const EciSegment& segment : segments) sources.push_back(segment.utf8);
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    segs.push_back(zint_seg{reinterpret_cast<unsigned char*>(sources[i].data()),
+                            static_cast<int>(sources[i].size()), segments[i].eci});
+  }
+  const int status = ZBarcode_Encode_Segs(symbol.get(), segs.data(), static_cast<int>(segs.size()));
+  if (status >= ZINT_ERROR) throw std::runtime_error(symbol->errtxt);
+  return RowsOf(symbol.get());
 }
 
 Raster DrawSymbol(const ModuleRows& symbol, const DrawRequest& request) {

@@ -33,6 +33,24 @@ struct ModuleRows {
 // Throws std::runtime_error with the encoder's message when it refuses the request.
 ModuleRows EncodePdf417(const SymbolRequest& request);
 
+// One run of data in its own character set: UTF-8 text that the encoder converts to the set of
+// `eci` (0: the default set, no designator written).
+struct EciSegment {
+  std::string utf8;
+  std::int32_t eci = 0;
+};
+
+// A Macro PDF417 segment: 1-based index of `count`, and a file id of digits.
+struct MacroRequest {
+  std::int32_t index = 0;
+  std::int32_t count = 0;
+  std::string fileId;
+};
+
+// Text segments, each with its ECI, optionally as one segment of a Macro PDF417 file.
+ModuleRows EncodePdf417Segments(const std::vector<EciSegment>& segments,
+                                const MacroRequest& macro = {}, std::int32_t columns = 0);
+
 struct DrawRequest {
   std::int32_t moduleWidth = 2;  // pixels per module
   std::int32_t rowHeight = 6;    // pixels per symbol row

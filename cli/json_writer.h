@@ -1,0 +1,23 @@
+// The terminal tool's --json output: one JSON object a picture, on one line, with every symbol
+// read from it as plain data.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/picture_read.h"
+
+namespace kelvaro::cli {
+
+// A JSON string literal. Control characters are escaped; bytes that are not valid UTF-8 (file
+// names need not be) become U+FFFD, so the output is always valid JSON.
+std::string JsonString(std::string_view text);
+
+std::string Base64(std::span<const std::uint8_t> bytes);
+
+// {"file":…,"status":…,"symbols":[…]} and a line feed.
+std::string PictureJson(const PictureRead& read);
+
+}  // namespace kelvaro::cli

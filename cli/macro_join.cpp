@@ -1,0 +1,94 @@
+// The same segment read from two pictures is taken once; everything else that does not add up is
+// refused with the reason, since a joined file with a hole or a stranger in it is a wrong payload.
+#include "cli/macro_join.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace kelvaro::cli {
+
+std::string FileIdText(const std::vector<std::int32_t>& fileId) {
+  std::string text;
+  for (const std::int32_t codeword : fileId) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", codeword);
+    text += digits;
+  }
+  return text.empty() ? "(empty)" : text;
+}
+
+std::vector<JoinedFile> JoinSegments(const std::vector<Segment>& segments) {
+  std::vector<std::vector<std::int32_t>> order;
+  std::map<std::vector<std::int32_t>, std::vector<const Segment*>> byFile;
+  for (const Segment& segment : segments) {
+    auto& group = byFile[segment.macro.fileId];
+    if (group.empty()) order.push_back(segment.macro.fileId);
+    group.push_back(&segment);
+  }
+
+  std::vector<JoinedFile> files;
+  for (const std::vector<std::int32_t>& fileId : order) {
+    JoinedFile file{fileId, {}, {}};
+    const std::string name = "file id " + FileIdText(fileId);
+    std::map<std::int32_t, const Segment*> byIndex;
+    std::optional<std::int64_t> count;
+    std::optional<std::int32_t> lastIndex;
+    for (const Segment* segment : byFile[fileId]) {
+      const MacroSegment& macro = segment->macro;
+      auto [at, inserted] = byIndex.emplace(macro.segmentIndex, segment);
+      if (!inserted && at->second->payload != segment->payload) {
+        file.failure = name + ": segment " + std::to_string(macro.segmentIndex) + " of " +
+                       at->second->source + " and of " + segment->source + " differ";
+        break;
+      }
+      if (macro.segmentCount) {
+        if (count && *count != *macro.segmentCount) {
+          file.failure = name + ": the segments disagree on their count (" +
+                         std::to_string(*count) + " and " + std::to_string(*macro.segmentCount) +
+                         ")";
+          break;
+        }
+        count = macro.segmentCount;
+      }
+      if (macro.lastSegment) {
+        if (lastIndex && *lastIndex != macro.segmentIndex) {
+          file.failure = name + ": segments " + std::to_string(*lastIndex) + " and " +
+                         std::to_string(macro.segmentIndex) + " are both marked last";
+          break;
+        }
+        lastIndex = macro.segmentIndex;
+      }
+    }
+    if (file.failure.empty()) {
+      if (!count && lastIndex) count = *lastIndex + 1;
+      if (lastIndex && count && *lastIndex + 1 != *count) {
+        file.failure = name + ": segment " + std::to_string(*lastIndex) +
+                       " is marked last but the count is " + std::to_string(*count);
+      } else if (!count) {
+        file.failure = name + ": the last segment is missing, so the count is not known";
+      } else if (!byIndex.empty() && byIndex.rbegin()->first >= *count) {
+        file.failure = name + ": segment " + std::to_string(byIndex.rbegin()->first) +
+                       " lies beyond the count of " + std::to_string(*count);
+      } else {
+        for (std::int32_t index = 0; index < *count; ++index) {
+          if (!byIndex.contains(index)) {
+            file.failure = name + ": segment " + std::to_string(index) + " of " +
+                           std::to_string(*count) + " is missing";
+            break;
+          }
+        }
+      }
+    }
+    if (file.failure.empty()) {
+      for (const auto& [index, segment] : byIndex) {
+        file.payload.insert(file.payload.end(), segment->payload.begin(), segment->payload.end());
+      }
+    }
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+}  // namespace kelvaro::cli

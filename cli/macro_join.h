@@ -1,0 +1,34 @@
+// Putting a file spread over Macro PDF417 symbols back together: the segments of all pictures
+// grouped by file id and laid end to end in the order of their segment index.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kelvaro/read_result.h"
+
+namespace kelvaro::cli {
+
+struct Segment {
+  std::string source;  // the picture it came from, for messages
+  MacroSegment macro;
+  std::vector<std::uint8_t> payload;
+};
+
+struct JoinedFile {
+  std::vector<std::int32_t> fileId;
+  std::vector<std::uint8_t> payload;
+  std::string failure;  // empty when every segment is there and they agree
+};
+
+// One entry a file id, in the order its first segment was given. A file fails when a segment
+// index in 0..count-1 is missing (the count from the segment count field, else from the segment
+// flagged last), when two symbols of one index differ, or when its segments disagree on the
+// count.
+std::vector<JoinedFile> JoinSegments(const std::vector<Segment>& segments);
+
+// The file id as the messages and headers show it: its codewords, three digits each.
+std::string FileIdText(const std::vector<std::int32_t>& fileId);
+
+}  // namespace kelvaro::cli

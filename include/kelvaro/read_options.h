@@ -1,0 +1,32 @@
+// How a read goes about its search: which routes, how many symbols, how a caller can stop it and
+// follow it attempt by attempt.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "kelvaro/attempt_report.h"
+
+namespace kelvaro {
+
+struct ReadOptions {
+  // true: the twenty threshold attempts alone. false: when they all fail, the extended search
+  // (turned, mirrored, enlarged and resampled copies, finer scan rows, a local threshold).
+  bool exact = false;
+  // The most symbols to return from one picture (values below 1 count as 1). The recognition
+  // finds at most one symbol a picture today, so values above 1 return the same as 1.
+  std::int32_t maxSymbols = 1;
+  // Polled before every attempt; either one answering true ends the read as cancelled.
+  std::function<bool()> cancel;
+  const std::atomic<bool>* cancelFlag = nullptr;
+  // Called after every attempt, on the calling thread.
+  std::function<void(const AttemptReport&)> onAttempt;
+  // Called after every attempt of the extended search, on the calling thread.
+  std::function<void(const ExtendedAttempt&)> onExtendedAttempt;
+  // Called once the read has taken its own copy of the picture, before the first attempt: from
+  // then on the view's memory is not read again, so a caller short of memory may let it go.
+  std::function<void()> onPictureCopied;
+};
+
+}  // namespace kelvaro

@@ -1,0 +1,77 @@
+// What a read found, as plain data: the outcome, the content in its several forms, where the
+// symbol lies in the picture, its dimensions, and its Macro PDF417 fields.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvaro {
+
+enum class ReadStatus : std::uint8_t { kRead, kNotFound, kPictureError, kCancelled };
+
+enum class ContentMode : std::uint8_t { kText, kByte, kNumeric };
+
+// One block of the content: text characters, byte values or numeric digits, without markers.
+struct ContentBlock {
+  ContentMode mode = ContentMode::kText;
+  std::vector<std::uint8_t> bytes;
+  friend bool operator==(const ContentBlock&, const ContentBlock&) = default;
+};
+
+// An ECI designator and the payload offset from which it applies.
+struct EciDesignator {
+  std::int32_t designator = 0;
+  std::size_t position = 0;
+  friend bool operator==(const EciDesignator&, const EciDesignator&) = default;
+};
+
+// The Macro PDF417 control block of one segment of a file spread over several symbols.
+struct MacroSegment {
+  std::int32_t segmentIndex = 0;
+  std::vector<std::int32_t> fileId;  // codewords 0..899
+  std::optional<std::string> fileName;
+  std::optional<std::int64_t> segmentCount;
+  std::optional<std::int64_t> timeStamp;
+  std::optional<std::string> sender;
+  std::optional<std::string> addressee;
+  std::optional<std::int64_t> fileSize;
+  std::optional<std::int32_t> checksum;
+  bool lastSegment = false;
+  friend bool operator==(const MacroSegment&, const MacroSegment&) = default;
+};
+
+// In picture coordinates: x from the left, y from the top row down.
+struct Point {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct ReadResult {
+  ReadStatus status = ReadStatus::kNotFound;
+  // The rest is filled only for kRead.
+  std::vector<std::uint8_t> payload;  // the content bytes exactly as encoded
+  std::string resultText;             // "Text $$$…$$$\r\n" entries, one a block
+  std::vector<ContentBlock> blocks;
+  std::optional<std::string> text;  // the content as UTF-8 when its character set is known
+  std::vector<EciDesignator> ecis;
+  // The symbol's outer corners: top left, top right, bottom right, bottom left (start pattern on
+  // the left).
+  std::array<Point, 4> corners{};
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;  // data columns
+  std::int32_t ecLevel = 0;
+  std::int32_t errorsCorrected = 0;
+  std::int32_t erasuresCorrected = 0;
+  std::int32_t attempt = -1;          // the threshold attempt that read it, 0..19
+  std::int32_t extendedAttempt = -1;  // or the extended attempt that did, after all twenty failed
+  std::int32_t threshold = 0;
+  std::optional<MacroSegment> macro;
+  friend bool operator==(const ReadResult&, const ReadResult&) = default;
+};
+
+}  // namespace kelvaro

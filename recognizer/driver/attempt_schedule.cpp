@@ -1,0 +1,150 @@
+// The threshold schedule: the pristine copy, the starting threshold and up to twenty passes, each
+// on a fresh copy of the framed raster, until one reads codewords that decode.
+#include "recognizer/driver/attempt_schedule.h"
+
+#include <cstring>
+
+#include "decoder/decode_codewords.h"
+#include "recognizer/driver/brightness.h"
+#include "recognizer/driver/extended_search.h"
+#include "recognizer/driver/image_buffer.h"
+#include "recognizer/locate/recognition_pass.h"
+
+namespace kelvaro {
+
+namespace {
+
+constexpr std::int32_t kThresholdStep = 10;
+constexpr std::int32_t kLowestThreshold = 20;
+constexpr std::int32_t kHighestThreshold = 235;
+
+// Releases the pristine copy on every way out of a schedule.
+struct ReleaseOnExit {
+  ImageBuffer& buffer;
+  ~ReleaseOnExit() { ReleaseImageBuffer(buffer); }
+};
+
+// The pass binarized the working raster in place; it gets the pristine pixels back. Reusing its
+// block when it still has the pristine's shape gives the same pixels as releasing it and copying
+// afresh, without the allocation and the page faults of a new block at every attempt.
+void RestoreImage(const ImageBuffer& pristine, ImageBuffer& image) {
+  if (image.owned == 1 && image.pixels != nullptr && pristine.pixels != nullptr &&
+      image.stride == pristine.stride && image.height == pristine.height &&
+      image.width == pristine.width) {
+    std::memcpy(
+        image.pixels, pristine.pixels,
+        static_cast<std::size_t>(pristine.stride) * static_cast<std::size_t>(pristine.height));
+    return;
+  }
+  ReleaseImageBuffer(image);
+  CopyImageBuffer(pristine, image);
+}
+
+std::array<RealPoint, 4> OuterCorners(const std::array<PixelPoint, 8>& edgePoints) {
+  const auto corner = [&](std::size_t i) {
+    return RealPoint{static_cast<double>(edgePoints[i].x), static_cast<double>(edgePoints[i].y)};
+  };
+  return {corner(2), corner(0), corner(5), corner(7)};
+}
+
+void KeepDimensions(const PDF417& object, ScheduleResult& result) {
+  result.rows = object.rowCount;
+  result.columns = object.columnCount;
+  result.ecLevel = object.ecLevel;
+}
+
+// After the twenty attempts failed: the extended search on the pristine copy.
+void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHost& host,
+                         ScheduleResult& result) {
+  DecodedSymbol symbol;
+  ScheduleResult decoded;
+  ExtendedHooks hooks;
+  hooks.decode = [&](const PDF417& found) {
+    const std::int32_t r = DecodeCodewords(found, symbol);
+    if (r >= 0) KeepDimensions(found, decoded);
+    return r;
+  };
+  hooks.report = [&host](const ExtendedAttemptReport& r) { host.ReportExtendedAttempt(r); };
+  hooks.progress = [&host] { host.AppendProgressMark(); };
+  bool cancelled = false;
+  hooks.cancelled = [&host, &cancelled] { return cancelled = host.CancelRequested(); };
+  const ExtendedOutcome outcome = RunExtendedSearch(pristine, t0, hooks);
+  if (!outcome.recognized) {
+    if (cancelled) result.outcome = ScheduleOutcome::kCancelled;
+    return;
+  }
+  result.outcome = ScheduleOutcome::kRead;
+  result.extended = true;
+  result.extendedAttempt = outcome.attempt;
+  result.threshold = outcome.attempt.threshold;
+  result.symbol = std::move(symbol);
+  result.corners = OuterCorners(outcome.edgePoints);
+  for (RealPoint& corner : result.corners) {
+    corner =
+        MapToSource(outcome.attempt.transform, outcome.sourceWidth, outcome.sourceHeight, corner);
+  }
+  result.rows = decoded.rows;
+  result.columns = decoded.columns;
+  result.ecLevel = decoded.ecLevel;
+}
+
+}  // namespace
+
+std::int32_t AttemptThreshold(std::int32_t t0, std::int32_t attempt) {
+  const std::int32_t half = attempt / 2;
+  std::int32_t t =
+      attempt % 2 == 0 ? t0 + kThresholdStep * half : t0 - kThresholdStep * half - kThresholdStep;
+  if (t < kLowestThreshold) t = kLowestThreshold;
+  if (t > kHighestThreshold) t = kHighestThreshold;
+  return t;
+}
+
+ScheduleResult RunAttemptSchedule(PDF417& object, AttemptHost& host) {
+  ImageBuffer pristine{};
+  ReleaseOnExit releasePristine{pristine};
+  CopyImageBuffer(object.image, pristine);
+  const std::int32_t t0 = EstimateBrightness(object);
+
+  ScheduleResult result;
+  for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
+    if (host.CancelRequested()) {
+      result.outcome = ScheduleOutcome::kCancelled;
+      return result;
+    }
+    host.AppendProgressMark();
+    const std::int32_t threshold = AttemptThreshold(t0, attempt);
+    if (attempt > 0) RestoreImage(pristine, object.image);
+    SetThreshold(object, static_cast<std::uint8_t>(threshold));
+
+    AttemptReport report{attempt, threshold, -1, 0};
+    try {
+      report.passStatus = RecognitionPass(object, kPassRowStep, kPassSampleLineCount);
+    } catch (...) {
+      host.ReportAttempt(report);
+      continue;
+    }
+    if (report.passStatus != 0) {
+      host.ReportAttempt(report);
+      continue;
+    }
+    DecodedSymbol symbol;
+    report.decodeResult = DecodeCodewords(object, symbol);
+    host.ReportAttempt(report);
+    if (report.decodeResult < 0) continue;
+
+    result.outcome = ScheduleOutcome::kRead;
+    result.attempt = attempt;
+    result.threshold = threshold;
+    result.symbol = std::move(symbol);
+    result.corners = OuterCorners(object.edgePoints);
+    KeepDimensions(object, result);
+    return result;
+  }
+  if (!host.ExtendedSearchEnabled()) return result;
+  // The search makes its own copies; the working raster is no longer needed.
+  ReleaseImageBuffer(object.image);
+  RunExtendedAttempts(pristine, t0, host, result);
+  return result;
+}
+
+}  // namespace kelvaro

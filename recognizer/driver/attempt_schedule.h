@@ -1,0 +1,60 @@
+// The twenty threshold attempts on a framed raster, shared by every entry into the recognition:
+// the window's driver and the library's reading of a picture in memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "decoder/decoded_symbol.h"
+#include "kelvaro/attempt_report.h"
+#include "recognizer/driver/extended_attempt_report.h"
+#include "recognizer/locate/pdf417.h"
+
+namespace kelvaro {
+
+inline constexpr std::int32_t kRecognitionAttempts = 20;
+inline constexpr std::int32_t kPassRowStep = 20;
+inline constexpr std::int32_t kPassSampleLineCount = 15;
+
+// Threshold of attempt `attempt` (0..19) for the starting threshold `t0`: alternately below and
+// above t0 by a growing step of 10, clamped to 20..235.
+std::int32_t AttemptThreshold(std::int32_t t0, std::int32_t attempt);
+
+// What the schedule tells its caller while it runs, and asks it between attempts.
+class AttemptHost {
+ public:
+  virtual ~AttemptHost() = default;
+  // Before every attempt (the window's status dot).
+  virtual void AppendProgressMark() {}
+  // Polled before every attempt; true ends the schedule without the attempt.
+  virtual bool CancelRequested() { return false; }
+  virtual void ReportAttempt(const AttemptReport& /*report*/) {}
+  // False runs the twenty attempts alone; true lets the extended search follow when they fail.
+  virtual bool ExtendedSearchEnabled() { return true; }
+  virtual void ReportExtendedAttempt(const ExtendedAttemptReport& /*report*/) {}
+};
+
+enum class ScheduleOutcome : std::uint8_t { kRead, kNotRead, kCancelled };
+
+struct ScheduleResult {
+  ScheduleOutcome outcome = ScheduleOutcome::kNotRead;
+  std::int32_t attempt = -1;  // the attempt that read the symbol
+  std::int32_t threshold = 0;
+  bool extended = false;  // read by the extended search, in `extendedAttempt`
+  ExtendedAttemptReport extendedAttempt;
+  DecodedSymbol symbol;
+  // Going round the symbol: the start side's end A and end B, then the stop side's end B and
+  // end A, in the framed raster's coordinates (y counted from the bottom row).
+  std::array<RealPoint, 4> corners{};
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;
+  std::int32_t ecLevel = -1;
+};
+
+// Runs the attempts on the object's `image`, the framed raster, restoring it from a pristine copy
+// before every attempt after the first; when all fail and the host allows it, the extended search
+// follows. The object's contents afterwards are unspecified: what was read is in the result.
+// Memory exhaustion outside a pass propagates as std::bad_alloc.
+ScheduleResult RunAttemptSchedule(PDF417& object, AttemptHost& host);
+
+}  // namespace kelvaro

@@ -1,0 +1,29 @@
+// One attempt of the extended search as it is reported while the search goes on: the copy it ran
+// on, its binarizer and pass arguments, how the pass ended and the decode.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "recognizer/driver/raster_transform.h"
+
+namespace kelvaro {
+
+inline constexpr std::string_view kGlobalBinarizer = "global";
+inline constexpr std::string_view kLocalBinarizer = "local";
+
+// `threshold` is the pass threshold of the global binarizer, or the offset below the
+// neighbourhood mean of the local one. `decodeResult` is meaningful only when `passStatus` is 0;
+// a pass that threw reports -1.
+struct ExtendedAttemptReport {
+  std::int32_t index = 0;
+  RasterTransform transform;
+  std::int32_t threshold = 0;
+  std::string_view binarizer = kGlobalBinarizer;
+  std::int32_t rowStep = 0;
+  std::int32_t sampleLineCount = 0;
+  std::int32_t passStatus = 0;
+  std::int32_t decodeResult = 0;
+};
+
+}  // namespace kelvaro

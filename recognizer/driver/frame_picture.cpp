@@ -1,0 +1,93 @@
+// Framing with conversion: one pass over the picture's rows, each written straight into its
+// place in the framed raster.
+#include "recognizer/driver/frame_picture.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace kelvaro {
+
+namespace {
+
+// Writes `width` pixels of `format` from `from` as blue, green, red into `to`.
+void ConvertRow(const std::uint8_t* from, std::uint8_t* to, std::int32_t width,
+                PixelFormat format) {
+  const auto count = static_cast<std::size_t>(width);
+  switch (format) {
+    case PixelFormat::kBgr:
+    case PixelFormat::kBgrBottomUp:
+      std::memcpy(to, from, 3 * count);
+      return;
+    case PixelFormat::kRgb:
+      for (std::size_t x = 0; x < count; ++x, from += 3, to += 3) {
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+      }
+      return;
+    case PixelFormat::kRgba:
+      for (std::size_t x = 0; x < count; ++x, from += 4, to += 3) {
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+      }
+      return;
+    case PixelFormat::kBgra:
+      for (std::size_t x = 0; x < count; ++x, from += 4, to += 3) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+      }
+      return;
+    case PixelFormat::kGrey8:
+      for (std::size_t x = 0; x < count; ++x, ++from, to += 3) to[0] = to[1] = to[2] = *from;
+      return;
+  }
+}
+
+}  // namespace
+
+bool IsUsablePicture(const PictureView& picture) {
+  const std::int32_t bytesPerPixel = BytesPerPixel(picture.format);
+  if (picture.pixels == nullptr || bytesPerPixel == 0) return false;
+  if (picture.width <= 0 || picture.height <= 0 || picture.width > kMaxPictureSide ||
+      picture.height > kMaxPictureSide) {
+    return false;
+  }
+  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(picture.width) * bytesPerPixel;
+  const std::ptrdiff_t stride = picture.stride < 0 ? -picture.stride : picture.stride;
+  return picture.height == 1 || stride >= rowBytes;
+}
+
+ImageBuffer FramePicture(const PictureView& picture) {
+  const std::int32_t w = picture.width;
+  const std::int32_t h = picture.height;
+  const std::int32_t framedWidth = w + 2 * kFrameBorder;
+  const std::int32_t framedHeight = h + 2 * kFrameBorder;
+  const std::int64_t framedStride = StrideForWidth(framedWidth);
+  std::uint8_t* framed = AllocatePixels(framedStride * framedHeight);
+
+  const auto stride = static_cast<std::size_t>(framedStride);
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(framedWidth);
+  const bool bottomUp = picture.format == PixelFormat::kBgrBottomUp;
+  for (std::int32_t y = 0; y < framedHeight; ++y) {
+    std::uint8_t* row = framed + static_cast<std::size_t>(y) * stride;
+    std::memset(row + rowBytes, 0, stride - rowBytes);  // trailers: deterministic, not pixels
+    if (y < kFrameBorder || y >= framedHeight - kFrameBorder) {
+      std::memset(row, 255, rowBytes);
+      continue;
+    }
+    // Framed rows run bottom-up: framed row y holds the picture's row h - 1 - (y - 10) from the
+    // top, or row y - 10 of a bottom-up view.
+    const std::int32_t sourceRow = bottomUp ? y - kFrameBorder : h - 1 - (y - kFrameBorder);
+    std::memset(row, 255, 3 * kFrameBorder);
+    if (w > 0) {
+      ConvertRow(picture.pixels + static_cast<std::ptrdiff_t>(sourceRow) * picture.stride,
+                 row + 3 * kFrameBorder, w, picture.format);
+    }
+    std::memset(row + 3 * (kFrameBorder + static_cast<std::size_t>(w)), 255, 3 * kFrameBorder);
+  }
+  return ImageBuffer{framed, framedWidth, static_cast<std::int32_t>(framedStride), framedHeight, 1};
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,26 @@
+// Framing a picture with the recognition's white border while turning its pixels into the
+// driver's raster (blue, green, red, bottom row first) in the same sweep, so no copy comes between.
+#pragma once
+
+#include <cstdint>
+
+#include "kelvaro/picture_view.h"
+#include "recognizer/driver/image_buffer.h"
+
+namespace kelvaro {
+
+// White pixels on each side of the framed picture.
+inline constexpr std::int32_t kFrameBorder = 10;
+
+// Wider or higher pictures would overflow the 32-bit stride of the framed raster.
+inline constexpr std::int32_t kMaxPictureSide = 0x7fffffff / 4;
+
+// True when the view has pixels and its rows can hold them: a picture the framing can read.
+bool IsUsablePicture(const PictureView& picture);
+
+// A raster of width + 20 by height + 20 pixels, the picture at columns and rows 10 onward, white
+// around it, the bytes after each row's last pixel zero. The view must be usable. Throws
+// std::bad_alloc.
+ImageBuffer FramePicture(const PictureView& picture);
+
+}  // namespace kelvaro

@@ -1,0 +1,87 @@
+// The library's reading of a picture in memory: framed straight from the caller's view, then the
+// same threshold schedule as the window's driver, with the caller's options as its host.
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "kelvaro/kelvaro.h"
+#include "recognizer/driver/attempt_schedule.h"
+#include "recognizer/driver/frame_picture.h"
+#include "recognizer/driver/symbol_result.h"
+#include "recognizer/locate/pdf417.h"
+
+namespace kelvaro {
+
+namespace {
+
+class OptionsHost final : public AttemptHost {
+ public:
+  explicit OptionsHost(const ReadOptions& options) : options_(options) {}
+  bool CancelRequested() override {
+    return (options_.cancelFlag != nullptr && options_.cancelFlag->load()) ||
+           (options_.cancel && options_.cancel());
+  }
+  void ReportAttempt(const AttemptReport& report) override {
+    if (options_.onAttempt) options_.onAttempt(report);
+  }
+  bool ExtendedSearchEnabled() override { return !options_.exact; }
+  void ReportExtendedAttempt(const ExtendedAttemptReport& r) override {
+    if (!options_.onExtendedAttempt) return;
+    options_.onExtendedAttempt(ExtendedAttempt{
+        r.index, r.transform.turn, r.transform.mirrored, r.transform.scale, r.transform.rectified,
+        r.threshold, r.binarizer, r.rowStep, r.sampleLineCount, r.passStatus, r.decodeResult});
+  }
+
+ private:
+  const ReadOptions& options_;
+};
+
+// Framed corners are bottom-up and shifted by the border. End A of a side is normally its lower
+// end in the picture; the symbol is taken as it lies, so the ends are ordered by height.
+std::array<Point, 4> PictureCorners(const std::array<RealPoint, 4>& framed,
+                                    std::int32_t pictureHeight) {
+  const auto toPicture = [&](std::size_t index) {
+    const RealPoint p = framed[index];
+    return Point{static_cast<std::int32_t>(std::lround(p.x)) - kFrameBorder,
+                 pictureHeight - 1 - (static_cast<std::int32_t>(std::lround(p.y)) - kFrameBorder)};
+  };
+  // framed: start side end A [0] and end B [1], stop side end B [2] and end A [3].
+  const bool endBOnTop = framed[1].y >= framed[0].y;
+  if (endBOnTop) return {toPicture(1), toPicture(2), toPicture(3), toPicture(0)};
+  return {toPicture(0), toPicture(3), toPicture(2), toPicture(1)};
+}
+
+}  // namespace
+
+std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptions& options) {
+  ReadResult result;
+  if (!IsUsablePicture(picture)) {
+    result.status = ReadStatus::kPictureError;
+    return {result};
+  }
+  auto object = std::make_unique<PDF417>();
+  object->image = FramePicture(picture);
+  if (options.onPictureCopied) options.onPictureCopied();
+  OptionsHost host(options);
+  const ScheduleResult read = RunAttemptSchedule(*object, host);
+  if (read.outcome == ScheduleOutcome::kCancelled) {
+    result.status = ReadStatus::kCancelled;
+    return {result};
+  }
+  if (read.outcome != ScheduleOutcome::kRead) return {result};
+
+  FillContent(read.symbol, result);
+  result.corners = PictureCorners(read.corners, picture.height);
+  result.rows = read.rows;
+  result.columns = read.columns;
+  result.ecLevel = read.ecLevel;
+  if (read.extended) {
+    result.extendedAttempt = read.extendedAttempt.index;
+  } else {
+    result.attempt = read.attempt;
+  }
+  result.threshold = read.threshold;
+  return {result};
+}
+
+}  // namespace kelvaro

@@ -1,0 +1,151 @@
+// The terminal tool's data outputs: --json, --text, --join and --all, and batches read on several
+// threads, as a user meets them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/cli_run.h"
+
+namespace {
+
+using kelvaro::testing::CliRun;
+using kelvaro::testing::Jq;
+using kelvaro::testing::ProcessTempPath;
+
+CliRun RunCli(const std::string& arguments) {
+  return kelvaro::testing::RunCommand(std::string(KELVARO_CLI) + " " + arguments);
+}
+
+std::string Fixture(const std::string& name) {
+  return std::string(KELVARO_FIXTURES_DIR) + "/" + name;
+}
+
+const std::string kBoardingPass = std::string(KELVARO_SAMPLES_DIR) + "/boarding-pass.gif";
+const std::string kBoardingPassContent =
+    "M1KELVARO/TEST        E1A2B3C LHRAMSKL 0123 350Y012A0001 100";
+
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  char digits[3];
+  for (const char c : bytes) {
+    std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(c));
+    hex += digits;
+  }
+  return hex;
+}
+
+TEST(CliJson, OneObjectAPictureWithEverySymbolAsData) {
+  const CliRun run = RunCli("--json " + kBoardingPass + " " + Fixture("grey-40x30.jpg") + " " +
+                            Fixture("missing.gif"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(Jq(run.out, ".status"), "read\nnot found\npicture error\n");
+  EXPECT_EQ(Jq(run.out, ".file"), kBoardingPass + "\n" + Fixture("grey-40x30.jpg") + "\n" +
+                                      Fixture("missing.gif") + "\n");
+  EXPECT_EQ(Jq(run.out, "select(.status == \"picture error\") | .error"), "no such file\n");
+  EXPECT_EQ(Jq(run.out, "[.symbols | length] | @csv"), "1\n0\n0\n");
+  const std::string symbol = "select(.status == \"read\") | .symbols[0]";
+  EXPECT_EQ(Jq(run.out, symbol + " | .payloadHex"), Hex(kBoardingPassContent) + "\n");
+  EXPECT_EQ(Jq(run.out, symbol + " | .payloadBase64 | @base64d"), kBoardingPassContent + "\n");
+  EXPECT_EQ(Jq(run.out, symbol + " | .text"), kBoardingPassContent + "\n");
+  EXPECT_EQ(Jq(run.out, symbol + " | [.blocks[].mode] | @csv"), "\"text\"\n");
+  EXPECT_EQ(Jq(run.out, symbol + " | [.macro, (.eci | length), (.corners | length)] | @csv"),
+            ",0,4\n");
+  EXPECT_EQ(Jq(run.out, symbol + " | [.attempt >= 0, .rows >= 3, .columns >= 1, .level >= 0, "
+                                 ".corrected.errors >= 0] | all"),
+            "true\n");
+  // Corners run clockwise from the top left: the right ones right of the left ones, the bottom
+  // ones below the top ones.
+  EXPECT_EQ(Jq(run.out, symbol + " | .corners | [.[1][0] > .[0][0], .[2][0] > .[3][0], "
+                                 ".[3][1] > .[0][1], .[2][1] > .[1][1]] | all"),
+            "true\n");
+}
+
+TEST(CliJson, OddFileNamesStayValidJson) {
+  const std::filesystem::path dir = ProcessTempPath("names");
+  std::filesystem::create_directories(dir);
+  // Names that are not UTF-8 cannot be opened through the Qt loader's file names; their JSON must
+  // still be valid.
+  struct Case {
+    std::string name;
+    std::string shown;  // as jq gives it back
+    bool readable = true;
+  };
+  for (const Case& c : {
+           Case{"quote\"and\\back.gif", "quote\"and\\back.gif"},
+           Case{"tab\tnew\nline.gif", "tab\tnew\nline.gif"},
+           Case{"bell\x07.gif", "bell\x07.gif"},
+           Case{"latin1-\xe9t\xe9.gif", "latin1-\xef\xbf\xbdt\xef\xbf\xbd.gif", false},
+           Case{"utf8-\xc3\xa9t\xc3\xa9-\xe2\x82\xac.gif",
+                "utf8-\xc3\xa9t\xc3\xa9-\xe2\x82\xac.gif"},
+           Case{"overlong-\xc0\xaf.gif", "overlong-\xef\xbf\xbd\xef\xbf\xbd.gif", false},
+       }) {
+    const std::filesystem::path file = dir / c.name;
+    std::filesystem::copy_file(kBoardingPass, file,
+                               std::filesystem::copy_options::overwrite_existing);
+    const CliRun run = RunCli("--json '" + file.string() + "'");
+    EXPECT_EQ(run.status, c.readable ? 0 : 2) << c.name;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    EXPECT_EQ(Jq(run.out, ".file"), (dir / c.shown).string() + "\n") << c.name;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CliText, TextInItsCharacterSetWithOneLineFeed) {
+  const CliRun run = RunCli("--text " + kBoardingPass);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kBoardingPassContent + "\n");
+}
+
+TEST(CliJoin, SymbolsWithoutMacroSegmentsCannotBeJoined) {
+  const CliRun run = RunCli("--join " + kBoardingPass);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_TRUE(run.out.empty());
+  EXPECT_EQ(run.err, "kelvaro-cli: " + kBoardingPass +
+                         ": the symbol is not a Macro PDF417 segment\n"
+                         "kelvaro-cli: join: no Macro PDF417 segment found\n");
+}
+
+TEST(CliAll, OnePictureOneSymbolAsWithoutIt) {
+  EXPECT_EQ(RunCli("--all " + kBoardingPass).out, RunCli(kBoardingPass).out);
+}
+
+TEST(CliOptions, WrongCombinationsAndJobCountsAreUsageErrors) {
+  for (const char* arguments : {"--json --payload", "--text --join", "--jobs 0", "--jobs -2",
+                                "--jobs abc", "--jobs=", "--jobs 99999", "--jobs"}) {
+    const CliRun run = RunCli(std::string(arguments) + " " + kBoardingPass);
+    EXPECT_EQ(run.status, 64) << arguments;
+    EXPECT_TRUE(run.out.empty()) << arguments;
+    EXPECT_NE(run.err.find("Usage: kelvaro-cli"), std::string::npos) << arguments;
+  }
+}
+
+TEST(CliJobs, EveryJobCountGivesTheSameBytesInArgumentOrder) {
+  const std::string pictures = kBoardingPass + " " + Fixture("grey-40x30.jpg") + " " +
+                               Fixture("window-symbol.gif") + " " + Fixture("missing.gif") + " " +
+                               Fixture("truncated.gif") + " " + kBoardingPass;
+  for (const char* mode : {"", "--payload", "--json", "--verbose"}) {
+    const CliRun one = RunCli(std::string(mode) + " --jobs 1 " + pictures);
+    EXPECT_EQ(one.status, 2) << mode;
+    for (const char* jobs : {"--jobs 2", "--jobs=3", "--jobs 16"}) {
+      const CliRun many = RunCli(std::string(mode) + " " + jobs + " " + pictures);
+      EXPECT_EQ(many.status, one.status) << mode << jobs;
+      EXPECT_EQ(many.out, one.out) << mode << jobs;
+      EXPECT_EQ(many.err, one.err) << mode << jobs;
+    }
+  }
+}
+
+// A worker that is first to use Qt and then ends must not leave the other workers without Qt's
+// main thread (a crash about once in 150 runs before the main thread prepared the loading).
+TEST(CliJobs, WorkersThatEndFirstLeaveTheOthersWorking) {
+  const std::string pictures = Fixture("missing.bmp") + " " + Fixture("grey-40x30.jpg");
+  for (int run = 0; run < 300; ++run) {
+    const CliRun result = RunCli("--jobs 2 " + pictures);
+    ASSERT_EQ(result.status, 2) << "run " << run << ": " << result.err;
+  }
+}
+
+}  // namespace
