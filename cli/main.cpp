@@ -1,6 +1,5 @@
 // kelvaro-cli: the Recognize command on the terminal. Loads each picture, recognizes the PDF417
 // symbol in it and prints the decoded result; standard output carries only results.
-#include <QString>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -8,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/picture_loading.h"
+#include "loader/picture_file.h"
 #include "recognizer/driver/memory_platform.h"
 #include "recognizer/driver/run_recognition.h"
 
@@ -50,15 +49,13 @@ void Write(const void* data, std::size_t size) {
 
 // Recognizes one picture; returns its exit status.
 int RecognizePicture(const std::string& picture, const Options& options, bool withHeader) {
-  kelvaro::LoadedPicture loaded = kelvaro::LoadPictureFile(QString::fromStdString(picture));
+  kelvaro::LoadedRaster loaded = kelvaro::LoadPictureFile(picture);
   if (!loaded) {
     Complain(picture, loaded.failure);
     return kExitPictureError;
   }
   try {
-    kelvaro::Raster raster = kelvaro::ExportRaster(loaded.image);
-    loaded.image = QImage();  // the raster is all the recognition needs
-    kelvaro::MemoryPlatform platform(std::move(raster));
+    kelvaro::MemoryPlatform platform(std::move(loaded.raster));
     if (options.verbose) {
       platform.onAttempt = [](const kelvaro::AttemptReport& r) {
         std::fprintf(stderr, "attempt %d threshold %d pass %d", r.attempt, r.threshold,
