@@ -50,9 +50,10 @@ struct Channel {
   unsigned Value(std::uint32_t pixel) const {
     if (mask == 0) return 0;
     const std::uint32_t v = (pixel & mask) >> shift;
-    // Wider channels keep their top eight bits; narrower ones are stretched to 0..255.
-    if (maximum > 255) return v >> (std::bit_width(maximum) - 8);
-    return static_cast<unsigned>((v * 255 + maximum / 2) / maximum);
+    // The channel's bits become the top bits of an 8-bit value, as the window's reader had it
+    // (a 5-bit 31 is 248, not 255).
+    const auto bits = static_cast<int>(std::bit_width(maximum));
+    return bits > 8 ? v >> (bits - 8) : v << (8 - bits);
   }
 };
 

@@ -73,7 +73,9 @@ LoadedRaster DrawFirstFrame(GifFileType* gif, int transparent) {
   if (!AllocateRaster(loaded.raster, gif->SWidth, gif->SHeight))
     return {Raster(), kNoMemoryForPicture};
   // Where the frame does not paint, the screen stays transparent, which is white here.
-  std::fill(loaded.raster.pixels.begin(), loaded.raster.pixels.end(), std::uint8_t{255});
+  for (std::int64_t y = 0; y < gif->SHeight; ++y) {
+    std::memset(TopDownRow(loaded.raster, y), 255, 3 * static_cast<std::size_t>(gif->SWidth));
+  }
   std::vector<GifPixelType> line;
   try {
     line.resize(static_cast<std::size_t>(std::max(frame.Width, 1)));

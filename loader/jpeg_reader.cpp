@@ -1,5 +1,6 @@
 // JPEG decoding on libjpeg-turbo, straight into the raster's blue-green-red rows; damaged data,
 // which libjpeg would patch over with invented pixels, is refused.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,8 @@ struct JpegSession {
   std::jmp_buf escape{};
   char message[JMSG_LENGTH_MAX] = {};
   char damage[JMSG_LENGTH_MAX] = {};  // the first warning that says the data is damaged
-  bool tooManyScans = false;
+  jpeg_source_mgr source{};
+  bool cutOff = false;  // the data ended before the picture's end marker
 };
 
 JpegSession& SessionOf(j_common_ptr common) {
@@ -61,17 +63,48 @@ void CountScans(j_common_ptr common) {
   if (!common->is_decompressor) return;
   auto* info = reinterpret_cast<j_decompress_ptr>(common);
   if (info->input_scan_number > kMaxScans) {
-    SessionOf(common).tooManyScans = true;
     std::strcpy(SessionOf(common).message, "too many scans in a progressive JPEG");
     std::longjmp(SessionOf(common).escape, 1);
   }
 }
 
+// The whole file is one buffer; past its end comes an end marker, and the cut is remembered so
+// that libjpeg's warnings about the data it then misses name the damage first.
+void InitSource(j_decompress_ptr) {}
+
+boolean FillPastTheEnd(j_decompress_ptr info) {
+  static constexpr JOCTET kEndMarker[] = {0xFF, JPEG_EOI};
+  SessionOf(reinterpret_cast<j_common_ptr>(info)).cutOff = true;
+  info->src->next_input_byte = kEndMarker;
+  info->src->bytes_in_buffer = sizeof kEndMarker;
+  return TRUE;
+}
+
+void SkipData(j_decompress_ptr info, long count) {
+  jpeg_source_mgr& source = *info->src;
+  while (count > 0) {
+    const auto step = std::min(static_cast<std::size_t>(count), source.bytes_in_buffer);
+    source.next_input_byte += step;
+    source.bytes_in_buffer -= step;
+    count -= static_cast<long>(step);
+    if (count > 0) FillPastTheEnd(info);
+  }
+}
+
+void TermSource(j_decompress_ptr) {}
+
 // The two halves run under setjmp and hold nothing that needs destroying, so the jump out of
 // libjpeg skips no destructor.
 bool ReadHeader(JpegSession& session, std::span<const std::uint8_t> contents) {
   if (setjmp(session.escape) != 0) return false;
-  jpeg_mem_src(&session.info, contents.data(), static_cast<unsigned long>(contents.size()));
+  session.source.next_input_byte = contents.data();
+  session.source.bytes_in_buffer = contents.size();
+  session.source.init_source = InitSource;
+  session.source.fill_input_buffer = FillPastTheEnd;
+  session.source.skip_input_data = SkipData;
+  session.source.resync_to_restart = jpeg_resync_to_restart;
+  session.source.term_source = TermSource;
+  session.info.src = &session.source;
   jpeg_save_markers(&session.info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&session.info, TRUE);
   const bool cmyk =
@@ -164,6 +197,8 @@ LoadedRaster DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation
     loaded = {Raster(), std::string("broken picture: ") + session.message};
   } else if (session.damage[0] != '\0') {
     loaded = {Raster(), std::string("broken picture: ") + session.damage};
+  } else if (session.cutOff) {
+    loaded = {Raster(), "broken picture: Premature end of JPEG file"};
   }
   return loaded;
 }
