@@ -116,20 +116,27 @@ bool ReadHeader(JpegSession& session, std::span<const std::uint8_t> contents) {
 bool ReadPixels(JpegSession& session, Raster& raster, std::uint8_t* cmykRow) {
   if (setjmp(session.escape) != 0) return false;
   jpeg_start_decompress(&session.info);
+  // Several rows a call spare libjpeg its own copy through the upsampler's buffer.
+  constexpr JDIMENSION kRowsPerCall = 16;
+  JSAMPROW rows[kRowsPerCall];
   while (session.info.output_scanline < session.info.output_height) {
     const JDIMENSION y = session.info.output_scanline;
+    if (cmykRow == nullptr) {
+      const JDIMENSION count = std::min(kRowsPerCall, session.info.output_height - y);
+      for (JDIMENSION i = 0; i < count; ++i) rows[i] = TopDownRow(raster, y + i);
+      if (jpeg_read_scanlines(&session.info, rows, count) == 0) break;
+      continue;
+    }
+    rows[0] = cmykRow;
+    if (jpeg_read_scanlines(&session.info, rows, 1) != 1) break;
+    // Adobe writes CMYK inverted; scale each colour by the black channel as the window's
+    // reader did.
     std::uint8_t* row = TopDownRow(raster, y);
-    JSAMPROW target = cmykRow != nullptr ? cmykRow : row;
-    if (jpeg_read_scanlines(&session.info, &target, 1) != 1) break;
-    if (cmykRow != nullptr) {
-      // Adobe writes CMYK inverted; scale each colour by the black channel as the window's
-      // reader did.
-      for (JDIMENSION x = 0; x < session.info.output_width; ++x) {
-        const unsigned k = cmykRow[4 * x + 3];
-        row[3 * x] = static_cast<std::uint8_t>(k * cmykRow[4 * x + 2] / 255);
-        row[3 * x + 1] = static_cast<std::uint8_t>(k * cmykRow[4 * x + 1] / 255);
-        row[3 * x + 2] = static_cast<std::uint8_t>(k * cmykRow[4 * x] / 255);
-      }
+    for (JDIMENSION x = 0; x < session.info.output_width; ++x) {
+      const unsigned k = cmykRow[4 * x + 3];
+      row[3 * x] = static_cast<std::uint8_t>(k * cmykRow[4 * x + 2] / 255);
+      row[3 * x + 1] = static_cast<std::uint8_t>(k * cmykRow[4 * x + 1] / 255);
+      row[3 * x + 2] = static_cast<std::uint8_t>(k * cmykRow[4 * x] / 255);
     }
   }
   jpeg_finish_decompress(&session.info);
