@@ -14,8 +14,10 @@ sample="$root/samples/boarding-pass.gif"
 # Median of `runs` wall times in milliseconds, by hyperfine where it is installed.
 median_ms() {
   if command -v hyperfine >/dev/null; then
-    hyperfine -N --runs "$runs" --warmup 10 --export-json /dev/stdout "$@" 2>/dev/null |
-      python3 -c 'import json,sys; print("%.2f" % (1000 * json.load(sys.stdin)["results"][0]["median"]))'
+    hyperfine -N --runs "$runs" --warmup 10 --ignore-failure --export-json "$work/run.json" \
+      "$*" >/dev/null 2>&1
+    python3 -c 'import json,sys; print("%.2f" % (1000 * json.load(open(sys.argv[1]))["results"][0]["median"]))' \
+      "$work/run.json"
   else
     local times=()
     for _ in $(seq "$runs"); do

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libpng-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libpng-dev libgif-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
           libzint-dev clang libclang-rt-14-dev)
 
 missing=()
