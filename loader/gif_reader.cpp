@@ -72,9 +72,20 @@ LoadedRaster DrawFirstFrame(GifFileType* gif, int transparent) {
   LoadedRaster loaded;
   if (!AllocateRaster(loaded.raster, gif->SWidth, gif->SHeight))
     return {Raster(), kNoMemoryForPicture};
-  // Where the frame does not paint, the screen stays transparent, which is white here.
+  // Around the frame the screen shows its background colour, or nothing (white here) when the
+  // frame has a transparent colour. As the window's reader had it: an index past the colour
+  // table is white, and a file without any colour table is black throughout.
+  const ColorMapObject* screen = gif->SColorMap;
+  GifColorType background{255, 255, 255};
+  if (transparent < 0 && screen == nullptr) background = {0, 0, 0};
+  if (transparent < 0 && screen != nullptr && gif->SBackGroundColor < screen->ColorCount) {
+    background = screen->Colors[gif->SBackGroundColor];
+  }
   for (std::int64_t y = 0; y < gif->SHeight; ++y) {
-    std::memset(TopDownRow(loaded.raster, y), 255, 3 * static_cast<std::size_t>(gif->SWidth));
+    std::uint8_t* row = TopDownRow(loaded.raster, y);
+    for (std::int64_t x = 0; x < gif->SWidth; ++x, row += 3) {
+      row[0] = background.Blue, row[1] = background.Green, row[2] = background.Red;
+    }
   }
   std::vector<GifPixelType> line;
   try {
@@ -95,7 +106,7 @@ LoadedRaster DrawFirstFrame(GifFileType* gif, int transparent) {
       if (index == transparent) continue;
       std::uint8_t* to = row + 3 * x;
       if (colours == nullptr || index >= colours->ColorCount) {
-        std::memset(to, 0, 3);  // an index past the colour table is black
+        std::memset(to, colours == nullptr ? 0 : 255, 3);
         continue;
       }
       const GifColorType& c = colours->Colors[index];

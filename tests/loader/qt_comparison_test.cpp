@@ -34,8 +34,8 @@ Raster DecodeWithQt(const std::string& path) {
 
 std::vector<std::string> Pictures() {
   std::vector<std::string> paths;
-  for (const char* folder :
-       {KELVARO_FIXTURES_DIR, KELVARO_FIXTURES_DIR "/bmp", KELVARO_SAMPLES_DIR}) {
+  for (const char* folder : {KELVARO_FIXTURES_DIR, KELVARO_FIXTURES_DIR "/bmp",
+                             KELVARO_FIXTURES_DIR "/formats", KELVARO_SAMPLES_DIR}) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (entry.is_regular_file()) paths.push_back(entry.path().string());
     }
@@ -50,13 +50,16 @@ bool IsJpeg(const std::string& path) {
 
 // Half-covered pixels are blended by Qt's painter with its own rounding, one step off at most.
 bool HasPartialAlpha(const std::string& path) {
-  return path.ends_with("alpha.bmp");
+  return path.find("alpha") != std::string::npos;
 }
 
 TEST(LoaderAgainstQt, EveryPictureBothDecodeHasTheSamePixels) {
   int compared = 0;
   for (const std::string& path : Pictures()) {
-    if (path.find("orientation-") != std::string::npos) continue;  // Qt shows them as stored
+    // Qt shows a tagged photo as stored; only the untagged one compares.
+    if (path.find("orientation-") != std::string::npos &&
+        path.find("orientation-1.") == std::string::npos)
+      continue;
     const LoadedRaster loaded = LoadPictureFile(path);
     const Raster qt = DecodeWithQt(path);
     if (!loaded) {
