@@ -1,5 +1,5 @@
-// The decoders behind the loader, one per format; each refuses damaged data with a reason and
-// leaves the pixel limit and the orientation tag to the caller's checks it is handed.
+// The decoders behind the loader, one per format: each checks the pixel limit before it allocates
+// and refuses damaged data with a reason; turning a photo upright is left to the caller.
 #pragma once
 
 #include <cstdint>

@@ -48,13 +48,13 @@ void NoteWarning(j_common_ptr common, int level) {
   if (session.damage[0] != '\0') return;
   char text[JMSG_LENGTH_MAX];
   (*common->err->format_message)(common, text);
-  const std::string lower = [&text] {
-    std::string s(text);
-    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return s;
-  }();
-  if (lower.find("premature end") != std::string::npos ||
-      lower.find("corrupt") != std::string::npos) {
+  // No allocation here: this runs inside libjpeg, where nothing may throw.
+  char lower[JMSG_LENGTH_MAX];
+  for (std::size_t i = 0; i < sizeof text; ++i) {
+    const char c = text[i];
+    lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  if (std::strstr(lower, "premature end") != nullptr || std::strstr(lower, "corrupt") != nullptr) {
     std::memcpy(session.damage, text, sizeof text);
   }
 }

@@ -136,6 +136,26 @@ TEST(DecodePicture, CutOffFilesAreRefusedAtAnyLength) {
   }
 }
 
+// A progressive JPEG whose last scan repeats without end must not keep the decoder busy.
+TEST(DecodePicture, EndlessProgressiveScansAreRefused) {
+  const std::vector<std::uint8_t> jpeg = FileBytes(Fixture("formats/progressive.jpg"));
+  // The last scan runs from the last start-of-scan marker to the end-of-image marker.
+  std::size_t lastScan = 0;
+  for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) lastScan = i;
+  }
+  ASSERT_GT(lastScan, 0u);
+  ASSERT_EQ(jpeg[jpeg.size() - 1], 0xD9);
+  const std::vector<std::uint8_t> scan(jpeg.begin() + static_cast<std::ptrdiff_t>(lastScan),
+                                       jpeg.end() - 2);
+  std::vector<std::uint8_t> endless(jpeg.begin(), jpeg.end() - 2);
+  for (int i = 0; i < 600; ++i) endless.insert(endless.end(), scan.begin(), scan.end());
+  endless.insert(endless.end(), {0xFF, 0xD9});
+  EXPECT_EQ(DecodePicture(endless).failure, "broken picture: too many scans in a progressive JPEG");
+  // The file as written decodes.
+  EXPECT_TRUE(DecodePicture(jpeg)) << DecodePicture(jpeg).failure;
+}
+
 TEST(DecodePicture, PicturesAboveThePixelLimitAreRefusedBeforeDecoding) {
   // Well-formed headers of 9000 × 8000 pixels (72 megapixels) with nothing behind them.
   std::vector<std::uint8_t> bmp = {'B', 'M'};
