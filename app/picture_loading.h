@@ -1,19 +1,16 @@
-// Reading a picture file whole and decoding it with Qt's image readers (JPEG, Windows bitmap,
-// GIF, PNG, told apart by content), and exporting a picture as the driver's 24-bit raster.
+// The window's side of picture loading: the loader's raster as a QImage to show, and a shown
+// picture exported back as the driver's 24-bit raster.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-#include <cstdint>
 #include <string>
 
+#include "loader/picture_limits.h"
 #include "recognizer/driver/raster.h"
 
 namespace kelvaro {
-
-inline constexpr std::int64_t kMaxPicturePixels = 64LL * 1024 * 1024;
-inline constexpr std::int64_t kMaxPictureFileBytes = 256LL * 1024 * 1024;
 
 // A decoded picture, opaque (transparent pixels laid on white), or the reason there is none.
 struct LoadedPicture {
@@ -24,6 +21,9 @@ struct LoadedPicture {
 
 LoadedPicture LoadPictureFile(const QString& fileName);
 LoadedPicture DecodePicture(const QByteArray& contents);
+
+// The raster as a top-down RGB888 picture; a null image when memory runs out.
+QImage ImageFromRaster(const Raster& raster);
 
 // The picture at its own size as 24-bit blue-green-red rows, bottom row first, 4-byte aligned.
 Raster ExportRaster(const QImage& image);

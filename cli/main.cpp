@@ -211,7 +211,6 @@ int main(int argc, char** argv) {
   }
   if (options.pictures.empty()) return UsageError("no picture given");
 
-  kelvaro::cli::PrepareLoading();
   kelvaro::ReadOptions readOptions;
   readOptions.exact = options.exact;
   // --join reads every segment a picture holds, as --all does.

@@ -1,16 +1,13 @@
-// Loading goes through the picture loader; the decoded picture is read in place, as an RGB view
-// of its own rows, so the only copy the read makes is the framed raster.
+// Loading goes through the picture loader; its raster is read in place as a bottom-up view, so
+// the only copy the read makes is the framed raster.
 #include "cli/picture_read.h"
 
-#include <QImage>
-#include <QImageReader>
-#include <QString>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
 
-#include "app/picture_loading.h"
+#include "loader/picture_file.h"
 
 namespace kelvaro::cli {
 
@@ -43,34 +40,26 @@ std::string ExtendedAttemptLine(const ExtendedAttempt& r) {
 
 }  // namespace
 
-void PrepareLoading() {
-  QImageReader::supportedImageFormats();
-}
-
 PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool verbose) {
   PictureRead read;
   read.file = file;
   try {
-    LoadedPicture loaded = LoadPictureFile(QString::fromStdString(file));
+    LoadedRaster loaded = LoadPictureFile(file);
     if (!loaded) {
       read.failure = loaded.failure;
       return read;
     }
-    // The loader gives RGB888 pictures; any other format is converted as the export would.
-    if (loaded.image.format() != QImage::Format_RGB888) {
-      loaded.image = loaded.image.convertToFormat(QImage::Format_RGB888);
-    }
-    QImage& image = loaded.image;
-    const PictureView view{image.isNull() ? nullptr : image.constBits(), image.width(),
-                           image.height(), static_cast<std::ptrdiff_t>(image.bytesPerLine()),
-                           PixelFormat::kRgb};
+    Raster& raster = loaded.raster;
+    const PictureView view{raster.pixels.empty() ? nullptr : raster.pixels.data(), raster.width,
+                           raster.height, static_cast<std::ptrdiff_t>(raster.stride),
+                           PixelFormat::kBgrBottomUp};
     if (verbose) {
       options.onAttempt = [&read](const AttemptReport& r) { read.attemptLines += AttemptLine(r); };
       options.onExtendedAttempt = [&read](const ExtendedAttempt& r) {
         read.attemptLines += ExtendedAttemptLine(r);
       };
     }
-    options.onPictureCopied = [&image] { image = QImage(); };  // the read holds its own copy
+    options.onPictureCopied = [&raster] { raster = Raster{}; };  // the read holds its own copy
     read.results = ReadBarcodes(view, options);
     read.loaded = true;
     if (read.results.at(0).status == ReadStatus::kPictureError) {

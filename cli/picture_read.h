@@ -17,10 +17,6 @@ struct PictureRead {
   std::string attemptLines;         // "attempt I threshold T pass P [decode D]" lines
 };
 
-// Qt takes the first thread that uses it for its main thread, and finds its image plugins from
-// there: called on the main thread before any worker loads a picture.
-void PrepareLoading();
-
 // Never throws: a picture that cannot be loaded, or memory that runs out, is a failure. With
 // `verbose` the attempts are kept as lines (`options.onAttempt` is replaced).
 PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool verbose);

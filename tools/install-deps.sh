@@ -2,8 +2,9 @@
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libzint-dev clang libclang-rt-14-dev jq)
+packages=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libpng-dev libgif-dev
+          zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libzint-dev clang
+          libclang-rt-14-dev jq)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -66,27 +66,25 @@ TEST(CliJson, OneObjectAPictureWithEverySymbolAsData) {
 TEST(CliJson, OddFileNamesStayValidJson) {
   const std::filesystem::path dir = ProcessTempPath("names");
   std::filesystem::create_directories(dir);
-  // Names that are not UTF-8 cannot be opened through the Qt loader's file names; their JSON must
-  // still be valid.
+  // Names that are not UTF-8 open like any other; their JSON must still be valid.
   struct Case {
     std::string name;
     std::string shown;  // as jq gives it back
-    bool readable = true;
   };
   for (const Case& c : {
            Case{"quote\"and\\back.gif", "quote\"and\\back.gif"},
            Case{"tab\tnew\nline.gif", "tab\tnew\nline.gif"},
            Case{"bell\x07.gif", "bell\x07.gif"},
-           Case{"latin1-\xe9t\xe9.gif", "latin1-\xef\xbf\xbdt\xef\xbf\xbd.gif", false},
+           Case{"latin1-\xe9t\xe9.gif", "latin1-\xef\xbf\xbdt\xef\xbf\xbd.gif"},
            Case{"utf8-\xc3\xa9t\xc3\xa9-\xe2\x82\xac.gif",
                 "utf8-\xc3\xa9t\xc3\xa9-\xe2\x82\xac.gif"},
-           Case{"overlong-\xc0\xaf.gif", "overlong-\xef\xbf\xbd\xef\xbf\xbd.gif", false},
+           Case{"overlong-\xc0\xaf.gif", "overlong-\xef\xbf\xbd\xef\xbf\xbd.gif"},
        }) {
     const std::filesystem::path file = dir / c.name;
     std::filesystem::copy_file(kBoardingPass, file,
                                std::filesystem::copy_options::overwrite_existing);
     const CliRun run = RunCli("--json '" + file.string() + "'");
-    EXPECT_EQ(run.status, c.readable ? 0 : 2) << c.name;
+    EXPECT_EQ(run.status, 0) << c.name;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
     EXPECT_EQ(Jq(run.out, ".file"), (dir / c.shown).string() + "\n") << c.name;
   }

@@ -104,6 +104,33 @@ TEST(LoadPictureFile, PicturesAboveTheSizeLimitAreRefusedBeforeDecoding) {
   EXPECT_NE(picture.failure.find("too large"), std::string::npos) << picture.failure;
 }
 
+TEST(LoadPictureFile, TaggedPhotosAreShownUpright) {
+  // Stored 16 wide and 32 high, tagged to be turned a quarter clockwise.
+  const LoadedPicture turned = LoadPictureFile(Fixture("orientation-6.jpg"));
+  const LoadedPicture upright = LoadPictureFile(Fixture("orientation-1.jpg"));
+  ASSERT_TRUE(turned) << turned.failure;
+  ASSERT_TRUE(upright) << upright.failure;
+  EXPECT_EQ(turned.image.size(), QSize(32, 16));
+  const QRgb shown = turned.image.pixel(2, 2), expected = upright.image.pixel(2, 2);
+  EXPECT_NEAR(qRed(shown), qRed(expected), 6);
+  EXPECT_NEAR(qGreen(shown), qGreen(expected), 6);
+  EXPECT_NEAR(qBlue(shown), qBlue(expected), 6);
+}
+
+TEST(LoadPictureFile, TheLoadersReasonReachesTheWindow) {
+  const LoadedPicture picture = LoadPictureFile(Fixture("truncated.bmp"));
+  EXPECT_TRUE(picture.image.isNull());
+  EXPECT_EQ(picture.failure, "broken picture: the file is truncated");
+}
+
+TEST(ImageFromRaster, RasterAndImageRoundTrip) {
+  const LoadedPicture picture = LoadPictureFile(Fixture("colors-3x2.png"));
+  ASSERT_TRUE(picture) << picture.failure;
+  EXPECT_EQ(picture.image.pixel(0, 0), qRgb(255, 0, 0));  // top-left is red
+  const Raster raster = ExportRaster(picture.image);
+  EXPECT_EQ(ImageFromRaster(raster), picture.image);
+}
+
 TEST(ExportRaster, NullImageGivesAnEmptyRaster) {
   const Raster raster = ExportRaster(QImage());
   EXPECT_EQ(raster.width, 0);

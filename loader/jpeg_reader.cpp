@@ -1,0 +1,213 @@
+// JPEG decoding on libjpeg-turbo, straight into the raster's blue-green-red rows; damaged data,
+// which libjpeg would patch over with invented pixels, is refused.
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "loader/exif_orientation.h"
+#include "loader/format_readers.h"
+#include "loader/raster_canvas.h"
+
+namespace kelvaro {
+
+namespace {
+
+// A progressive file may repeat scans without end; real encoders stay far below this.
+constexpr int kMaxScans = 500;
+
+struct JpegSession {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  jpeg_progress_mgr progress{};
+  std::jmp_buf escape{};
+  char message[JMSG_LENGTH_MAX] = {};
+  char damage[JMSG_LENGTH_MAX] = {};  // the first warning that says the data is damaged
+  jpeg_source_mgr source{};
+  bool cutOff = false;  // the data ended before the picture's end marker
+};
+
+JpegSession& SessionOf(j_common_ptr common) {
+  return *static_cast<JpegSession*>(common->client_data);
+}
+
+void ExitOnError(j_common_ptr common) {
+  JpegSession& session = SessionOf(common);
+  (*common->err->format_message)(common, session.message);
+  std::longjmp(session.escape, 1);
+}
+
+// libjpeg goes on after damage with made-up pixels and only warns; keep the first such warning.
+void NoteWarning(j_common_ptr common, int level) {
+  if (level >= 0) return;  // trace messages
+  JpegSession& session = SessionOf(common);
+  if (session.damage[0] != '\0') return;
+  char text[JMSG_LENGTH_MAX];
+  (*common->err->format_message)(common, text);
+  // No allocation here: this runs inside libjpeg, where nothing may throw.
+  char lower[JMSG_LENGTH_MAX];
+  for (std::size_t i = 0; i < sizeof text; ++i) {
+    const char c = text[i];
+    lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  if (std::strstr(lower, "premature end") != nullptr || std::strstr(lower, "corrupt") != nullptr) {
+    std::memcpy(session.damage, text, sizeof text);
+  }
+}
+
+void CountScans(j_common_ptr common) {
+  if (!common->is_decompressor) return;
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  if (info->input_scan_number > kMaxScans) {
+    std::strcpy(SessionOf(common).message, "too many scans in a progressive JPEG");
+    std::longjmp(SessionOf(common).escape, 1);
+  }
+}
+
+// The whole file is one buffer; past its end comes an end marker, and the cut is remembered so
+// that libjpeg's warnings about the data it then misses name the damage first.
+void InitSource(j_decompress_ptr) {}
+
+boolean FillPastTheEnd(j_decompress_ptr info) {
+  static constexpr JOCTET kEndMarker[] = {0xFF, JPEG_EOI};
+  SessionOf(reinterpret_cast<j_common_ptr>(info)).cutOff = true;
+  info->src->next_input_byte = kEndMarker;
+  info->src->bytes_in_buffer = sizeof kEndMarker;
+  return TRUE;
+}
+
+void SkipData(j_decompress_ptr info, long count) {
+  jpeg_source_mgr& source = *info->src;
+  while (count > 0) {
+    const auto step = std::min(static_cast<std::size_t>(count), source.bytes_in_buffer);
+    source.next_input_byte += step;
+    source.bytes_in_buffer -= step;
+    count -= static_cast<long>(step);
+    if (count > 0) FillPastTheEnd(info);
+  }
+}
+
+void TermSource(j_decompress_ptr) {}
+
+// The two halves run under setjmp and hold nothing that needs destroying, so the jump out of
+// libjpeg skips no destructor.
+bool ReadHeader(JpegSession& session, std::span<const std::uint8_t> contents) {
+  if (setjmp(session.escape) != 0) return false;
+  session.source.next_input_byte = contents.data();
+  session.source.bytes_in_buffer = contents.size();
+  session.source.init_source = InitSource;
+  session.source.fill_input_buffer = FillPastTheEnd;
+  session.source.skip_input_data = SkipData;
+  session.source.resync_to_restart = jpeg_resync_to_restart;
+  session.source.term_source = TermSource;
+  session.info.src = &session.source;
+  jpeg_save_markers(&session.info, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_read_header(&session.info, TRUE);
+  const bool cmyk =
+      session.info.jpeg_color_space == JCS_CMYK || session.info.jpeg_color_space == JCS_YCCK;
+  session.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  return true;
+}
+
+bool ReadPixels(JpegSession& session, Raster& raster, std::uint8_t* cmykRow) {
+  if (setjmp(session.escape) != 0) return false;
+  jpeg_start_decompress(&session.info);
+  // Several rows a call spare libjpeg its own copy through the upsampler's buffer.
+  constexpr JDIMENSION kRowsPerCall = 16;
+  JSAMPROW rows[kRowsPerCall];
+  while (session.info.output_scanline < session.info.output_height) {
+    const JDIMENSION y = session.info.output_scanline;
+    if (cmykRow == nullptr) {
+      const JDIMENSION count = std::min(kRowsPerCall, session.info.output_height - y);
+      for (JDIMENSION i = 0; i < count; ++i) rows[i] = TopDownRow(raster, y + i);
+      if (jpeg_read_scanlines(&session.info, rows, count) == 0) break;
+      continue;
+    }
+    rows[0] = cmykRow;
+    if (jpeg_read_scanlines(&session.info, rows, 1) != 1) break;
+    // Adobe writes CMYK inverted; scale each colour by the black channel as the window's
+    // reader did.
+    std::uint8_t* row = TopDownRow(raster, y);
+    for (JDIMENSION x = 0; x < session.info.output_width; ++x) {
+      const unsigned k = cmykRow[4 * x + 3];
+      row[3 * x] = static_cast<std::uint8_t>(k * cmykRow[4 * x + 2] / 255);
+      row[3 * x + 1] = static_cast<std::uint8_t>(k * cmykRow[4 * x + 1] / 255);
+      row[3 * x + 2] = static_cast<std::uint8_t>(k * cmykRow[4 * x] / 255);
+    }
+  }
+  jpeg_finish_decompress(&session.info);
+  return true;
+}
+
+int OrientationOf(const jpeg_decompress_struct& info) {
+  for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
+    if (marker->marker != JPEG_APP0 + 1 || marker->data_length < 6 ||
+        std::memcmp(marker->data, "Exif\0\0", 6) != 0) {
+      continue;
+    }
+    return ExifOrientation({marker->data + 6, marker->data_length - 6});
+  }
+  return 1;
+}
+
+struct Decompressor {
+  JpegSession& session;
+  explicit Decompressor(JpegSession& s) : session(s) { jpeg_create_decompress(&session.info); }
+  ~Decompressor() { jpeg_destroy_decompress(&session.info); }
+};
+
+}  // namespace
+
+LoadedRaster DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation) {
+  JpegSession session;
+  session.info.err = jpeg_std_error(&session.errors);
+  session.errors.error_exit = ExitOnError;
+  session.errors.emit_message = NoteWarning;
+  session.info.client_data = &session;
+  const Decompressor decompressor(session);
+  session.progress.progress_monitor = CountScans;
+  session.info.progress = &session.progress;
+
+  LoadedRaster loaded;
+  if (!ReadHeader(session, contents)) {
+    loaded.failure = std::string("broken picture: ") + session.message;
+    return loaded;
+  }
+  const std::int64_t width = session.info.image_width;
+  const std::int64_t height = session.info.image_height;
+  if (width * height > kMaxPicturePixels) {
+    loaded.failure = PictureTooLarge(width, height);
+    return loaded;
+  }
+  orientation = OrientationOf(session.info);
+  std::vector<std::uint8_t> cmykRow;
+  if (!AllocateRaster(loaded.raster, static_cast<std::int32_t>(width),
+                      static_cast<std::int32_t>(height))) {
+    loaded.failure = kNoMemoryForPicture;
+    return loaded;
+  }
+  if (session.info.out_color_space == JCS_CMYK) {
+    try {
+      cmykRow.resize(static_cast<std::size_t>(4 * width));
+    } catch (const std::bad_alloc&) {
+      loaded = {Raster(), kNoMemoryForPicture};
+      return loaded;
+    }
+  }
+  const bool decoded =
+      ReadPixels(session, loaded.raster, cmykRow.empty() ? nullptr : cmykRow.data());
+  if (!decoded) {
+    loaded = {Raster(), std::string("broken picture: ") + session.message};
+  } else if (session.damage[0] != '\0') {
+    loaded = {Raster(), std::string("broken picture: ") + session.damage};
+  } else if (session.cutOff) {
+    loaded = {Raster(), "broken picture: Premature end of JPEG file"};
+  }
+  return loaded;
+}
+
+}  // namespace kelvaro
