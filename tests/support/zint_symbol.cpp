@@ -19,7 +19,7 @@ struct SymbolDeleter {
 
 ModuleRows EncodePdf417(const SymbolRequest& request) {
   std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
-  symbol->symbology = BARCODE_PDF417;
+  symbol->symbology = request.compact ? BARCODE_PDF417COMP : BARCODE_PDF417;
   symbol->input_mode = DATA_MODE;
   symbol->option_1 = request.securityLevel;
   symbol->option_2 = request.columns;
@@ -31,8 +31,10 @@ ModuleRows EncodePdf417(const SymbolRequest& request) {
   ModuleRows rows;
   rows.rows = symbol->rows;
   rows.width = symbol->width;
-  // 17 modules per codeword: start, left indicator, data, right indicator, then an 18-module stop.
-  rows.columns = (symbol->width - 17 - 17 - 17 - 18) / 17;
+  // 17 modules per codeword: start, left indicator, data, right indicator, then an 18-module stop;
+  // the compact form ends after the data in a one-module bar.
+  rows.columns = request.compact ? (symbol->width - 17 - 17 - 1) / 17
+                                 : (symbol->width - 17 - 17 - 17 - 18) / 17;
   rows.securityLevel = symbol->option_1;
   rows.modules.resize(static_cast<std::size_t>(rows.rows * rows.width));
   for (int r = 0; r < rows.rows; ++r) {

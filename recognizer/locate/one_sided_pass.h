@@ -1,0 +1,34 @@
+// A recognition attempt for a symbol whose start side is found but whose stop side is not (cut
+// off, smudged, or the one-module bar of the compact form): its extent comes from the indicators.
+#pragma once
+
+#include <cstdint>
+
+#include "recognizer/locate/outline.h"
+#include "recognizer/locate/pdf417.h"
+
+namespace kelvaro {
+
+// Statuses of this attempt beyond those of the two-sided pass.
+inline constexpr std::int32_t kNoIndicatorDimensions = 14;  // the indicators agree on no size
+inline constexpr std::int32_t kIndicatorsDisagree = 15;     // the scan's size is not theirs
+
+// The same contract as RecognitionPass: 0 with the matrix and its dimensions ready for decoding.
+// 1 for arguments out of range, 2 for fewer than two start candidates, 3 when the start side is
+// not fitted, 5 to 13 as the reader stages give them, and 14 or 15 above.
+std::int32_t RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
+                                     std::int32_t sampleLineCount);
+
+// Keeps the first of the `found` column boundaries in the object that lie about one codeword
+// (`codewordLength` pixels) after the one before, the first after the start side's corners, and
+// extends them at their mean spacing, or at `codewordLength` along the edge lines when none is
+// kept, to `wanted` boundaries (at most 31). Gives the number kept.
+std::int32_t CompleteColumnBoundaries(PDF417& object, const EdgeLines& lines, double codewordLength,
+                                      std::int32_t found, std::int32_t wanted);
+
+// Draws a one-pixel bar in the binarized image one pixel past the boundary from `endB` to
+// `endA`, along the rows: where the next codeword's first bar would begin.
+void CloseColumnAt(PDF417& object, const RealPoint& endB, const RealPoint& endA,
+                   const RealPoint& rowDirection);
+
+}  // namespace kelvaro
