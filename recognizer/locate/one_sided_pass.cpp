@@ -7,6 +7,7 @@
 
 #include "recognizer/locate/binarize.h"
 #include "recognizer/locate/geometry.h"
+#include "recognizer/locate/recognition_pass.h"
 #include "recognizer/locate/start_stop_patterns.h"
 #include "recognizer/read/codeword_matrix_scan.h"
 #include "recognizer/read/codeword_repair.h"
@@ -40,13 +41,6 @@ PixelPoint Offset(const PixelPoint& from, const RealPoint& direction, double dis
           RoundToNearest(from.y + direction.y * distance)};
 }
 
-bool StartSideFitted(const PDF417& object) {
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (object.edgePoints[i].x == -1) return false;
-  }
-  return true;
-}
-
 // One end of the boundaries: from the start side's inner corner along its edge line.
 void CompleteEnd(std::span<RealPoint> ends, const RealPoint& corner, const Line& edge,
                  const RealPoint& towardStop, double codewordLength, std::int32_t kept,
@@ -77,6 +71,13 @@ void CompleteEnd(std::span<RealPoint> ends, const RealPoint& corner, const Line&
 }
 
 }  // namespace
+
+bool StartSideFitted(const PDF417& object) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (object.edgePoints[i].x == -1) return false;
+  }
+  return true;
+}
 
 std::int32_t CompleteColumnBoundaries(PDF417& object, const EdgeLines& lines, double codewordLength,
                                       std::int32_t found, std::int32_t wanted) {
@@ -122,13 +123,7 @@ void CloseColumnAt(PDF417& object, const RealPoint& endB, const RealPoint& endA,
 
 std::int32_t RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
                                      std::int32_t sampleLineCount) {
-  const ImageBuffer& image = object.image;
-  if (rowStep < 1 || rowStep > image.height / 2 || rowStep > image.width / 2 ||
-      sampleLineCount < 1 || sampleLineCount > kMaxSampleLineCount) {
-    return 1;
-  }
-  if (image.pixels == nullptr || image.stride / 3 < image.width) return 1;
-
+  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return 1;
   Binarize(object);
   const CandidateCounts counts = CollectCandidates(object, rowStep);
   if (counts.nStart < 2) return 2;
@@ -136,7 +131,10 @@ std::int32_t RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
   RealPoint intersection{0.0, 0.0};
   FitPatternSide(object, kStartKind, counts.nStart, rowStep, intersection);
   if (!StartSideFitted(object)) return 3;
+  return ReadFromStartSide(object, sampleLineCount);
+}
 
+std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount) {
   LeftIndicatorReading reading;
   if (!ReadLeftRowIndicators(object, reading)) return kNoIndicatorDimensions;
   const IndicatorDimensions& size = reading.dimensions;

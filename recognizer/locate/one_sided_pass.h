@@ -19,6 +19,13 @@ inline constexpr std::int32_t kIndicatorsDisagree = 15;     // the scan's size i
 std::int32_t RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
                                      std::int32_t sampleLineCount);
 
+// The attempt after the start side is fitted in edgePoints[0..3], the image binarized: 0, or
+// the statuses above from 5 on.
+std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount);
+
+// Whether FitPatternSide fitted the start side (edgePoints[0..3] all set).
+bool StartSideFitted(const PDF417& object);
+
 // Keeps the first of the `found` column boundaries in the object that lie about one codeword
 // (`codewordLength` pixels) after the one before, the first after the start side's corners, and
 // extends them at their mean spacing, or at `codewordLength` along the edge lines when none is
