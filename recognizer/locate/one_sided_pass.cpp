@@ -12,8 +12,7 @@
 #include "recognizer/read/codeword_matrix_scan.h"
 #include "recognizer/read/codeword_repair.h"
 #include "recognizer/read/column_grid.h"
-#include "recognizer/read/left_row_indicators.h"
-#include "recognizer/read/symbol_dimensions.h"
+#include "recognizer/read/side_row_indicators.h"
 
 namespace kelvaro {
 
@@ -121,49 +120,35 @@ void CloseColumnAt(PDF417& object, const RealPoint& endB, const RealPoint& endA,
   }
 }
 
-std::int32_t RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
-                                     std::int32_t sampleLineCount) {
-  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return 1;
-  Binarize(object);
-  const CandidateCounts counts = CollectCandidates(object, rowStep);
-  if (counts.nStart < 2) return 2;
-  for (PixelPoint& point : object.edgePoints) point.x = -1;
-  RealPoint intersection{0.0, 0.0};
-  FitPatternSide(object, kStartKind, counts.nStart, rowStep, intersection);
-  if (!StartSideFitted(object)) return 3;
-  return ReadFromStartSide(object, sampleLineCount);
+namespace {
+
+bool StopSideFitted(const PDF417& object) {
+  for (std::size_t i = 4; i < 8; ++i) {
+    if (object.edgePoints[i].x == -1) return false;
+  }
+  return true;
 }
 
-std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount) {
-  LeftIndicatorReading reading;
-  if (!ReadLeftRowIndicators(object, reading)) return kNoIndicatorDimensions;
+// The reader stages on an outline whose other side was placed from `reading`'s indicators.
+std::int32_t ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,
+                               std::int32_t sampleLineCount, bool stopPlaced) {
   const IndicatorDimensions& size = reading.dimensions;
-  if (size.columnCount < 1 || size.columnCount > kMaxDataColumns) return kNoIndicatorDimensions;
-
-  // The stop pattern's first pixel: after the left indicator, the data and the right indicator.
-  const double codeword = reading.codewordLength;
-  const double toStop = codeword * (size.columnCount + 2) + 1.0;
-  auto& p = object.edgePoints;
-  p[4] = Offset(p[1], reading.rowDirection, toStop);
-  p[6] = Offset(p[3], reading.rowDirection, toStop);
-  p[5] = Offset(p[4], reading.rowDirection, codeword * kStopPatternCodewords - 1.0);
-  p[7] = Offset(p[6], reading.rowDirection, codeword * kStopPatternCodewords - 1.0);
   const EdgeLines lines = BuildEdgeLines(object);
-
   std::int32_t found = 0;
   if (const std::int32_t status = FindColumnBoundaries(object, lines, sampleLineCount, found);
       status != 0) {
     return status;
   }
   // A boundary after the left indicator and after each data column; the last closes at the
-  // placed stop side, as the right indicator does in a whole symbol.
+  // stop side, as the right indicator does in a whole symbol.
   const std::int32_t boundaries = size.columnCount + 1;
-  const std::int32_t kept = CompleteColumnBoundaries(object, lines, codeword, found, boundaries);
+  const std::int32_t kept =
+      CompleteColumnBoundaries(object, lines, reading.codewordLength, found, boundaries);
   // The grid stops at the last codeword followed by more of the symbol. If the symbol is cut
   // there, that codeword's last space runs into the blank and the scan could not cut it; every
   // codeword begins with a bar, so one drawn where the next would begin closes it and covers no
   // module of an intact symbol.
-  if (kept < boundaries) {
+  if (stopPlaced && kept < boundaries) {
     const auto b = static_cast<std::size_t>(kept);
     CloseColumnAt(object, object.columnEndsB[b], object.columnEndsA[b], reading.rowDirection);
   }
@@ -172,17 +157,79 @@ std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount) {
   if (const std::int32_t status = ScanCodewordRows(object, lines, boundaries, scan); status != 0) {
     return status;
   }
-  if (const std::int32_t status = DeriveSymbolDimensions(object, scan); status != 0) {
-    return status;
-  }
-  // The scan counted the rows by their clusters and read the level from one indicator; the
-  // indicators' vote must say the same, or the extent placed from them is not this symbol's.
-  if (object.rowCount != size.rowCount || object.ecLevel != size.ecLevel ||
-      object.columnCount != size.columnCount) {
-    return kIndicatorsDisagree;
-  }
+  // The scan counts the rows by their clusters; the extent placed from the indicators is this
+  // symbol's only if they say the same.
+  const std::int32_t rows = scan.rowCounter > 0 ? scan.rowCounter + 1 : 0;
+  if (rows != size.rowCount) return kIndicatorsDisagree;
+  object.rowCount = rows;
+  object.columnCount = size.columnCount;
+  object.ecLevel = size.ecLevel;
   FillMissingCodewords(object, scan.lineCount);
   return 0;
+}
+
+bool UsableDimensions(const IndicatorDimensions& size) {
+  return size.columnCount >= 1 && size.columnCount <= kMaxDataColumns && size.rowCount >= 3 &&
+         size.rowCount <= kMatrixRows && size.ecLevel >= 0;
+}
+
+}  // namespace
+
+std::int32_t RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
+                                     std::int32_t sampleLineCount) {
+  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return 1;
+  Binarize(object);
+  const CandidateCounts counts = CollectCandidates(object, rowStep);
+  if (counts.nStart < 2 && counts.nStop < 2) return 2;
+  for (PixelPoint& point : object.edgePoints) point.x = -1;
+  RealPoint intersection{0.0, 0.0};
+  std::int32_t status = 3;
+  if (counts.nStart >= 2) {
+    FitPatternSide(object, kStartKind, counts.nStart, rowStep, intersection);
+    if (StartSideFitted(object)) status = ReadFromStartSide(object, sampleLineCount);
+    if (status == 0) return 0;
+  }
+  if (counts.nStop < 2) return status;
+  // The start side's reading placed a stop side of its own.
+  for (std::size_t i = 4; i < 8; ++i) object.edgePoints[i].x = -1;
+  FitPatternSide(object, kStopKind, counts.nStop, rowStep, intersection);
+  if (!StopSideFitted(object)) return status;
+  return ReadFromStopSide(object, sampleLineCount);
+}
+
+std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount) {
+  IndicatorReading reading;
+  if (!ReadRowIndicators(object, IndicatorSide::kLeft, reading) ||
+      !UsableDimensions(reading.dimensions)) {
+    return kNoIndicatorDimensions;
+  }
+  // The stop pattern's first pixel: after the left indicator, the data and the right indicator.
+  const double codeword = reading.codewordLength;
+  const double toStop = codeword * (reading.dimensions.columnCount + 2) + 1.0;
+  const double across = codeword * kStopPatternCodewords - 1.0;
+  auto& p = object.edgePoints;
+  p[4] = Offset(p[1], reading.rowDirection, toStop);
+  p[6] = Offset(p[3], reading.rowDirection, toStop);
+  p[5] = Offset(p[4], reading.rowDirection, across);
+  p[7] = Offset(p[6], reading.rowDirection, across);
+  return ReadPlacedOutline(object, reading, sampleLineCount, true);
+}
+
+std::int32_t ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount) {
+  IndicatorReading reading;
+  if (!ReadRowIndicators(object, IndicatorSide::kRight, reading) ||
+      !UsableDimensions(reading.dimensions)) {
+    return kNoIndicatorDimensions;
+  }
+  // The start pattern's last pixel, the other way along the rows.
+  const double codeword = reading.codewordLength;
+  const double toStart = codeword * (reading.dimensions.columnCount + 2) + 1.0;
+  auto& p = object.edgePoints;
+  p[1] = Offset(p[4], reading.rowDirection, toStart);
+  p[3] = Offset(p[6], reading.rowDirection, toStart);
+  p[0] = Offset(p[1], reading.rowDirection, codeword - 1.0);
+  p[2] = Offset(p[3], reading.rowDirection, codeword - 1.0);
+  return ReadPlacedOutline(object, reading, sampleLineCount, false);
 }
 
 }  // namespace kelvaro

@@ -1,5 +1,5 @@
-// A recognition attempt for a symbol whose start side is found but whose stop side is not (cut
-// off, smudged, or the one-module bar of the compact form): its extent comes from the indicators.
+// A recognition attempt for a symbol of which one side is found and the other is not (cut off,
+// smudged, or the one-module bar of the compact form): its extent comes from the row indicators.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +14,19 @@ inline constexpr std::int32_t kNoIndicatorDimensions = 14;  // the indicators ag
 inline constexpr std::int32_t kIndicatorsDisagree = 15;     // the scan's size is not theirs
 
 // The same contract as RecognitionPass: 0 with the matrix and its dimensions ready for decoding.
-// 1 for arguments out of range, 2 for fewer than two start candidates, 3 when the start side is
-// not fitted, 5 to 13 as the reader stages give them, and 14 or 15 above.
+// Read from the start side when it is fitted, and from the stop side when that fails. 1 for
+// arguments out of range, 2 for fewer than two candidates of either kind, 3 when neither side is
+// fitted, 5, 9 or 10 as the reader stages give them, and 14 or 15 above; after both routes failed,
+// the start side's status. The dimensions are the indicators': the data columns and the level as
+// they vote, the rows as the scan counts them, equal to their vote.
 std::int32_t RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
                                      std::int32_t sampleLineCount);
 
 // The attempt after the start side is fitted in edgePoints[0..3], the image binarized: 0, or
 // the statuses above from 5 on.
 std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount);
+// The same from the stop side fitted in edgePoints[4..7].
+std::int32_t ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount);
 
 // Whether FitPatternSide fitted the start side (edgePoints[0..3] all set).
 bool StartSideFitted(const PDF417& object);

@@ -84,14 +84,22 @@ void BlankFrom(Raster& raster, std::int32_t x) {
   }
 }
 
+void BlankBefore(Raster& raster, std::int32_t x) {
+  for (std::int32_t y = 0; y < raster.height; ++y) {
+    std::uint8_t* row = raster.pixels.data() + static_cast<std::size_t>(y * raster.stride);
+    std::fill(row, row + 3 * std::clamp(x, 0, raster.width), 255);
+  }
+}
+
 TEST(OneSidedRoute, DegradedCompactAndCutSymbolsAreReadRightOrRefused) {
   std::mt19937 random(20261219);
-  constexpr int kPictures = 90;
-  const char* const kinds[] = {"compact", "cut on the right", "whole"};
-  std::array<Tally, 3> twoSided;
-  std::array<Tally, 3> oneSided;
+  constexpr int kPictures = 120;
+  constexpr int kKinds = 4;
+  const char* const kinds[] = {"compact", "cut on the right", "whole", "cut on the left"};
+  std::array<Tally, kKinds> twoSided;
+  std::array<Tally, kKinds> oneSided;
   for (int i = 0; i < kPictures; ++i) {
-    const int kind = i % 3;
+    const int kind = i % kKinds;
     Payload data(1 + random() % 200);
     for (std::uint8_t& byte : data) byte = static_cast<std::uint8_t>(32 + random() % 95);
     testing::SymbolRequest request;
@@ -111,6 +119,11 @@ TEST(OneSidedRoute, DegradedCompactAndCutSymbolsAreReadRightOrRefused) {
                                 random() % static_cast<unsigned>(symbol.width - 51 - 9 - 8));
       BlankFrom(clean, draw.margin + (symbol.width - lost) * module);
     }
+    if (kind == 3) {
+      // Into the start pattern, up to the middle of the first data column.
+      const auto lost = 4 + static_cast<std::int32_t>(random() % 39);
+      BlankBefore(clean, draw.margin + lost * module);
+    }
     const LoadedPicture loaded =
         testing::ThroughJpeg(testing::Degrade(testing::ImageFromRaster(clean), random),
                              50 + static_cast<int>(random() % 45));
@@ -123,7 +136,7 @@ TEST(OneSidedRoute, DegradedCompactAndCutSymbolsAreReadRightOrRefused) {
     EXPECT_TRUE(!got || *got == data)
         << "picture " << i << " (" << kinds[k] << "): a wrong payload";
   }
-  for (std::size_t k = 0; k < 3; ++k) {
+  for (std::size_t k = 0; k < kKinds; ++k) {
     std::cout << kinds[k] << ": two-sided " << twoSided[k] << "; one-sided " << oneSided[k] << "\n";
     EXPECT_EQ(twoSided[k].wrong, 0) << kinds[k];
   }

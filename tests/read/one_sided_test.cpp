@@ -9,7 +9,7 @@
 #include "decoder/decode_codewords.h"
 #include "recognizer/locate/one_sided_pass.h"
 #include "recognizer/locate/recognition_pass.h"
-#include "recognizer/read/left_row_indicators.h"
+#include "recognizer/read/side_row_indicators.h"
 #include "tests/read/read_fixtures.h"
 
 namespace kelvaro {
@@ -54,6 +54,17 @@ void CutAfter(Picture& p, std::int32_t modules) {
   const std::int32_t from = p.draw.margin + modules * p.draw.moduleWidth;
   for (std::int32_t y = 0; y < p.raster.height; ++y) {
     for (std::int32_t x = std::max(from, 0); x < p.raster.width; ++x) {
+      std::uint8_t* px =
+          p.raster.pixels.data() + static_cast<std::size_t>(y * p.raster.stride + 3 * x);
+      px[0] = px[1] = px[2] = 255;
+    }
+  }
+}
+
+// The first `modules` modules of the symbol are blanked.
+void CutBefore(Picture& p, std::int32_t modules) {
+  for (std::int32_t y = 0; y < p.raster.height; ++y) {
+    for (std::int32_t x = 0; x < p.draw.margin + modules * p.draw.moduleWidth; ++x) {
       std::uint8_t* px =
           p.raster.pixels.data() + static_cast<std::size_t>(y * p.raster.stride + 3 * x);
       px[0] = px[1] = px[2] = 255;
@@ -163,39 +174,73 @@ TEST(OneSidedPass, ReadsCutSymbolsWhileTheCheckCodewordsCoverTheLoss) {
   }
 }
 
+TEST(OneSidedPass, ReadsFromTheStopSideWhenTheStartSideIsLost) {
+  // A whole symbol begins with 17 modules of start pattern and 17 of left indicator; the first
+  // data column holds the length descriptor, which no check codeword can stand in for.
+  for (const CutCase& c : {
+           CutCase{{4, 4, 2, 3, 40}, 9, true},         // half the start pattern
+           CutCase{{4, 4, 3, 3, 40}, 17, true},        // the start pattern
+           CutCase{{6, 5, 2, 3, 60}, 34, true},        // and the left indicator
+           CutCase{{3, 2, 2, 4, 30}, 30, true},        // most of the left indicator
+           CutCase{{6, 6, 2, 3, 60}, 34 + 17, false},  // the first data column
+       }) {
+    Picture p = Draw(c.symbol);
+    SCOPED_TRACE(Describe(p) << ", " << c.modulesLost << " modules cut on the left");
+    CutBefore(p, c.modulesLost);
+    PDF417 twoSided;
+    testing::PlaceFramedPicture(twoSided, p.raster);
+    EXPECT_NE(RecognitionPass(twoSided, 20, 15), 0);
+    const Reading reading = ReadOneSided(p);
+    EXPECT_EQ(reading.outcome, c.readable ? Outcome::kRead : Outcome::kRefused)
+        << "pass " << reading.pass << " decoded " << reading.decoded;
+  }
+}
+
 // Cuts every few modules across whole and compact symbols: each picture is read right or
 // refused, never read wrong.
 TEST(OneSidedPass, NeverGivesAWrongPayloadOnCutOrCompactSymbols) {
-  std::int32_t read = 0;
-  std::int32_t refused = 0;
-  std::int32_t wrong = 0;
+  // Whole symbols cut on the right, on the left, compact ones cut on the right.
+  std::array<std::array<std::int32_t, 3>, 3> outcomes{};
   for (const SymbolCase& c :
        {SymbolCase{2, 2, 2, 3, 30}, SymbolCase{5, 4, 2, 3, 100}, SymbolCase{8, 6, 3, 3, 150},
         SymbolCase{3, 8, 2, 2, 20}, SymbolCase{12, 3, 2, 3, 300}, SymbolCase{3, 3, 2, 3, 40, true},
         SymbolCase{7, 5, 2, 3, 120, true}, SymbolCase{14, 6, 2, 2, 200, true}}) {
     const Picture whole = Draw(c);
-    // From inside the first data column to past the right end.
+    // On the right from inside the first data column to past the right end; on the left from
+    // the start pattern into the third data column.
+    std::vector<std::pair<bool, std::int32_t>> cuts;
     for (std::int32_t keep = 17 * 3 - 5; keep <= whole.symbol.width + 2; keep += 3) {
+      cuts.emplace_back(false, keep);
+    }
+    for (std::int32_t lost = 1; lost < 17 * 5 && !c.compact; lost += 4)
+      cuts.emplace_back(true, lost);
+    for (const auto& [left, modules] : cuts) {
       Picture p = whole;
-      CutAfter(p, keep);
+      if (left) {
+        CutBefore(p, modules);
+      } else {
+        CutAfter(p, modules);
+      }
       const Reading reading = ReadOneSided(p);
+      const std::size_t kind = c.compact ? 2 : left ? 1 : 0;
+      ++outcomes[kind][static_cast<std::size_t>(reading.outcome)];
       switch (reading.outcome) {
         case Outcome::kRead:
-          ++read;
-          break;
         case Outcome::kRefused:
-          ++refused;
           break;
         case Outcome::kWrong:
-          ++wrong;
-          ADD_FAILURE() << Describe(p) << ", cut after " << keep << " modules";
+          ADD_FAILURE() << Describe(p) << ", cut " << (left ? "before " : "after ") << modules
+                        << " modules";
           break;
       }
     }
   }
-  std::cout << "cut pictures: " << read << " read, " << refused << " refused, " << wrong
-            << " wrong\n";
-  EXPECT_EQ(wrong, 0);
+  const char* const kinds[] = {"whole, cut on the right", "whole, cut on the left",
+                               "compact, cut on the right"};
+  for (std::size_t k = 0; k < outcomes.size(); ++k) {
+    std::cout << kinds[k] << ": " << outcomes[k][0] << " read, " << outcomes[k][1] << " refused, "
+              << outcomes[k][2] << " wrong\n";
+  }
 }
 
 // The left indicators of a symbol of `rows` rows, `columns` data columns and level `level`, each
@@ -211,6 +256,20 @@ IndicatorTally Indicators(std::int32_t rows, std::int32_t columns, std::int32_t 
     tally.lines[static_cast<std::size_t>(r % 3)][static_cast<std::size_t>(base + info)] = lines;
   }
   return tally;
+}
+
+// The same for the right indicators, kept as the reading keeps them.
+IndicatorTally RightIndicators(std::int32_t rows, std::int32_t columns, std::int32_t level,
+                               std::int32_t lines) {
+  IndicatorTally tally;
+  for (std::int32_t r = 0; r < rows; ++r) {
+    const std::int32_t base = 30 * (r / 3);
+    const std::int32_t info = r % 3 == 0   ? columns - 1
+                              : r % 3 == 1 ? (rows - 1) / 3
+                                           : 3 * level + (rows - 1) % 3;
+    tally.lines[static_cast<std::size_t>(r % 3)][static_cast<std::size_t>(base + info)] = lines;
+  }
+  return AsLeftTally(tally);
 }
 
 TEST(VoteIndicatorDimensions, TakesTheSizeOnlyWhenRowsAgree) {
@@ -235,6 +294,8 @@ TEST(VoteIndicatorDimensions, TakesTheSizeOnlyWhenRowsAgree) {
   badLevel.lines[1][3 * 9] = 3;  // level 9 does not exist
   for (const Case& c : {
            Case{"clean", Indicators(9, 4, 2, 3), {4, 9, 2}},
+           Case{"right indicators", RightIndicators(17, 6, 5, 3), {6, 17, 5}},
+           Case{"right indicators, four rows", RightIndicators(4, 2, 1, 2), {2, 4, 1}},
            Case{"three rows, one row of columns", Indicators(3, 30, 8, 2), {30, 3, 8}},
            Case{"ninety rows", Indicators(90, 1, 0, 2), {1, 90, 0}},
            Case{"each read once", oneLineEach, {}},

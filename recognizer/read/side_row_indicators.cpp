@@ -1,6 +1,6 @@
-// Left row indicators: one short sample line per pixel of the start side, the codeword after the
-// start pattern classified in any cluster, and a vote over the rows that were read.
-#include "recognizer/read/left_row_indicators.h"
+// Row indicators: one short sample line per pixel of a fitted side into the symbol, the codeword
+// next to the pattern classified in any cluster, and a vote over the rows that were read.
+#include "recognizer/read/side_row_indicators.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,11 +60,26 @@ IndicatorDimensions VoteIndicatorDimensions(const IndicatorTally& tally) {
   return result;
 }
 
-bool ReadLeftRowIndicators(PDF417& object, LeftIndicatorReading& reading) {
-  reading = LeftIndicatorReading{};
+IndicatorTally AsLeftTally(const IndicatorTally& right) {
+  IndicatorTally left;
+  left.lines[0] = right.lines[1];
+  left.lines[1] = right.lines[2];
+  left.lines[2] = right.lines[0];
+  return left;
+}
+
+bool ReadRowIndicators(PDF417& object, IndicatorSide side, IndicatorReading& reading) {
+  reading = IndicatorReading{};
+  const bool left = side == IndicatorSide::kLeft;
+  // The pattern's first and last pixel at end B and at end A; the inner one borders the data.
+  const std::size_t base = left ? 0 : 4;
   const auto& p = object.edgePoints;
-  const double bx = p[1].x - p[0].x, by = p[1].y - p[0].y;
-  const double ax = p[3].x - p[2].x, ay = p[3].y - p[2].y;
+  const PixelPoint& innerB = p[base + (left ? 1 : 0)];
+  const PixelPoint& outerB = p[base + (left ? 0 : 1)];
+  const PixelPoint& innerA = p[base + (left ? 3 : 2)];
+  const PixelPoint& outerA = p[base + (left ? 2 : 3)];
+  const double bx = innerB.x - outerB.x, by = innerB.y - outerB.y;
+  const double ax = innerA.x - outerA.x, ay = innerA.y - outerA.y;
   const double lengthB = Length(bx, by);
   const double lengthA = Length(ax, ay);
   if (lengthB < 1.0 || lengthA < 1.0) return false;
@@ -72,34 +87,38 @@ bool ReadLeftRowIndicators(PDF417& object, LeftIndicatorReading& reading) {
   const double uy = by / lengthB + ay / lengthA;
   const double u = Length(ux, uy);
   if (u < 1.0) return false;  // the two ends point apart
+  // Outer to inner pixel of the pattern points into the symbol on both sides.
   reading.rowDirection = {ux / u, uy / u};
-  // First to last pixel of the start pattern: its 17 modules less one pixel.
+  // First to last pixel of a pattern: its 17 or 18 modules less one pixel.
   const double reach = ((lengthB + lengthA) / 2.0 + 1.0) * kSampledCodewords;
 
-  const Line start = LineThroughPoints(p[1].x, p[1].y, p[3].x, p[3].y);
-  const bool xMajor = start.orientation == 1;
-  const std::int32_t from = xMajor ? p[1].x : p[1].y;
-  const std::int32_t to = xMajor ? p[3].x : p[3].y;
+  const Line edge = LineThroughPoints(innerB.x, innerB.y, innerA.x, innerA.y);
+  const bool xMajor = edge.orientation == 1;
+  const std::int32_t from = xMajor ? innerB.x : innerB.y;
+  const std::int32_t to = xMajor ? innerA.x : innerA.y;
   const std::int32_t step = to >= from ? 1 : -1;
 
   IndicatorTally tally;
   std::vector<double> lengths;
   for (std::int32_t t = from;; t += step) {
-    const double minor = start.slope * t + start.intercept;
+    const double minor = edge.slope * t + edge.intercept;
     const double xs = xMajor ? t : minor;
     const double ys = xMajor ? minor : t;
     const double xe = xs + reading.rowDirection.x * reach;
     const double ye = ys + reading.rowDirection.y * reach;
     const Line along = LineThroughPoints(xs, ys, xe, ye);
     SampleSegmentRuns(object, xs, ys, xe, ye, along);
-    // Sample 0 is one step before the start side: normally the tail of the pattern's last space.
-    const std::int32_t first = object.runCount > 0 && object.runDark[0] != 0 ? 0 : 1;
+    // Sample 0 is one step before the edge: normally in the pattern, the tail of the start
+    // pattern's last space or the stop pattern's first bar. The right indicator is read backward.
+    const bool patternFirst = object.runCount > 0 && (object.runDark[0] != 0) != left;
+    const std::int32_t first = patternFirst ? 1 : 0;
     if (object.runCount >= first + kCodewordElements + 1) {
       std::array<std::int32_t, kCodewordElements> widths{};
       std::int32_t sum = 0;
       for (std::size_t i = 0; i < widths.size(); ++i) {
-        widths[i] = object.runLengths[static_cast<std::size_t>(first) + i];
-        sum += widths[i];
+        const std::size_t run = static_cast<std::size_t>(first) + i;
+        widths[left ? i : widths.size() - 1 - i] = object.runLengths[run];
+        sum += object.runLengths[run];
       }
       for (std::int32_t cluster = 1; cluster <= kClusterCount; ++cluster) {
         const std::int32_t value = ClassifyCodeword(cluster, widths);
@@ -115,7 +134,7 @@ bool ReadLeftRowIndicators(PDF417& object, LeftIndicatorReading& reading) {
   const auto middle = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2);
   std::nth_element(lengths.begin(), middle, lengths.end());
   reading.codewordLength = *middle;
-  reading.dimensions = VoteIndicatorDimensions(tally);
+  reading.dimensions = VoteIndicatorDimensions(left ? tally : AsLeftTally(tally));
   return true;
 }
 
