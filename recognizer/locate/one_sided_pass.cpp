@@ -78,6 +78,13 @@ bool StartSideFitted(const PDF417& object) {
   return true;
 }
 
+bool StopSideFitted(const PDF417& object) {
+  for (std::size_t i = 4; i < 8; ++i) {
+    if (object.edgePoints[i].x == -1) return false;
+  }
+  return true;
+}
+
 std::int32_t CompleteColumnBoundaries(PDF417& object, const EdgeLines& lines, double codewordLength,
                                       std::int32_t found, std::int32_t wanted) {
   wanted = std::clamp(wanted, 0, kMaxColumnBoundaries);
@@ -121,13 +128,6 @@ void CloseColumnAt(PDF417& object, const RealPoint& endB, const RealPoint& endA,
 }
 
 namespace {
-
-bool StopSideFitted(const PDF417& object) {
-  for (std::size_t i = 4; i < 8; ++i) {
-    if (object.edgePoints[i].x == -1) return false;
-  }
-  return true;
-}
 
 // The reader stages on an outline whose other side was placed from `reading`'s indicators.
 std::int32_t ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,

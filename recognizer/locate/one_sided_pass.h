@@ -30,6 +30,8 @@ std::int32_t ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount);
 
 // Whether FitPatternSide fitted the start side (edgePoints[0..3] all set).
 bool StartSideFitted(const PDF417& object);
+// Whether FitPatternSide fitted the stop side (edgePoints[4..7] all set).
+bool StopSideFitted(const PDF417& object);
 
 // Keeps the first of the `found` column boundaries in the object that lie about one codeword
 // (`codewordLength` pixels) after the one before, the first after the start side's corners, and

@@ -253,6 +253,15 @@ std::vector<SymbolRegion> FindSymbolRegions(const PDF417& object, std::int32_t r
     stopTaken[p.stop] = true;
   }
 
+  const auto inTableOrder = [](std::vector<PatternCandidate>& candidates) {
+    // Scan rows upward, start candidates before stop ones, left to right.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const PatternCandidate& a, const PatternCandidate& b) {
+                       if (a.firstY != b.firstY) return a.firstY < b.firstY;
+                       if (a.kind != b.kind) return a.kind < b.kind;
+                       return a.firstX < b.firstX;
+                     });
+  };
   std::vector<SymbolRegion> regions;
   for (std::size_t s = 0; s < starts.size(); ++s) {
     SymbolRegion region;
@@ -265,13 +274,18 @@ std::vector<SymbolRegion> FindSymbolRegions(const PDF417& object, std::int32_t r
       region.candidates.insert(region.candidates.end(), stop.members.begin(), stop.members.end());
       region.stopCount = static_cast<std::int32_t>(stop.members.size());
     }
-    // The table's order: scan rows upward, start candidates before stop ones, left to right.
-    std::stable_sort(region.candidates.begin(), region.candidates.end(),
-                     [](const PatternCandidate& a, const PatternCandidate& b) {
-                       if (a.firstY != b.firstY) return a.firstY < b.firstY;
-                       if (a.kind != b.kind) return a.kind < b.kind;
-                       return a.firstX < b.firstX;
-                     });
+    inTableOrder(region.candidates);
+    regions.push_back(std::move(region));
+  }
+  // A stop column without a start column: a symbol whose start side is lost.
+  for (std::size_t t = 0; t < stops.size(); ++t) {
+    if (stopTaken[t]) continue;
+    SymbolRegion region;
+    region.candidates = stops[t].members;
+    region.stopCount = static_cast<std::int32_t>(stops[t].members.size());
+    region.lowestRow = stops[t].lowestRow;
+    region.highestRow = stops[t].highestRow;
+    inTableOrder(region.candidates);
     regions.push_back(std::move(region));
   }
   SortInReadingOrder(regions);
@@ -285,23 +299,34 @@ std::int32_t RecognitionPassInRegion(PDF417& object, const SymbolRegion& region,
   const auto count = std::min(region.candidates.size(), object.candidates.size());
   std::copy_n(region.candidates.begin(), count, object.candidates.begin());
   object.candidateCount = static_cast<std::int32_t>(count);
-  if (region.startCount < 2) return 2;
+  if (region.startCount < 2 && region.stopCount < 2) return 2;
 
   for (PixelPoint& point : object.edgePoints) point.x = -1;
   RealPoint intersection{0.0, 0.0};
-  FitPatternSide(object, kStartKind, region.startCount, rowStep, intersection);
-  if (!StartSideFitted(object)) return 3;
-  KeepSideInRows(object, 0, region);
-  if (region.stopCount >= 2) {
-    FitPatternSide(object, kStopKind, region.stopCount, rowStep, intersection);
-    bool fitted = true;
-    for (std::size_t i = 4; i < 8; ++i) fitted = fitted && object.edgePoints[i].x != -1;
-    if (fitted) {
-      KeepSideInRows(object, 4, region);
-      return ReadOutline(object, BuildEdgeLines(object), sampleLineCount);
+  std::int32_t status = 3;
+  if (region.startCount >= 2) {
+    FitPatternSide(object, kStartKind, region.startCount, rowStep, intersection);
+    if (StartSideFitted(object)) {
+      KeepSideInRows(object, 0, region);
+      if (region.stopCount >= 2) {
+        FitPatternSide(object, kStopKind, region.stopCount, rowStep, intersection);
+        if (StopSideFitted(object)) {
+          KeepSideInRows(object, 4, region);
+          status = ReadOutline(object, BuildEdgeLines(object), sampleLineCount);
+          if (status == 0) return 0;
+        }
+      }
+      status = ReadFromStartSide(object, sampleLineCount);
+      if (status == 0) return 0;
     }
   }
-  return ReadFromStartSide(object, sampleLineCount);
+  if (region.stopCount < 2) return status;
+  // Whatever the start side's reading placed there is not a fitted stop side.
+  for (std::size_t i = 4; i < 8; ++i) object.edgePoints[i].x = -1;
+  FitPatternSide(object, kStopKind, region.stopCount, rowStep, intersection);
+  if (!StopSideFitted(object)) return status;
+  KeepSideInRows(object, 4, region);
+  return ReadFromStopSide(object, sampleLineCount);
 }
 
 }  // namespace kelvaro

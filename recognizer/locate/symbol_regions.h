@@ -10,12 +10,14 @@
 namespace kelvaro {
 
 // The candidates of one symbol, in the order of the candidate table: a column of start patterns
-// and, when one was found at a steady distance to its right, the column of its stop patterns.
+// and, when one was found at a steady distance to its right, the column of its stop patterns; or
+// a column of stop patterns that no start column claimed.
 struct SymbolRegion {
   std::vector<PatternCandidate> candidates;
   std::int32_t startCount = 0;
   std::int32_t stopCount = 0;
-  // The raster rows the start pattern's wide bar covers without a break: the symbol's ends.
+  // The raster rows the pattern's wide bar covers without a break (the start pattern's when
+  // there is one): the symbol's ends.
   std::int32_t lowestRow = 0;
   std::int32_t highestRow = 0;
 };
@@ -25,15 +27,14 @@ struct SymbolRegion {
 // with the same pattern width, and with the pattern's wide first bar unbroken between them; a
 // stop column belongs to the nearest start column on its left, no other start column between,
 // at a distance that stays within a few pixels and spans 3 to 32 codewords. Regions come in
-// reading order: top to bottom, and left to right among those beside each other. Start columns
-// of fewer than two candidates make no region.
+// reading order: top to bottom, and left to right among those beside each other. Columns of
+// fewer than two candidates make no region.
 std::vector<SymbolRegion> FindSymbolRegions(const PDF417& object, std::int32_t rowStep);
 
 // One attempt restricted to `region`, on the object's image (binarized here if it is not yet):
-// both sides fitted from the region's candidates, their ends kept within the region's rows, and
-// read as RecognitionPass does, or, when the
-// region has no stop side or it is not fitted, read from the start side as
-// RecognitionPassOneSided does. The same statuses as those two.
+// the sides fitted from the region's candidates only, their ends kept within the region's rows;
+// read as RecognitionPass does when both are fitted, and when that fails or a side is missing,
+// from one side as RecognitionPassOneSided does. The statuses of those two.
 std::int32_t RecognitionPassInRegion(PDF417& object, const SymbolRegion& region,
                                      std::int32_t rowStep, std::int32_t sampleLineCount);
 

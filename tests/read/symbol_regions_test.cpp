@@ -24,6 +24,7 @@ struct Part {
   bool compact = false;
   std::int32_t rows = 0;  // 0 lets the encoder choose
   std::int32_t cut = 0;   // modules blanked at the right end
+  std::int32_t cutLeft = 0;
 };
 
 struct Layout {
@@ -50,6 +51,7 @@ Composed Compose(const Layout& layout) {
     s.request = {composed.payloads.back(), part.columns, part.securityLevel, part.rows};
     s.request.compact = part.compact;
     s.modulesCut = part.cut;
+    s.modulesCutLeft = part.cutLeft;
     symbols.push_back(s);
   }
   composed.raster = testing::DrawSheet(symbols, layout.sheet);
@@ -95,6 +97,12 @@ TEST(SymbolRegions, EachSymbolOfAPictureIsReadInReadingOrder) {
            Layout{"the left one without its stop pattern", {{4, 4, false, 0, 18}, {3, 3}}, {2, 30}},
            Layout{
                "the right one without its stop pattern", {{3, 3}, {4, 4, false, 0, 18}}, {2, 30}},
+           Layout{"the right one without its start pattern",
+                  {{3, 3}, {4, 4, false, 0, 0, 17}},
+                  {2, 30}},
+           Layout{"stacked, the lower without its start pattern",
+                  {{3, 3}, {5, 4, false, 0, 0, 17}},
+                  {1, 12}},
            Layout{"tall symbols side by side", {{1, 5, false, 40}, {2, 6, false, 30}}, {2, 24}},
        }) {
     SCOPED_TRACE(layout.name);

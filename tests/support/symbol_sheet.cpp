@@ -25,9 +25,12 @@ Raster DrawCut(const SheetSymbol& s) {
   Raster raster = DrawSymbol(symbol, s.draw);
   const std::int32_t from = std::clamp(
       s.draw.margin + (symbol.width - s.modulesCut) * s.draw.moduleWidth, 0, raster.width);
+  const std::int32_t to =
+      std::clamp(s.draw.margin + s.modulesCutLeft * s.draw.moduleWidth, 0, raster.width);
   for (std::int32_t y = 0; y < raster.height; ++y) {
     const auto row = raster.pixels.begin() + static_cast<std::ptrdiff_t>(y) * raster.stride;
     std::fill(row + 3 * from, row + 3 * raster.width, 255);
+    std::fill(row, row + 3 * to, 255);
   }
   return raster;
 }

@@ -13,7 +13,8 @@ namespace kelvaro::testing {
 struct SheetSymbol {
   SymbolRequest request;
   DrawRequest draw{2, 6, 0};
-  std::int32_t modulesCut = 0;  // blanked at the symbol's right end
+  std::int32_t modulesCut = 0;      // blanked at the symbol's right end
+  std::int32_t modulesCutLeft = 0;  // and at its left end
 };
 
 struct SheetLayout {
