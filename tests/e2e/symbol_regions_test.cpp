@@ -1,5 +1,6 @@
-// Sheets of two to four symbols, turned, scaled, noisy and JPEG-compressed: read region by region
-// at the driver's twenty thresholds, every payload found must be one of the sheet's.
+// Sheets of two to four symbols, some compact, some cut on one side, turned, scaled, noisy and
+// JPEG-compressed: read region by region at the driver's twenty thresholds, every payload found
+// must be one of the sheet's.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -75,7 +76,7 @@ SheetReading ReadSheet(const Raster& raster) {
 
 TEST(SymbolRegions, DegradedSheetsGiveOnlyTheirOwnPayloads) {
   std::mt19937 random(20261220);
-  constexpr int kSheets = 24;
+  constexpr int kSheets = 48;
   int symbols = 0, found = 0, foundBefore = 0, wrong = 0;
   for (int sheet = 0; sheet < kSheets; ++sheet) {
     const int count = 2 + sheet % 3;
@@ -91,6 +92,10 @@ TEST(SymbolRegions, DegradedSheetsGiveOnlyTheirOwnPayloads) {
       s.request.securityLevel = 2 + static_cast<std::int32_t>(random() % 4);
       s.request.compact = random() % 4 == 0;
       s.draw = {module, 3 * module, 0};
+      // Now and then one loses its stop pattern and right indicator, or its start pattern.
+      const unsigned damage = random() % 8;
+      if (damage == 0 && !s.request.compact) s.modulesCut = 35;
+      if (damage == 1) s.modulesCutLeft = 17;
       parts.push_back(s);
       expected.insert(data);
     }

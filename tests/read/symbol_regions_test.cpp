@@ -114,5 +114,35 @@ TEST(SymbolRegions, EachSymbolOfAPictureIsReadInReadingOrder) {
   }
 }
 
+// Macro PDF417 segments carry a control block after their data; what the decoder makes of it is
+// its own affair, the segment's data must come first.
+TEST(SymbolRegions, MacroSegmentsAreEachReadInReadingOrder) {
+  for (const auto& [count, sheet] :
+       {std::pair{2, testing::SheetLayout{2, 24}}, std::pair{3, testing::SheetLayout{1, 10}},
+        std::pair{4, testing::SheetLayout{2, 16}}, std::pair{4, testing::SheetLayout{4, 20}}}) {
+    SCOPED_TRACE(::testing::Message() << count << " segments, " << sheet.across << " across");
+    std::vector<testing::SheetSymbol> symbols;
+    std::vector<Payload> data;
+    for (std::int32_t i = 1; i <= count; ++i) {
+      data.push_back(testing::Bytes("Macro segment " + std::to_string(i) + " of a file"));
+      testing::SheetSymbol s;
+      s.request = {data.back(), 2 + i % 3, 2 + i % 4};
+      s.request.macroIndex = i;
+      s.request.macroCount = count;
+      s.request.macroId = "314159";
+      symbols.push_back(s);
+    }
+    std::size_t regions = 0;
+    const std::vector<Payload> read = ReadEachRegion(testing::DrawSheet(symbols, sheet), regions);
+    ASSERT_EQ(regions, data.size());
+    ASSERT_EQ(read.size(), data.size());
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_GE(read[i].size(), data[i].size());
+      EXPECT_TRUE(std::equal(data[i].begin(), data[i].end(), read[i].begin()));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvaro

@@ -24,6 +24,11 @@ ModuleRows EncodePdf417(const SymbolRequest& request) {
   symbol->option_1 = request.securityLevel;
   symbol->option_2 = request.columns;
   symbol->option_3 = request.rows;
+  if (request.macroCount > 0) {
+    symbol->structapp.index = request.macroIndex;
+    symbol->structapp.count = request.macroCount;
+    std::strncpy(symbol->structapp.id, request.macroId.c_str(), sizeof symbol->structapp.id - 1);
+  }
   const int status =
       ZBarcode_Encode(symbol.get(), request.data.data(), static_cast<int>(request.data.size()));
   if (status >= ZINT_ERROR) throw std::runtime_error(symbol->errtxt);
