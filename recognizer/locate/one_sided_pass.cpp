@@ -1,5 +1,5 @@
-// The one-sided attempt: the start side fitted as usual, the stop side placed where the row
-// indicators say the rows end, then the reader stages of the two-sided pass on that outline.
+// The one-sided attempt: one side fitted as usual, the other placed where its row indicators
+// say the rows end, then the reader stages of the two-sided pass on that outline.
 #include "recognizer/locate/one_sided_pass.h"
 
 #include <algorithm>
@@ -22,11 +22,6 @@ namespace {
 constexpr double kBoundaryTolerance = 0.25;
 constexpr double kStopPatternCodewords = 18.0 / 17.0;
 
-struct Vector {
-  double x = 0.0;
-  double y = 0.0;
-};
-
 double Distance(const RealPoint& a, const RealPoint& b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -44,7 +39,7 @@ PixelPoint Offset(const PixelPoint& from, const RealPoint& direction, double dis
 void CompleteEnd(std::span<RealPoint> ends, const RealPoint& corner, const Line& edge,
                  const RealPoint& towardStop, double codewordLength, std::int32_t kept,
                  std::int32_t wanted) {
-  Vector spacing;
+  RealPoint spacing;  // from one boundary to the next
   if (kept > 0) {
     const RealPoint& last = ends[static_cast<std::size_t>(kept - 1)];
     spacing = {(last.x - corner.x) / kept, (last.y - corner.y) / kept};

@@ -131,9 +131,14 @@ bool ReadRowIndicators(PDF417& object, IndicatorSide side, IndicatorReading& rea
     if (t == to) break;
   }
   if (lengths.empty()) return false;
-  const auto middle = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2);
-  std::nth_element(lengths.begin(), middle, lengths.end());
-  reading.codewordLength = *middle;
+  // The mean of the middle half: each length is whole samples, and the placed side lies as many
+  // codewords away as the symbol is wide, so the fraction counts; misread lengths stay out.
+  std::sort(lengths.begin(), lengths.end());
+  const std::size_t low = lengths.size() / 4;
+  const std::size_t high = lengths.size() - lengths.size() / 4;
+  double sum = 0.0;
+  for (std::size_t i = low; i < high; ++i) sum += lengths[i];
+  reading.codewordLength = sum / static_cast<double>(high - low);
   reading.dimensions = VoteIndicatorDimensions(left ? tally : AsLeftTally(tally));
   return true;
 }
