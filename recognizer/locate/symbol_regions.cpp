@@ -227,6 +227,8 @@ void KeepSideInRows(PDF417& object, std::size_t base, const SymbolRegion& region
 }  // namespace
 
 std::vector<SymbolRegion> FindSymbolRegions(const PDF417& object, std::int32_t rowStep) {
+  const ImageBuffer& image = object.image;
+  if (image.pixels == nullptr || image.stride / 3 < image.width || rowStep < 1) return {};
   const std::vector<Column> starts = FindColumns(object, kStartKind, rowStep);
   const std::vector<Column> stops = FindColumns(object, kStopKind, rowStep);
 

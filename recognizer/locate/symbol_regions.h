@@ -22,7 +22,8 @@ struct SymbolRegion {
   std::int32_t highestRow = 0;
 };
 
-// Groups the candidates of `object` (after CollectCandidates at `rowStep`, the image binarized).
+// Groups the candidates of `object` (after CollectCandidates at `rowStep`, the image binarized;
+// none for an image without pixel memory).
 // A side's candidates follow one another on the scan rows at most two row steps apart, in a line,
 // with the same pattern width, and with the pattern's wide first bar unbroken between them; a
 // stop column belongs to the nearest start column on its left, no other start column between,

@@ -114,6 +114,49 @@ TEST(SymbolRegions, EachSymbolOfAPictureIsReadInReadingOrder) {
   }
 }
 
+TEST(SymbolRegions, OneSymbolIsOneRegionReadAsTheWholePassReadsIt) {
+  for (const Part& part : {Part{1, 2}, Part{4, 3}, Part{12, 5}, Part{30, 2, false, 8}}) {
+    SCOPED_TRACE(part.columns);
+    const Composed composed = Compose(Layout{"one", {part}, {1, 0}});
+    PDF417 whole;
+    testing::PlaceFramedPicture(whole, composed.raster);
+    ASSERT_EQ(RecognitionPass(whole, 20, 15), 0);
+
+    PDF417 object;
+    testing::PlaceFramedPicture(object, composed.raster);
+    Binarize(object);
+    CollectCandidates(object, 20);
+    const std::vector<SymbolRegion> regions = FindSymbolRegions(object, 20);
+    ASSERT_EQ(regions.size(), 1u);
+    ASSERT_EQ(RecognitionPassInRegion(object, regions[0], 20, 15), 0);
+    EXPECT_EQ(object.rowCount, whole.rowCount);
+    EXPECT_EQ(object.columnCount, whole.columnCount);
+    EXPECT_EQ(testing::MatrixCells(object, object.rowCount, object.columnCount + 2),
+              testing::MatrixCells(whole, whole.rowCount, whole.columnCount + 2));
+  }
+}
+
+TEST(SymbolRegions, NothingToGroupAndRegionsThatCannotBeRead) {
+  PDF417 empty;  // no picture at all
+  EXPECT_TRUE(FindSymbolRegions(empty, 20).empty());
+  EXPECT_EQ(RecognitionPassInRegion(empty, SymbolRegion{}, 20, 15), 1);
+
+  PDF417 blank;
+  testing::PlaceFramedPicture(blank, testing::SolidRaster(200, 120, 255, 255, 255));
+  Binarize(blank);
+  CollectCandidates(blank, 20);
+  EXPECT_TRUE(FindSymbolRegions(blank, 20).empty());
+  EXPECT_EQ(RecognitionPassInRegion(blank, SymbolRegion{}, 20, 15), 2);
+  EXPECT_EQ(RecognitionPassInRegion(blank, SymbolRegion{}, 0, 15), 1);
+  // Two start candidates where the picture has none: no side is fitted there.
+  SymbolRegion invented;
+  invented.candidates = {{0, 30, 40, 63, 40}, {0, 30, 60, 63, 60}};
+  invented.startCount = 2;
+  invented.lowestRow = 40;
+  invented.highestRow = 60;
+  EXPECT_NE(RecognitionPassInRegion(blank, invented, 20, 15), 0);
+}
+
 // Macro PDF417 segments carry a control block after their data; what the decoder makes of it is
 // its own affair, the segment's data must come first.
 TEST(SymbolRegions, MacroSegmentsAreEachReadInReadingOrder) {
