@@ -9,23 +9,29 @@
 
 namespace kelvaro {
 
-std::int32_t RecognitionPass(PDF417& object, std::int32_t rowStep, std::int32_t sampleLineCount) {
+bool PassArgumentsValid(const PDF417& object, std::int32_t rowStep, std::int32_t sampleLineCount) {
   const ImageBuffer& image = object.image;
   if (rowStep < 1 || rowStep > image.height / 2 || rowStep > image.width / 2 ||
       sampleLineCount < 1 || sampleLineCount > kMaxSampleLineCount) {
-    return 1;
+    return false;
   }
   // A record without pixel memory or with rows shorter than its width cannot be read safely.
-  if (image.pixels == nullptr || image.stride / 3 < image.width) return 1;
+  return image.pixels != nullptr && image.stride / 3 >= image.width;
+}
+
+std::int32_t RecognitionPass(PDF417& object, std::int32_t rowStep, std::int32_t sampleLineCount) {
+  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return 1;
 
   EdgeLines lines;
-  std::int32_t status = LocateOutline(object, rowStep, lines);
+  const std::int32_t status = LocateOutline(object, rowStep, lines);
   if (status != 0) return status;
+  return ReadOutline(object, lines, sampleLineCount);
+}
 
+std::int32_t ReadOutline(PDF417& object, const EdgeLines& lines, std::int32_t sampleLineCount) {
   std::int32_t boundaryCount = 0;
-  if (status = FindColumnBoundaries(object, lines, sampleLineCount, boundaryCount); status != 0) {
-    return status;
-  }
+  std::int32_t status = FindColumnBoundaries(object, lines, sampleLineCount, boundaryCount);
+  if (status != 0) return status;
   RowScan scan;
   if (status = ScanCodewordRows(object, lines, boundaryCount, scan); status != 0) return status;
   if (status = DeriveSymbolDimensions(object, scan); status != 0) return status;

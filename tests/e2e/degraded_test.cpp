@@ -2,10 +2,6 @@
 // with exactly their payload or be refused — never with a wrong payload reported as success.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
-#include <QPainter>
-#include <QTransform>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,36 +9,12 @@
 #include "app/picture_loading.h"
 #include "recognizer/driver/memory_platform.h"
 #include "recognizer/driver/run_recognition.h"
+#include "tests/e2e/degrade.h"
 #include "tests/e2e/raster_image.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
 namespace {
-
-QImage Degrade(const QImage& clean, std::mt19937& random) {
-  const double scale = 0.8 + static_cast<double>(random() % 60) / 100.0;
-  const double angle = (static_cast<int>(random() % 41) - 20) / 10.0;
-  QImage turned(clean.size() * 1.3, QImage::Format_RGB888);
-  turned.fill(Qt::white);
-  {
-    QPainter painter(&turned);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(turned.width() / 2.0, turned.height() / 2.0);
-    painter.rotate(angle);
-    painter.scale(scale, scale);
-    painter.drawImage(-clean.width() / 2, -clean.height() / 2, clean);
-  }
-  const int noise = static_cast<int>(random() % 40);
-  for (int y = 0; y < turned.height(); ++y) {
-    std::uint8_t* row = turned.scanLine(y);
-    for (int x = 0; x < turned.width() * 3; ++x) {
-      const int v =
-          row[x] + static_cast<int>(random() % static_cast<unsigned>(2 * noise + 1)) - noise;
-      row[x] = static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-    }
-  }
-  return turned;
-}
 
 TEST(DegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
   std::mt19937 random(20261218);
@@ -78,15 +50,11 @@ TEST(DegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
     const int module = 2 + static_cast<int>(random() % 3);
     int rowHeight = module * (2 + static_cast<int>(random() % 4));
     if (symbol.rows * rowHeight < 40) rowHeight = (40 + symbol.rows - 1) / symbol.rows;
-    const QImage picture = Degrade(
+    const QImage picture = testing::Degrade(
         testing::ImageFromRaster(testing::DrawSymbol(symbol, {module, rowHeight, 6 * module})),
         random);
-
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(picture.save(&buffer, "JPEG", 40 + static_cast<int>(random() % 50)));
-    const LoadedPicture loaded = DecodePicture(jpeg);
+    const LoadedPicture loaded =
+        testing::ThroughJpeg(picture, 40 + static_cast<int>(random() % 50));
     ASSERT_TRUE(loaded) << loaded.failure;
     MemoryPlatform platform(ExportRaster(loaded.image));
     if (RunRecognition(platform) != kRecognized) {

@@ -60,6 +60,9 @@ TEST(LoaderAgainstQt, EveryPictureBothDecodeHasTheSamePixels) {
     if (path.find("orientation-") != std::string::npos &&
         path.find("orientation-1.") == std::string::npos)
       continue;
+    // Qt leaves the pixels that an RLE jump skips as it found them in memory, so they differ from
+    // run to run; the bitmap reader's own tests hold the two RLE fixtures against each other.
+    if (path.find("/rle") != std::string::npos) continue;
     const LoadedRaster loaded = LoadPictureFile(path);
     const Raster qt = DecodeWithQt(path);
     if (!loaded) {

@@ -21,8 +21,11 @@ ModuleRows RowsOf(const zint_symbol* symbol) {
   ModuleRows rows;
   rows.rows = symbol->rows;
   rows.width = symbol->width;
-  // 17 modules per codeword: start, left indicator, data, right indicator, then an 18-module stop.
-  rows.columns = (symbol->width - 17 - 17 - 17 - 18) / 17;
+  // 17 modules per codeword: start, left indicator, data, right indicator, then an 18-module stop;
+  // the compact form ends after the data in a one-module bar.
+  rows.columns = symbol->symbology == BARCODE_PDF417COMP
+                     ? (symbol->width - 17 - 17 - 1) / 17
+                     : (symbol->width - 17 - 17 - 17 - 18) / 17;
   rows.securityLevel = symbol->option_1;
   rows.modules.resize(static_cast<std::size_t>(rows.rows * rows.width));
   for (int r = 0; r < rows.rows; ++r) {
@@ -38,11 +41,16 @@ ModuleRows RowsOf(const zint_symbol* symbol) {
 
 ModuleRows EncodePdf417(const SymbolRequest& request) {
   std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
-  symbol->symbology = BARCODE_PDF417;
+  symbol->symbology = request.compact ? BARCODE_PDF417COMP : BARCODE_PDF417;
   symbol->input_mode = DATA_MODE;
   symbol->option_1 = request.securityLevel;
   symbol->option_2 = request.columns;
   symbol->option_3 = request.rows;
+  if (request.macroCount > 0) {
+    symbol->structapp.index = request.macroIndex;
+    symbol->structapp.count = request.macroCount;
+    std::strncpy(symbol->structapp.id, request.macroId.c_str(), sizeof symbol->structapp.id - 1);
+  }
   const int status =
       ZBarcode_Encode(symbol.get(), request.data.data(), static_cast<int>(request.data.size()));
   if (status >= ZINT_ERROR) throw std::runtime_error(symbol->errtxt);

@@ -16,6 +16,11 @@ struct SymbolRequest {
   std::int32_t columns = 0;         // 1..30; 0 lets the encoder choose
   std::int32_t securityLevel = -1;  // 0..8; -1 lets the encoder choose
   std::int32_t rows = 0;            // 3..90; 0 lets the encoder choose
+  bool compact = false;  // the compact form: no right indicator, a one-module bar for the stop
+  // Macro PDF417: segment `macroIndex` (1-based) of `macroCount` of file `macroId`; none when 0.
+  std::int32_t macroIndex = 0;
+  std::int32_t macroCount = 0;
+  std::string macroId{};
 };
 
 // The encoded symbol: one entry per symbol row, `width` modules each, 1 = dark.

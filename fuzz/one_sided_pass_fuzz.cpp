@@ -1,0 +1,60 @@
+// Arbitrary rasters into the one-sided attempt and the region by region reading at every
+// threshold of the schedule, as the raster pass target feeds the two-sided pass.
+// Input: width and height (one byte each, plus one), then pixel bytes, repeated to fill.
+#include <cstddef>
+#include <cstdint>
+
+#include "recognizer/driver/brightness.h"
+#include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/run_recognition.h"
+#include "recognizer/locate/binarize.h"
+#include "recognizer/locate/one_sided_pass.h"
+#include "recognizer/locate/pdf417.h"
+#include "recognizer/locate/start_stop_patterns.h"
+#include "recognizer/locate/symbol_regions.h"
+
+namespace {
+
+void Restore(kelvaro::PDF417& object, const kelvaro::ImageBuffer& pristine) {
+  kelvaro::ReleaseImageBuffer(object.image);
+  kelvaro::CopyImageBuffer(pristine, object.image);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const std::int32_t width = 2 * data[0] + 1;   // up to 511
+  const std::int32_t height = 2 * data[1] + 1;  // up to 511
+  const std::uint8_t* pixels = data + 2;
+  const std::size_t pixelBytes = size - 2;
+
+  const auto stride = static_cast<std::int32_t>(kelvaro::StrideForWidth(width));
+  kelvaro::ImageBuffer picture{kelvaro::AllocatePixels(stride * height), width, stride, height, 1};
+  for (std::size_t i = 0; i < static_cast<std::size_t>(stride * height); ++i) {
+    picture.pixels[i] = pixels[i % pixelBytes];
+  }
+  kelvaro::PDF417 object;
+  object.image = kelvaro::AddWhiteBorder(picture);
+  kelvaro::ImageBuffer pristine{};
+  kelvaro::CopyImageBuffer(object.image, pristine);
+  const std::int32_t t0 = kelvaro::EstimateBrightness(object);
+  for (std::int32_t attempt = 0; attempt < kelvaro::kRecognitionAttempts; ++attempt) {
+    const auto threshold = static_cast<std::uint8_t>(kelvaro::AttemptThreshold(t0, attempt));
+    Restore(object, pristine);
+    kelvaro::SetThreshold(object, threshold);
+    kelvaro::RecognitionPassOneSided(object, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount);
+
+    Restore(object, pristine);
+    kelvaro::Binarize(object);
+    kelvaro::CollectCandidates(object, kelvaro::kPassRowStep);
+    for (const kelvaro::SymbolRegion& region :
+         kelvaro::FindSymbolRegions(object, kelvaro::kPassRowStep)) {
+      Restore(object, pristine);
+      kelvaro::RecognitionPassInRegion(object, region, kelvaro::kPassRowStep,
+                                       kelvaro::kPassSampleLineCount);
+    }
+  }
+  kelvaro::ReleaseImageBuffer(pristine);
+  return 0;
+}

@@ -1,0 +1,48 @@
+// A recognition attempt for a symbol of which one side is found and the other is not (cut off,
+// smudged, or the one-module bar of the compact form): its extent comes from the row indicators.
+#pragma once
+
+#include <cstdint>
+
+#include "recognizer/locate/outline.h"
+#include "recognizer/locate/pdf417.h"
+
+namespace kelvaro {
+
+// Statuses of this attempt beyond those of the two-sided pass.
+inline constexpr std::int32_t kNoIndicatorDimensions = 14;  // the indicators agree on no size
+inline constexpr std::int32_t kIndicatorsDisagree = 15;     // the scan's size is not theirs
+
+// The same contract as RecognitionPass: 0 with the matrix and its dimensions ready for decoding.
+// Read from the start side when it is fitted, and from the stop side when that fails. 1 for
+// arguments out of range, 2 for fewer than two candidates of either kind, 3 when neither side is
+// fitted, 5, 9 or 10 as the reader stages give them, and 14 or 15 above; after both routes failed,
+// the start side's status. The dimensions are the indicators': the data columns and the level as
+// they vote, the rows as the scan counts them, equal to their vote.
+std::int32_t RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
+                                     std::int32_t sampleLineCount);
+
+// The attempt after the start side is fitted in edgePoints[0..3], the image binarized: 0, or
+// the statuses above from 5 on.
+std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount);
+// The same from the stop side fitted in edgePoints[4..7].
+std::int32_t ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount);
+
+// Whether FitPatternSide fitted the start side (edgePoints[0..3] all set).
+bool StartSideFitted(const PDF417& object);
+// Whether FitPatternSide fitted the stop side (edgePoints[4..7] all set).
+bool StopSideFitted(const PDF417& object);
+
+// Keeps the first of the `found` column boundaries in the object that lie about one codeword
+// (`codewordLength` pixels) after the one before, the first after the start side's corners, and
+// extends them at their mean spacing, or at `codewordLength` along the edge lines when none is
+// kept, to `wanted` boundaries (at most 31). Gives the number kept.
+std::int32_t CompleteColumnBoundaries(PDF417& object, const EdgeLines& lines, double codewordLength,
+                                      std::int32_t found, std::int32_t wanted);
+
+// Draws a one-pixel bar in the binarized image one pixel past the boundary from `endB` to
+// `endA`, along the rows: where the next codeword's first bar would begin.
+void CloseColumnAt(PDF417& object, const RealPoint& endB, const RealPoint& endA,
+                   const RealPoint& rowDirection);
+
+}  // namespace kelvaro
