@@ -1,17 +1,13 @@
 // Appending pixels to the run table and reading whole rows into it.
 #include "recognizer/locate/runs.h"
 
-#include <cstddef>
-
 namespace kelvaro {
 
 std::int32_t AppendRunPixel(PDF417& object, std::int32_t index, std::int32_t x, std::int32_t y) {
-  const ImageBuffer& image = object.image;
+  const RunSource source = RunSourceOf(object);
   if (x < 0 || y < 0) return kRunPixelNegative;
-  if (y >= image.height || x >= image.width) return kRunPixelBeyond;
-  const std::uint8_t pixel = image.pixels[static_cast<std::ptrdiff_t>(y) * image.stride +
-                                          static_cast<std::ptrdiff_t>(x) * 3];
-  const std::uint8_t dark = pixel == 255 ? 0 : 1;
+  if (y >= source.height || x >= source.width) return kRunPixelBeyond;
+  const std::uint8_t dark = source.DarkAt(x, y);
   if (index == 0) {
     object.runLengths[0] = 1;
     object.runDark[0] = dark;
@@ -39,29 +35,17 @@ std::int32_t AppendRunPixel(PDF417& object, std::int32_t index, std::int32_t x, 
 // bytes: every scan row of every pass goes through here.
 void ScanRowRuns(PDF417& object, std::int32_t y) {
   object.runCount = 0;
-  const ImageBuffer& image = object.image;
-  if (y < 0 || y >= image.height || image.width <= 0) return;
-  const std::uint8_t* p = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
-  const std::uint8_t* const end = p + static_cast<std::ptrdiff_t>(image.width) * 3;
-  std::size_t count = 0;
-  std::uint8_t dark = *p == 255 ? 0 : 1;
-  std::int32_t length = 0;
-  for (; p != end; p += 3) {
-    const std::uint8_t pixel = *p == 255 ? 0 : 1;
-    if (pixel == dark) {
-      ++length;
-      continue;
-    }
-    object.runDark[count] = dark;
-    object.runLengths[count] = length;
-    ++count;
-    dark = pixel;
-    length = 1;
-    if (count + 1 == kMaxRuns) break;  // this new run is the table's last
+  const RunSource source = RunSourceOf(object);
+  if (y < 0 || y >= source.height || source.width <= 0) return;
+  const std::uint8_t* p = source.pixels + static_cast<std::ptrdiff_t>(y) * source.stride;
+  const std::uint8_t* const end = p + static_cast<std::ptrdiff_t>(source.width) * source.step;
+  const auto dark = [&source](const std::uint8_t* pixel) -> std::uint8_t {
+    return *pixel > source.lightAbove ? 0 : 1;
+  };
+  RunTableBuilder runs(object, dark(p));
+  for (p += source.step; p != end && runs.Add(dark(p)); p += source.step) {
   }
-  object.runDark[count] = dark;
-  object.runLengths[count] = length;
-  object.runCount = static_cast<std::int32_t>(count + 1);
+  runs.Finish();
 }
 
 }  // namespace kelvaro

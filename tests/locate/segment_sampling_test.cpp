@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <utility>
 #include <vector>
 
+#include "recognizer/locate/float_conversion.h"
+#include "recognizer/locate/runs.h"
 #include "tests/locate/locate_fixtures.h"
 
 namespace kelvaro {
@@ -145,6 +148,79 @@ TEST(SampleSegmentRuns, StopsWhenTheRunTableIsFull) {
   SampleSegmentRuns(object, 1.0, 1.0, 1399.0, 1.0, {1, 0, 1});
   EXPECT_EQ(object.runCount, kMaxRuns);
   EXPECT_EQ(object.runLengths[kMaxRuns - 1], 1);
+}
+
+// The walk written out step by step, each pixel through AppendRunPixel: the specialised walk
+// must sample exactly these pixels, in this order, into exactly these runs.
+std::vector<std::pair<std::int32_t, std::uint8_t>> AppendedAlongSegment(PDF417& object, double xs,
+                                                                        double ys, double xe,
+                                                                        double ye, const Line& w) {
+  const bool xMajor = w.orientation == 1;
+  const double start = xMajor ? xs : ys;
+  const double end = xMajor ? xe : ye;
+  const double s = end >= start ? 1.0 : -1.0;
+  const auto toPixel = [xMajor](double v) {
+    return xMajor ? RoundToNearest(v) : TruncateToInt32(v);
+  };
+  object.runCount = 0;
+  for (std::int32_t g = -1; g < 100000; ++g) {
+    const std::int32_t major = toPixel(start + s * g);
+    if (major == toPixel(end + s)) break;
+    const std::int32_t minor = RoundToNearest(w.slope * major + w.intercept);
+    const std::int32_t x = xMajor ? major : minor;
+    const std::int32_t y = xMajor ? minor : major;
+    if (AppendRunPixel(object, g + 1, x, y) >= kRunTableFull) break;
+  }
+  return testing::Runs(object);
+}
+
+TEST(SampleSegmentRuns, AgreesWithAppendingEveryPixel) {
+  std::mt19937 random(4172);
+  // Coordinates on a grid of quarters hit the exact halves that rounding treats specially.
+  const auto coordinate = [&random](std::int32_t limit) {
+    return static_cast<double>(
+               static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(4 * (limit + 40))) -
+               80) /
+           4;
+  };
+  struct Picture {
+    const char* name;
+    Raster raster;
+  };
+  const std::vector<Picture> pictures{
+      {"noise",
+       testing::TwoToneRaster(300, 200, [&random](auto, auto) { return random() % 3 == 0; })},
+      {"stripes",
+       testing::TwoToneRaster(300, 200, [](auto x, auto y) { return (x / 3 + y / 5) % 2; })},
+      // Alternating pixels fill the run table before either edge of the raster is reached.
+      {"wide", testing::TwoToneRaster(3000, 3, [](auto x, auto) { return x % 2 == 1; })},
+      {"tall", testing::TwoToneRaster(3, 3000, [](auto, auto y) { return y % 2 == 1; })},
+  };
+  for (const Picture& picture : pictures) {
+    PDF417 object;
+    testing::PlaceRaster(object, picture.raster);
+    std::int32_t mismatches = 0;
+    for (std::int32_t i = 0; i < 2000; ++i) {
+      const double xs = coordinate(picture.raster.width);
+      const double ys = coordinate(picture.raster.height);
+      const double xe = coordinate(picture.raster.width);
+      const double ye = coordinate(picture.raster.height);
+      // Mostly the carrying line as the callers build it; some with steep or odd lines too.
+      Line w = xs == xe && ys == ye ? Line{1, 0.0, ys} : LineThroughPoints(xs, ys, xe, ye);
+      if (i % 5 == 0)
+        w = Line{1 + static_cast<std::int32_t>(i % 2), coordinate(8) / 2, coordinate(50)};
+      const auto expected = AppendedAlongSegment(object, xs, ys, xe, ye, w);
+      object.runCount = 7;
+      SampleSegmentRuns(object, xs, ys, xe, ye, w);
+      if (testing::Runs(object) != expected) {
+        ++mismatches;
+        ADD_FAILURE() << picture.name << ": (" << xs << ", " << ys << ") to (" << xe << ", " << ye
+                      << ") along {" << w.orientation << ", " << w.slope << ", " << w.intercept
+                      << "}";
+      }
+      if (mismatches > 5) return;
+    }
+  }
 }
 
 }  // namespace
