@@ -1,4 +1,4 @@
-// The recognition driver: framing, the pristine copy and the twenty-attempt threshold schedule.
+// The recognition driver: framing, the grey plane and the twenty-attempt threshold schedule.
 #include "recognizer/driver/run_recognition.h"
 
 #include <array>
@@ -9,6 +9,7 @@
 #include "decoder/decode_codewords.h"
 #include "recognizer/driver/brightness.h"
 #include "recognizer/driver/image_buffer.h"
+#include "recognizer/locate/grey_plane.h"
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/locate/recognition_pass.h"
 
@@ -21,12 +22,6 @@ constexpr std::int32_t kLowestThreshold = 20;
 constexpr std::int32_t kHighestThreshold = 235;
 // Wider pictures would overflow the 32-bit stride of the framed raster.
 constexpr std::int32_t kMaxPictureSide = std::numeric_limits<std::int32_t>::max() / 4;
-
-// Releases the pristine copy on every way out of a run.
-struct ReleaseOnExit {
-  ImageBuffer& buffer;
-  ~ReleaseOnExit() { ReleaseImageBuffer(buffer); }
-};
 
 }  // namespace
 
@@ -57,21 +52,18 @@ std::int32_t RunRecognition(RecognitionPlatform& platform) {
     ReleaseImageBuffer(exported);
     throw;
   }
-  object->image = AddWhiteBorder(exported);
-
-  ImageBuffer pristine{};
-  ReleaseOnExit releasePristine{pristine};
-  CopyImageBuffer(object->image, pristine);
-  const std::int32_t t0 = EstimateBrightness(*object);
+  std::uint64_t brightestSum = 0;
+  object->image = AddWhiteBorder(exported, brightestSum);
+  // EstimateBrightness of the framed raster, from the sum taken while framing it.
+  const std::int32_t t0 = MeanBrightness(brightestSum, object->image.width, object->image.height);
+  // Every attempt thresholds the same grey values, so the framed raster is never overwritten
+  // and needs no pristine copy.
+  object->grey = MakeGreyPlane(object->image);
 
   std::array<char, kResultTextSize> resultText{};
   for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
     platform.AppendProgressMark();
     const std::int32_t threshold = AttemptThreshold(t0, attempt);
-    if (attempt > 0) {
-      ReleaseImageBuffer(object->image);
-      CopyImageBuffer(pristine, object->image);
-    }
     SetThreshold(*object, static_cast<std::uint8_t>(threshold));
 
     AttemptReport report{attempt, threshold, -1, 0};

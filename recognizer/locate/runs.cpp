@@ -37,7 +37,7 @@ void ScanRowRuns(PDF417& object, std::int32_t y) {
   object.runCount = 0;
   const RunSource source = RunSourceOf(object);
   if (y < 0 || y >= source.height || source.width <= 0) return;
-  const std::uint8_t* p = source.pixels + static_cast<std::ptrdiff_t>(y) * source.stride;
+  const std::uint8_t* p = source.Row(y);
   const std::uint8_t* const end = p + static_cast<std::ptrdiff_t>(source.width) * source.step;
   const auto dark = [&source](const std::uint8_t* pixel) -> std::uint8_t {
     return *pixel > source.lightAbove ? 0 : 1;

@@ -16,7 +16,8 @@ inline constexpr std::int32_t kRunPixelNegative = 3;
 inline constexpr std::int32_t kRunPixelBeyond = 4;
 
 // The two-level picture as the run readers see it: pixel (x, y) is the byte at
-// y·stride + x·step, light when it exceeds `lightAbove`.
+// y·stride + x·step, light when it exceeds `lightAbove`. Reading from a grey plane fills each
+// row on first use.
 struct RunSource {
   const std::uint8_t* pixels = nullptr;
   std::ptrdiff_t stride = 0;
@@ -24,22 +25,31 @@ struct RunSource {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::uint8_t lightAbove = 0;
+  PDF417* greyOf = nullptr;  // the object whose grey plane this reads
 
   bool Inside(std::int32_t x, std::int32_t y) const {
     return x >= 0 && y >= 0 && x < width && y < height;
   }
+  // Row y of the picture, ready to read.
+  const std::uint8_t* Row(std::int32_t y) const {
+    if (greyOf != nullptr) EnsureGreyRow(greyOf->grey, greyOf->image, y);
+    return pixels + static_cast<std::ptrdiff_t>(y) * stride;
+  }
   std::uint8_t DarkAt(std::int32_t x, std::int32_t y) const {
-    return pixels[static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * step] >
-                   lightAbove
-               ? 0
-               : 1;
+    return Row(y)[static_cast<std::ptrdiff_t>(x) * step] > lightAbove ? 0 : 1;
   }
 };
 
-// The binarized `image`: after binarization a light pixel's first byte is 255.
-inline RunSource RunSourceOf(const PDF417& object) {
+// The grey plane at `threshold` when the object has one; otherwise the binarized `image`, whose
+// light pixels have 255 as their first byte.
+inline RunSource RunSourceOf(PDF417& object) {
+  GreyPlane& grey = object.grey;
+  if (grey.values != nullptr) {
+    return RunSource{grey.values.get(), grey.width,       1,      grey.width,
+                     grey.height,       object.threshold, &object};
+  }
   const ImageBuffer& image = object.image;
-  return RunSource{image.pixels, image.stride, 3, image.width, image.height, 254};
+  return RunSource{image.pixels, image.stride, 3, image.width, image.height, 254, nullptr};
 }
 
 // Fills the run table pixel by pixel, keeping the current run in registers; it leaves the runs
