@@ -26,14 +26,15 @@ std::int32_t IntersectLines(const Line& l, const Line& p, double& x, double& y);
 constexpr std::int32_t RoundToNearest(double v) {
   const std::int32_t n = TruncateToInt32(v);
   const double whole = n;
-  // Wrapping steps: the truncation already keeps only the low 32 bits of huge values.
-  if (v > 0.0 && v > whole + 0.5) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) + 1u);
-  }
-  if (v < 0.0 && v < whole - 0.5) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) - 1u);
-  }
-  return n;
+  // The rule reads "v > 0 and v > n + 0.5" and "v < 0 and v < n - 0.5". The signs need no test
+  // of their own: the truncation never moves a value away from zero, and a value it wraps or
+  // zeroes lies beyond every int32, so neither comparison can hold for the other sign. Both are
+  // evaluated without branches. Wrapping steps: the truncation already keeps only the low 32
+  // bits of huge values.
+  const bool up = v > whole + 0.5;
+  const bool down = v < whole - 0.5;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) + static_cast<std::uint32_t>(up) -
+                                   static_cast<std::uint32_t>(down));
 }
 double AbsoluteValue(double v);
 

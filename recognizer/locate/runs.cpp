@@ -7,7 +7,8 @@ std::int32_t AppendRunPixel(PDF417& object, std::int32_t index, std::int32_t x, 
   const RunSource source = RunSourceOf(object);
   if (x < 0 || y < 0) return kRunPixelNegative;
   if (y >= source.height || x >= source.width) return kRunPixelBeyond;
-  const std::uint8_t dark = source.DarkAt(x, y);
+  const std::uint8_t dark =
+      source.grey != nullptr ? source.DarkAt<true>(x, y) : source.DarkAt<false>(x, y);
   if (index == 0) {
     object.runLengths[0] = 1;
     object.runDark[0] = dark;
@@ -31,21 +32,36 @@ std::int32_t AppendRunPixel(PDF417& object, std::int32_t index, std::int32_t x, 
   return object.runCount >= kMaxRuns ? kRunTableFull : kRunPixelAdded;
 }
 
+namespace {
+
+template <bool kGrey>
+void ScanSourceRow(PDF417& object, const RunSource& source, std::int32_t y) {
+  constexpr std::ptrdiff_t kStep = kGrey ? 1 : 3;
+  const std::uint8_t* p = source.Row<kGrey>(y);
+  const std::uint8_t* const end = p + static_cast<std::ptrdiff_t>(source.width) * kStep;
+  const std::uint8_t lightAbove = source.lightAbove;
+  const auto dark = [lightAbove](const std::uint8_t* pixel) -> std::uint8_t {
+    return *pixel > lightAbove ? 0 : 1;
+  };
+  RunTableBuilder runs(object, dark(p));
+  for (p += kStep; p != end && runs.Add(dark(p)); p += kStep) {
+  }
+  runs.Finish();
+}
+
+}  // namespace
+
 // The same runs as AppendRunPixel for x = 0, 1, … would give, walked directly along the row's
 // bytes: every scan row of every pass goes through here.
 void ScanRowRuns(PDF417& object, std::int32_t y) {
   object.runCount = 0;
   const RunSource source = RunSourceOf(object);
   if (y < 0 || y >= source.height || source.width <= 0) return;
-  const std::uint8_t* p = source.Row(y);
-  const std::uint8_t* const end = p + static_cast<std::ptrdiff_t>(source.width) * source.step;
-  const auto dark = [&source](const std::uint8_t* pixel) -> std::uint8_t {
-    return *pixel > source.lightAbove ? 0 : 1;
-  };
-  RunTableBuilder runs(object, dark(p));
-  for (p += source.step; p != end && runs.Add(dark(p)); p += source.step) {
+  if (source.grey != nullptr) {
+    ScanSourceRow<true>(object, source, y);
+  } else {
+    ScanSourceRow<false>(object, source, y);
   }
-  runs.Finish();
 }
 
 }  // namespace kelvaro

@@ -15,28 +15,32 @@ inline constexpr std::int32_t kRunTableFull = 2;
 inline constexpr std::int32_t kRunPixelNegative = 3;
 inline constexpr std::int32_t kRunPixelBeyond = 4;
 
-// The two-level picture as the run readers see it: pixel (x, y) is the byte at
-// y·stride + x·step, light when it exceeds `lightAbove`. Reading from a grey plane fills each
-// row on first use.
+// The two-level picture as the run readers see it: row y starts at pixels + y·stride, and a
+// pixel is light when its byte exceeds `lightAbove`. A grey plane has one byte a pixel and
+// fills each row on first use; a binarized raster has three, of which the first is read.
 struct RunSource {
   const std::uint8_t* pixels = nullptr;
   std::ptrdiff_t stride = 0;
-  std::ptrdiff_t step = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::uint8_t lightAbove = 0;
-  PDF417* greyOf = nullptr;  // the object whose grey plane this reads
+  GreyPlane* grey = nullptr;           // the plane read, or none for the raster
+  const ImageBuffer* image = nullptr;  // the raster the plane's rows come from
 
   bool Inside(std::int32_t x, std::int32_t y) const {
     return x >= 0 && y >= 0 && x < width && y < height;
   }
-  // Row y of the picture, ready to read.
+  // The readers are instantiated for each kind of picture, so that the pixel step and the row
+  // filling are settled at compile time.
+  template <bool kGrey>
   const std::uint8_t* Row(std::int32_t y) const {
-    if (greyOf != nullptr) EnsureGreyRow(greyOf->grey, greyOf->image, y);
+    if constexpr (kGrey) EnsureGreyRow(*grey, *image, y);
     return pixels + static_cast<std::ptrdiff_t>(y) * stride;
   }
+  template <bool kGrey>
   std::uint8_t DarkAt(std::int32_t x, std::int32_t y) const {
-    return Row(y)[static_cast<std::ptrdiff_t>(x) * step] > lightAbove ? 0 : 1;
+    constexpr std::ptrdiff_t kStep = kGrey ? 1 : 3;
+    return Row<kGrey>(y)[static_cast<std::ptrdiff_t>(x) * kStep] > lightAbove ? 0 : 1;
   }
 };
 
@@ -45,11 +49,11 @@ struct RunSource {
 inline RunSource RunSourceOf(PDF417& object) {
   GreyPlane& grey = object.grey;
   if (grey.values != nullptr) {
-    return RunSource{grey.values.get(), grey.width,       1,      grey.width,
-                     grey.height,       object.threshold, &object};
+    return RunSource{grey.values.get(), grey.width, grey.width,   grey.height,
+                     object.threshold,  &grey,      &object.image};
   }
   const ImageBuffer& image = object.image;
-  return RunSource{image.pixels, image.stride, 3, image.width, image.height, 254, nullptr};
+  return RunSource{image.pixels, image.stride, image.width, image.height, 254, nullptr, nullptr};
 }
 
 // Fills the run table pixel by pixel, keeping the current run in registers; it leaves the runs

@@ -176,12 +176,38 @@ std::vector<std::pair<std::int32_t, std::uint8_t>> AppendedAlongSegment(PDF417& 
 
 TEST(SampleSegmentRuns, AgreesWithAppendingEveryPixel) {
   std::mt19937 random(4172);
-  // Coordinates on a grid of quarters hit the exact halves that rounding treats specially.
-  const auto coordinate = [&random](std::int32_t limit) {
-    return static_cast<double>(
-               static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(4 * (limit + 40))) -
-               80) /
-           4;
+  // Quarters hit the exact halves that rounding treats specially; others lie a hair from a
+  // half or a whole, where one addition's error decides, or anywhere, or far out.
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double hairs[] = {0.0, 1e-15, 0x1p-40, 0x1p-21, 0x1p-19, 1e-4};
+  std::int32_t draw = 0;
+  const auto coordinate = [&](std::int32_t limit) {
+    const double whole = static_cast<double>(static_cast<std::int32_t>(
+                             random() % static_cast<std::uint32_t>(limit + 40))) -
+                         20;
+    const double hair = hairs[random() % 6] * (random() % 2 == 0 ? 1 : -1);
+    switch (draw++ % 5) {
+      case 0:
+        return whole + static_cast<double>(random() % 4) / 4;
+      case 1:
+        return whole + 0.5 + hair;
+      case 2:
+        return whole + hair;
+      case 3:
+        return whole + unit(random);
+      default:
+        // Beyond 2^31 the conversion wraps, and 2^32 + x wraps back onto the raster.
+        switch (random() % 8) {
+          case 0:
+            return 0x1p30 + whole + unit(random);
+          case 1:
+            return 0x1p32 + whole + unit(random);
+          case 2:
+            return -0x1p32 + whole + static_cast<double>(random() % 4) / 4;
+          default:
+            return whole / 7;
+        }
+    }
   };
   struct Picture {
     const char* name;
