@@ -93,6 +93,8 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
   // longer than this is stuck on a coordinate too large to move; end it rather than hang.
   const std::int64_t maxSteps = static_cast<std::int64_t>(std::max(width, height)) + 2;
   MajorSteps<kXMajor> majors(start, s, maxSteps);
+  std::int32_t rowY = -1;
+  const std::uint8_t* row = nullptr;
   // The colour of the pixel at step g (`steps` holds g as a double, counted exactly); false
   // past the far end or outside the raster.
   const auto darkAt = [&](double steps, std::uint8_t& dark) {
@@ -105,14 +107,15 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
     if (static_cast<std::uint32_t>(x) >= width || static_cast<std::uint32_t>(y) >= height) {
       return false;
     }
-    if constexpr (kGrey) {
-      if (filled[y] == 0) FillGreyRow(*source.grey, *source.image, y);
+    // Along a row-major walk the row seldom changes: find it only when it does.
+    if (y != rowY) {
+      if constexpr (kGrey) {
+        if (filled[y] == 0) FillGreyRow(*source.grey, *source.image, y);
+      }
+      row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+      rowY = y;
     }
-    dark =
-        pixels[static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * kStep] >
-                lightAbove
-            ? 0
-            : 1;
+    dark = row[static_cast<std::ptrdiff_t>(x) * kStep] > lightAbove ? 0 : 1;
     return true;
   };
   std::uint8_t dark = 0;
