@@ -45,6 +45,21 @@ void BM_AddWhiteBorder(benchmark::State& state) {
 }
 BENCHMARK(BM_AddWhiteBorder);
 
+// The driver's framing, which also takes the brightness sum while each row is at hand.
+void BM_AddWhiteBorderWithBrightness(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ImageBuffer picture = GreyPicture();
+    state.ResumeTiming();
+    std::uint64_t brightestSum = 0;
+    ImageBuffer framed = AddWhiteBorder(picture, brightestSum);
+    benchmark::DoNotOptimize(framed.pixels);
+    benchmark::DoNotOptimize(brightestSum);
+    ReleaseImageBuffer(framed);
+  }
+}
+BENCHMARK(BM_AddWhiteBorderWithBrightness);
+
 void BM_CopyImageBuffer(benchmark::State& state) {
   ImageBuffer framed = AddWhiteBorder(GreyPicture());
   for (auto _ : state) {

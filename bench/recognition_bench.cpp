@@ -2,11 +2,18 @@
 // memcpy baseline is BM_MemcpyFramedRaster.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "app/picture_loading.h"
 #include "bench/photo_like_picture.h"
+#include "recognizer/driver/brightness.h"
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/memory_platform.h"
 #include "recognizer/driver/run_recognition.h"
+#include "recognizer/locate/grey_plane.h"
+#include "recognizer/locate/pdf417.h"
+#include "recognizer/locate/recognition_pass.h"
+#include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
 namespace {
@@ -24,6 +31,27 @@ void RecognizeRaster(benchmark::State& state, bool withSymbol, bool exact = fals
   }
   state.counters["recognized"] = result == kRecognized ? 1 : 0;
 }
+
+// The first attempt's pass alone, as the driver runs it: on the framed desk picture with a
+// grey plane whose rows are all still to be worked out.
+void BM_FirstPassOnDeskPicture(benchmark::State& state) {
+  const LoadedPicture picture = DecodePicture(Jpeg(PhotoLikePicture(true)));
+  const Raster raster = ExportRaster(picture.image);
+  PDF417 object;
+  std::uint64_t brightestSum = 0;
+  object.image = AddWhiteBorder(testing::OwnedImageBuffer(raster), brightestSum);
+  SetThreshold(object, static_cast<std::uint8_t>(
+                           MeanBrightness(brightestSum, object.image.width, object.image.height)));
+  object.grey = MakeGreyPlane(object.image);
+  std::int32_t status = -1;
+  for (auto _ : state) {
+    std::fill(object.grey.rowFilled.begin(), object.grey.rowFilled.end(), std::uint8_t{0});
+    status = RecognitionPass(object, kPassRowStep, kPassSampleLineCount);
+    benchmark::DoNotOptimize(object.cells.data());
+  }
+  if (status != 0) state.SkipWithError("the pass did not read the symbol");
+}
+BENCHMARK(BM_FirstPassOnDeskPicture)->Unit(benchmark::kMillisecond);
 
 void BM_RunRecognitionWithSymbol(benchmark::State& state) {
   RecognizeRaster(state, true);

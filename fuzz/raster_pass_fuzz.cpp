@@ -7,6 +7,7 @@
 #include "recognizer/driver/brightness.h"
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/run_recognition.h"
+#include "recognizer/locate/grey_plane.h"
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/locate/recognition_pass.h"
 
@@ -22,18 +23,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < static_cast<std::size_t>(stride * height); ++i) {
     picture.pixels[i] = pixels[i % pixelBytes];
   }
+  // The driver reads a grey plane of the framed raster; the in-place binarization of a restored
+  // copy that it stands in for must end every pass the same way.
   kelvaro::PDF417 object;
-  object.image = kelvaro::AddWhiteBorder(picture);
-  kelvaro::ImageBuffer pristine{};
-  kelvaro::CopyImageBuffer(object.image, pristine);
-  const std::int32_t t0 = kelvaro::EstimateBrightness(object);
+  std::uint64_t brightestSum = 0;
+  object.image = kelvaro::AddWhiteBorder(picture, brightestSum);
+  object.grey = kelvaro::MakeGreyPlane(object.image);
+  const std::int32_t t0 =
+      kelvaro::MeanBrightness(brightestSum, object.image.width, object.image.height);
+  if (t0 != kelvaro::EstimateBrightness(object)) __builtin_trap();
+  kelvaro::PDF417 inPlace;
   for (std::int32_t attempt = 0; attempt < kelvaro::kRecognitionAttempts; ++attempt) {
-    kelvaro::ReleaseImageBuffer(object.image);
-    kelvaro::CopyImageBuffer(pristine, object.image);
-    kelvaro::SetThreshold(object,
-                          static_cast<std::uint8_t>(kelvaro::AttemptThreshold(t0, attempt)));
-    kelvaro::RecognitionPass(object, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount);
+    const auto threshold = static_cast<std::uint8_t>(kelvaro::AttemptThreshold(t0, attempt));
+    kelvaro::ReleaseImageBuffer(inPlace.image);
+    kelvaro::CopyImageBuffer(object.image, inPlace.image);
+    kelvaro::SetThreshold(object, threshold);
+    kelvaro::SetThreshold(inPlace, threshold);
+    const std::int32_t status =
+        kelvaro::RecognitionPass(object, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount);
+    if (status != kelvaro::RecognitionPass(inPlace, kelvaro::kPassRowStep,
+                                           kelvaro::kPassSampleLineCount) ||
+        (status == 0 && object.cells != inPlace.cells)) {
+      __builtin_trap();
+    }
   }
-  kelvaro::ReleaseImageBuffer(pristine);
   return 0;
 }

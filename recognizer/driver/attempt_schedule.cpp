@@ -1,13 +1,11 @@
-// The threshold schedule: the pristine copy, the starting threshold and up to twenty passes, each
-// on a fresh copy of the framed raster, until one reads codewords that decode.
+// The threshold schedule: up to twenty passes over the framed raster's grey plane at thresholds
+// around its brightness until one reads codewords that decode, then the extended search.
 #include "recognizer/driver/attempt_schedule.h"
 
-#include <cstring>
-
 #include "decoder/decode_codewords.h"
-#include "recognizer/driver/brightness.h"
 #include "recognizer/driver/extended_search.h"
 #include "recognizer/driver/image_buffer.h"
+#include "recognizer/locate/grey_plane.h"
 #include "recognizer/locate/recognition_pass.h"
 
 namespace kelvaro {
@@ -17,28 +15,6 @@ namespace {
 constexpr std::int32_t kThresholdStep = 10;
 constexpr std::int32_t kLowestThreshold = 20;
 constexpr std::int32_t kHighestThreshold = 235;
-
-// Releases the pristine copy on every way out of a schedule.
-struct ReleaseOnExit {
-  ImageBuffer& buffer;
-  ~ReleaseOnExit() { ReleaseImageBuffer(buffer); }
-};
-
-// The pass binarized the working raster in place; it gets the pristine pixels back. Reusing its
-// block when it still has the pristine's shape gives the same pixels as releasing it and copying
-// afresh, without the allocation and the page faults of a new block at every attempt.
-void RestoreImage(const ImageBuffer& pristine, ImageBuffer& image) {
-  if (image.owned == 1 && image.pixels != nullptr && pristine.pixels != nullptr &&
-      image.stride == pristine.stride && image.height == pristine.height &&
-      image.width == pristine.width) {
-    std::memcpy(
-        image.pixels, pristine.pixels,
-        static_cast<std::size_t>(pristine.stride) * static_cast<std::size_t>(pristine.height));
-    return;
-  }
-  ReleaseImageBuffer(image);
-  CopyImageBuffer(pristine, image);
-}
 
 std::array<RealPoint, 4> OuterCorners(const std::array<PixelPoint, 8>& edgePoints) {
   const auto corner = [&](std::size_t i) {
@@ -53,7 +29,7 @@ void KeepDimensions(const PDF417& object, ScheduleResult& result) {
   result.ecLevel = object.ecLevel;
 }
 
-// After the twenty attempts failed: the extended search on the pristine copy.
+// After the twenty attempts failed: the extended search on the untouched framed raster.
 void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHost& host,
                          ScheduleResult& result) {
   DecodedSymbol symbol;
@@ -99,11 +75,8 @@ std::int32_t AttemptThreshold(std::int32_t t0, std::int32_t attempt) {
   return t;
 }
 
-ScheduleResult RunAttemptSchedule(PDF417& object, AttemptHost& host) {
-  ImageBuffer pristine{};
-  ReleaseOnExit releasePristine{pristine};
-  CopyImageBuffer(object.image, pristine);
-  const std::int32_t t0 = EstimateBrightness(object);
+ScheduleResult RunAttemptSchedule(PDF417& object, std::int32_t t0, AttemptHost& host) {
+  object.grey = MakeGreyPlane(object.image);
 
   ScheduleResult result;
   for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
@@ -113,7 +86,6 @@ ScheduleResult RunAttemptSchedule(PDF417& object, AttemptHost& host) {
     }
     host.AppendProgressMark();
     const std::int32_t threshold = AttemptThreshold(t0, attempt);
-    if (attempt > 0) RestoreImage(pristine, object.image);
     SetThreshold(object, static_cast<std::uint8_t>(threshold));
 
     AttemptReport report{attempt, threshold, -1, 0};
@@ -141,9 +113,8 @@ ScheduleResult RunAttemptSchedule(PDF417& object, AttemptHost& host) {
     return result;
   }
   if (!host.ExtendedSearchEnabled()) return result;
-  // The search makes its own copies; the working raster is no longer needed.
-  ReleaseImageBuffer(object.image);
-  RunExtendedAttempts(pristine, t0, host, result);
+  object.grey = GreyPlane{};  // the search makes its own copies of the untouched raster
+  RunExtendedAttempts(object.image, t0, host, result);
   return result;
 }
 

@@ -51,10 +51,11 @@ struct ScheduleResult {
   std::int32_t ecLevel = -1;
 };
 
-// Runs the attempts on the object's `image`, the framed raster, restoring it from a pristine copy
-// before every attempt after the first; when all fail and the host allows it, the extended search
-// follows. The object's contents afterwards are unspecified: what was read is in the result.
-// Memory exhaustion outside a pass propagates as std::bad_alloc.
-ScheduleResult RunAttemptSchedule(PDF417& object, AttemptHost& host);
+// Runs the attempts on the object's `image`, the framed raster, from the starting threshold `t0`
+// (its brightness estimate); when all fail and the host allows it, the extended search follows.
+// Every attempt reads the same grey plane of the raster at its own threshold, so the raster
+// itself is never overwritten. The object's tables afterwards are unspecified: what was read is
+// in the result. Memory exhaustion outside a pass propagates as std::bad_alloc.
+ScheduleResult RunAttemptSchedule(PDF417& object, std::int32_t t0, AttemptHost& host);
 
 }  // namespace kelvaro

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "recognizer/driver/brightness.h"
+
 namespace kelvaro {
 
 namespace {
@@ -59,7 +61,11 @@ bool IsUsablePicture(const PictureView& picture) {
   return picture.height == 1 || stride >= rowBytes;
 }
 
-ImageBuffer FramePicture(const PictureView& picture) {
+namespace {
+
+// Frames `picture` and hands each finished row to `rowDone` (row, width in pixels).
+template <typename RowDone>
+ImageBuffer Frame(const PictureView& picture, RowDone rowDone) {
   const std::int32_t w = picture.width;
   const std::int32_t h = picture.height;
   const std::int32_t framedWidth = w + 2 * kFrameBorder;
@@ -75,6 +81,7 @@ ImageBuffer FramePicture(const PictureView& picture) {
     std::memset(row + rowBytes, 0, stride - rowBytes);  // trailers: deterministic, not pixels
     if (y < kFrameBorder || y >= framedHeight - kFrameBorder) {
       std::memset(row, 255, rowBytes);
+      rowDone(row, static_cast<std::size_t>(framedWidth));
       continue;
     }
     // Framed rows run bottom-up: framed row y holds the picture's row h - 1 - (y - 10) from the
@@ -86,8 +93,22 @@ ImageBuffer FramePicture(const PictureView& picture) {
                  row + 3 * kFrameBorder, w, picture.format);
     }
     std::memset(row + 3 * (kFrameBorder + static_cast<std::size_t>(w)), 255, 3 * kFrameBorder);
+    rowDone(row, static_cast<std::size_t>(framedWidth));
   }
   return ImageBuffer{framed, framedWidth, static_cast<std::int32_t>(framedStride), framedHeight, 1};
+}
+
+}  // namespace
+
+ImageBuffer FramePicture(const PictureView& picture) {
+  return Frame(picture, [](const std::uint8_t*, std::size_t) {});
+}
+
+ImageBuffer FramePicture(const PictureView& picture, std::uint64_t& brightestSum) {
+  brightestSum = 0;
+  return Frame(picture, [&brightestSum](const std::uint8_t* row, std::size_t width) {
+    brightestSum += BrightestChannelSum(row, width);
+  });
 }
 
 }  // namespace kelvaro

@@ -23,4 +23,8 @@ bool IsUsablePicture(const PictureView& picture);
 // std::bad_alloc.
 ImageBuffer FramePicture(const PictureView& picture);
 
+// The same framing, which also sums the largest of the three bytes of every framed pixel, the
+// frame included, while each row is at hand: the brightness estimate's measure.
+ImageBuffer FramePicture(const PictureView& picture, std::uint64_t& brightestSum);
+
 }  // namespace kelvaro

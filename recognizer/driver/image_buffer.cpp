@@ -1,4 +1,5 @@
-// Framing and copying of rasters, and their pixel memory.
+// Framing (with the brightness sum taken on the way) and copying of rasters, and their pixel
+// memory.
 #include "recognizer/driver/image_buffer.h"
 
 #include "recognizer/driver/frame_picture.h"
@@ -18,18 +19,33 @@ void ReleaseImageBuffer(ImageBuffer& buffer) {
   buffer = ImageBuffer{};
 }
 
-ImageBuffer AddWhiteBorder(ImageBuffer source) {
+namespace {
+
+template <typename Framing>
+ImageBuffer FrameAndRelease(ImageBuffer source, Framing framing) {
   const PictureView view{source.pixels, source.width, source.height, source.stride,
                          PixelFormat::kBgrBottomUp};
   ImageBuffer framed;
   try {
-    framed = FramePicture(view);
+    framed = framing(view);
   } catch (...) {
     delete[] source.pixels;
     throw;
   }
   delete[] source.pixels;
   return framed;
+}
+
+}  // namespace
+
+ImageBuffer AddWhiteBorder(ImageBuffer source) {
+  return FrameAndRelease(source, [](const PictureView& view) { return FramePicture(view); });
+}
+
+ImageBuffer AddWhiteBorder(ImageBuffer source, std::uint64_t& brightestSum) {
+  return FrameAndRelease(source, [&brightestSum](const PictureView& view) {
+    return FramePicture(view, brightestSum);
+  });
 }
 
 std::int32_t CopyImageBuffer(ImageBuffer source, ImageBuffer& destination) {

@@ -30,6 +30,10 @@ void ReleaseImageBuffer(ImageBuffer& buffer);
 // so the caller hands over a raster it owns. The result owns its pixels.
 ImageBuffer AddWhiteBorder(ImageBuffer source);
 
+// The same framing, which also sums the largest of the three bytes of every framed pixel, the
+// frame included, while each row is at hand: the brightness estimate's measure.
+ImageBuffer AddWhiteBorder(ImageBuffer source, std::uint64_t& brightestSum);
+
 // Copies `source` into a new block owned by `destination`: 0 on success; 1 when the source owns
 // nothing, 2 when a dimension is below 1, 3 when it has no pixels (destination untouched). The
 // destination's previous memory is not released here.

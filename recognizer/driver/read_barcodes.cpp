@@ -6,6 +6,7 @@
 
 #include "kelvaro/kelvaro.h"
 #include "recognizer/driver/attempt_schedule.h"
+#include "recognizer/driver/brightness.h"
 #include "recognizer/driver/frame_picture.h"
 #include "recognizer/driver/symbol_result.h"
 #include "recognizer/locate/pdf417.h"
@@ -60,10 +61,12 @@ std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptio
     return {result};
   }
   auto object = std::make_unique<PDF417>();
-  object->image = FramePicture(picture);
+  std::uint64_t brightestSum = 0;
+  object->image = FramePicture(picture, brightestSum);
   if (options.onPictureCopied) options.onPictureCopied();
   OptionsHost host(options);
-  const ScheduleResult read = RunAttemptSchedule(*object, host);
+  const ScheduleResult read = RunAttemptSchedule(
+      *object, MeanBrightness(brightestSum, object->image.width, object->image.height), host);
   if (read.outcome == ScheduleOutcome::kCancelled) {
     result.status = ReadStatus::kCancelled;
     return {result};

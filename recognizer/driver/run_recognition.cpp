@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "recognizer/driver/brightness.h"
 #include "recognizer/driver/frame_picture.h"
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/locate/pdf417.h"
@@ -27,9 +28,11 @@ std::int32_t RunRecognition(RecognitionPlatform& platform) {
     ReleaseImageBuffer(exported);
     throw;
   }
-  object->image = AddWhiteBorder(exported);
+  std::uint64_t brightestSum = 0;
+  object->image = AddWhiteBorder(exported, brightestSum);
 
-  const ScheduleResult result = RunAttemptSchedule(*object, platform);
+  const ScheduleResult result = RunAttemptSchedule(
+      *object, MeanBrightness(brightestSum, object->image.width, object->image.height), platform);
   if (result.outcome != ScheduleOutcome::kRead) return kNotRecognized;
   platform.AppendResultLine(result.symbol.resultText);
   platform.ReceivePayload(result.symbol.payload);

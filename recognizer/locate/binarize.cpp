@@ -1,13 +1,12 @@
-// Exact grey values in 64-bit fixed point, and the in-place threshold sweep with its vector path.
+// Exact grey values in 64-bit fixed point: the in-place threshold sweep and the grey rows, each
+// with its vector path.
 #include "recognizer/locate/binarize.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "recognizer/driver/channel_vectors.h"
 
 namespace kelvaro {
 
@@ -87,21 +86,11 @@ void BinarizeRowScalar(std::uint8_t* row, std::size_t first, std::size_t width,
   }
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#ifdef KELVARO_CHANNEL_VECTORS
 #define KELVARO_BINARIZE_AVX2 1
 
-using ByteMask = std::array<std::uint8_t, 16>;
-constexpr std::uint8_t kZeroLane = 0x80;
-
-// Gathers channel `channel` of 16 pixels from the 16-byte chunk `chunk` of their 48 bytes.
-constexpr ByteMask ChannelMask(std::size_t channel, std::size_t chunk) {
-  ByteMask mask{};
-  for (std::size_t pixel = 0; pixel < 16; ++pixel) {
-    const std::size_t source = 3 * pixel + channel;
-    mask[pixel] = source / 16 == chunk ? static_cast<std::uint8_t>(source % 16) : kZeroLane;
-  }
-  return mask;
-}
+using avx2::BothLanes;
+using avx2::ByteMask;
 
 // Spreads 16 per-pixel bytes over the three channel bytes of output chunk `chunk`.
 constexpr ByteMask SpreadMask(std::size_t chunk) {
@@ -110,17 +99,7 @@ constexpr ByteMask SpreadMask(std::size_t chunk) {
   return mask;
 }
 
-constexpr std::array<std::array<ByteMask, 3>, 3> kChannelMasks{{
-    {ChannelMask(0, 0), ChannelMask(0, 1), ChannelMask(0, 2)},
-    {ChannelMask(1, 0), ChannelMask(1, 1), ChannelMask(1, 2)},
-    {ChannelMask(2, 0), ChannelMask(2, 1), ChannelMask(2, 2)},
-}};
 constexpr std::array<ByteMask, 3> kSpreadMasks{SpreadMask(0), SpreadMask(1), SpreadMask(2)};
-
-__attribute__((target("avx2"))) __m256i BothLanes(const ByteMask& mask) {
-  return _mm256_broadcastsi128_si256(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask.data())));
-}
 
 // Pairs of 16-bit factors for _mm256_madd_epi16: (blue, green) and (red, 0).
 __attribute__((target("avx2"))) __m256i FactorPair(std::int64_t a, std::int64_t b) {
@@ -129,67 +108,98 @@ __attribute__((target("avx2"))) __m256i FactorPair(std::int64_t a, std::int64_t 
                                 static_cast<std::uint16_t>(a)));
 }
 
-// 32 pixels a step, 16 in each 128-bit lane; returns how many pixels it converted.
+// The gather and spread masks in both 128-bit lanes, and the factor pairs of the exact key.
+struct Avx2Constants {
+  avx2::ChannelGather gather;
+  __m256i spread[3];
+  __m256i nBlueGreen, nRed, dBlueGreen, dRed;
+};
+
+__attribute__((target("avx2"))) Avx2Constants MakeAvx2Constants() {
+  Avx2Constants k;
+  k.gather = avx2::MakeChannelGather();
+  for (std::size_t q = 0; q < 3; ++q) k.spread[q] = BothLanes(kSpreadMasks[q]);
+  k.nBlueGreen = FactorPair(2 * kBlueThousandths, 2 * kGreenThousandths);
+  k.nRed = FactorPair(2 * kRedThousandths, 0);
+  k.dBlueGreen = FactorPair(kBlueRemainder, kGreenRemainder);
+  k.dRed = FactorPair(kRedRemainder, 0);
+  return k;
+}
+
+// The key 2n + [d ≥ 0] - 1 of each pixel, in 32 bits: key[i] holds pixels 4i to 4i + 3 of each
+// lane. The exact sum reaches the integer T exactly when the key is at least 2000·T.
+__attribute__((target("avx2"))) inline void ExactKeys(const __m256i channel[3],
+                                                      const Avx2Constants& k, __m256i key[4]) {
+  const __m256i zero = _mm256_setzero_si256();
+  for (std::size_t half = 0; half < 2; ++half) {
+    const __m256i blue =
+        half == 0 ? _mm256_unpacklo_epi8(channel[0], zero) : _mm256_unpackhi_epi8(channel[0], zero);
+    const __m256i green =
+        half == 0 ? _mm256_unpacklo_epi8(channel[1], zero) : _mm256_unpackhi_epi8(channel[1], zero);
+    const __m256i red =
+        half == 0 ? _mm256_unpacklo_epi8(channel[2], zero) : _mm256_unpackhi_epi8(channel[2], zero);
+    for (std::size_t quarter = 0; quarter < 2; ++quarter) {
+      const __m256i blueGreen =
+          quarter == 0 ? _mm256_unpacklo_epi16(blue, green) : _mm256_unpackhi_epi16(blue, green);
+      const __m256i redZero =
+          quarter == 0 ? _mm256_unpacklo_epi16(red, zero) : _mm256_unpackhi_epi16(red, zero);
+      const __m256i twiceN = _mm256_add_epi32(_mm256_madd_epi16(blueGreen, k.nBlueGreen),
+                                              _mm256_madd_epi16(redZero, k.nRed));
+      const __m256i d = _mm256_add_epi32(_mm256_madd_epi16(blueGreen, k.dBlueGreen),
+                                         _mm256_madd_epi16(redZero, k.dRed));
+      // 2n + [d ≥ 0] - 1 = 2n + (d >> 31).
+      key[2 * half + quarter] = _mm256_add_epi32(twiceN, _mm256_srai_epi32(d, 31));
+    }
+  }
+}
+
+// 32 pixels a step; returns how many pixels it converted.
 __attribute__((target("avx2"))) std::size_t BinarizeRowAvx2(std::uint8_t* row, std::size_t width,
                                                             std::int32_t keyAbove) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i nBlueGreen = FactorPair(2 * kBlueThousandths, 2 * kGreenThousandths);
-  const __m256i nRed = FactorPair(2 * kRedThousandths, 0);
-  const __m256i dBlueGreen = FactorPair(kBlueRemainder, kGreenRemainder);
-  const __m256i dRed = FactorPair(kRedRemainder, 0);
+  const Avx2Constants k = MakeAvx2Constants();
   const __m256i limit = _mm256_set1_epi32(keyAbove - 1);
-  __m256i gather[3][3];
-  for (std::size_t c = 0; c < 3; ++c) {
-    for (std::size_t q = 0; q < 3; ++q) gather[c][q] = BothLanes(kChannelMasks[c][q]);
-  }
-  __m256i spread[3];
-  for (std::size_t q = 0; q < 3; ++q) spread[q] = BothLanes(kSpreadMasks[q]);
-
   std::size_t x = 0;
   for (; x + 32 <= width; x += 32) {
     std::uint8_t* p = row + 3 * x;
-    __m256i chunk[3];
-    for (std::size_t q = 0; q < 3; ++q) {
-      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * q));
-      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48 + 16 * q));
-      chunk[q] = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-    }
     __m256i channel[3];
-    for (std::size_t c = 0; c < 3; ++c) {
-      channel[c] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(chunk[0], gather[c][0]),
-                                                   _mm256_shuffle_epi8(chunk[1], gather[c][1])),
-                                   _mm256_shuffle_epi8(chunk[2], gather[c][2]));
-    }
+    avx2::LoadChannels(p, k.gather, channel);
+    __m256i key[4];
+    ExactKeys(channel, k, key);
     __m256i light[4];
-    for (std::size_t half = 0; half < 2; ++half) {
-      const __m256i blue = half == 0 ? _mm256_unpacklo_epi8(channel[0], zero)
-                                     : _mm256_unpackhi_epi8(channel[0], zero);
-      const __m256i green = half == 0 ? _mm256_unpacklo_epi8(channel[1], zero)
-                                      : _mm256_unpackhi_epi8(channel[1], zero);
-      const __m256i red = half == 0 ? _mm256_unpacklo_epi8(channel[2], zero)
-                                    : _mm256_unpackhi_epi8(channel[2], zero);
-      for (std::size_t quarter = 0; quarter < 2; ++quarter) {
-        const __m256i blueGreen =
-            quarter == 0 ? _mm256_unpacklo_epi16(blue, green) : _mm256_unpackhi_epi16(blue, green);
-        const __m256i redZero =
-            quarter == 0 ? _mm256_unpacklo_epi16(red, zero) : _mm256_unpackhi_epi16(red, zero);
-        const __m256i twiceN = _mm256_add_epi32(_mm256_madd_epi16(blueGreen, nBlueGreen),
-                                                _mm256_madd_epi16(redZero, nRed));
-        const __m256i d = _mm256_add_epi32(_mm256_madd_epi16(blueGreen, dBlueGreen),
-                                           _mm256_madd_epi16(redZero, dRed));
-        // 2n + [d ≥ 0] - 1 = 2n + (d >> 31), compared against the threshold key.
-        const __m256i key = _mm256_add_epi32(twiceN, _mm256_srai_epi32(d, 31));
-        light[2 * half + quarter] = _mm256_cmpgt_epi32(key, limit);
-      }
-    }
+    for (std::size_t i = 0; i < 4; ++i) light[i] = _mm256_cmpgt_epi32(key[i], limit);
     const __m256i mask = _mm256_packs_epi16(_mm256_packs_epi32(light[0], light[1]),
                                             _mm256_packs_epi32(light[2], light[3]));
     for (std::size_t q = 0; q < 3; ++q) {
-      const __m256i out = _mm256_shuffle_epi8(mask, spread[q]);
+      const __m256i out = _mm256_shuffle_epi8(mask, k.spread[q]);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * q), _mm256_castsi256_si128(out));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 48 + 16 * q),
                        _mm256_extracti128_si256(out, 1));
     }
+  }
+  return x;
+}
+
+// The grey value of 32 pixels a step; returns how many pixels it did.
+__attribute__((target("avx2"))) std::size_t GreyRowAvx2(const std::uint8_t* row, std::size_t width,
+                                                        std::uint8_t* grey) {
+  const Avx2Constants k = MakeAvx2Constants();
+  // key / 2000 = (key >> 4) / 125, and for key >> 4 below 2^15 the quotient by 125 is exactly
+  // (v · 33555) >> 22: the error 33555 · 125 - 2^22 = 71 stays below 2^22 / 2^15.
+  const __m256i reciprocal = _mm256_set1_epi32(33555);
+  std::size_t x = 0;
+  for (; x + 32 <= width; x += 32) {
+    __m256i channel[3];
+    avx2::LoadChannels(row + 3 * x, k.gather, channel);
+    __m256i key[4];
+    ExactKeys(channel, k, key);
+    __m256i value[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      value[i] =
+          _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(key[i], 4), reciprocal), 22);
+    }
+    const __m256i values = _mm256_packus_epi16(_mm256_packs_epi32(value[0], value[1]),
+                                               _mm256_packs_epi32(value[2], value[3]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(grey + x), values);
   }
   return x;
 }
@@ -202,6 +212,8 @@ std::int32_t GreyValue(std::uint8_t blue, std::uint8_t green, std::uint8_t red) 
 }
 
 void Binarize(PDF417& object) {
+  // A grey plane is thresholded by its readers; the raster stays as it is.
+  if (object.grey.values != nullptr) return;
   const ImageBuffer& image = object.image;
   if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) return;
   // g > threshold  ⇔  exact sum ≥ threshold + 1; no grey value reaches 255, so 255 keeps all dark.
@@ -220,6 +232,17 @@ void Binarize(PDF417& object) {
     if (useAvx2) done = BinarizeRowAvx2(row, width, 2000 * bound);
 #endif
     BinarizeRowScalar(row, done, width, lightFrom, anyLight);
+  }
+}
+
+void GreyRow(const std::uint8_t* row, std::size_t width, std::uint8_t* grey) {
+  std::size_t x = 0;
+#ifdef KELVARO_BINARIZE_AVX2
+  if (__builtin_cpu_supports("avx2")) x = GreyRowAvx2(row, width, grey);
+#endif
+  for (; x < width; ++x) {
+    const std::uint8_t* p = row + 3 * x;
+    grey[x] = static_cast<std::uint8_t>(GreyValue(p[0], p[1], p[2]));
   }
 }
 

@@ -2,6 +2,7 @@
 // with the exact grey value it compares.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "recognizer/locate/pdf417.h"
@@ -13,7 +14,11 @@ namespace kelvaro {
 std::int32_t GreyValue(std::uint8_t blue, std::uint8_t green, std::uint8_t red);
 
 // Every pixel of `image` becomes 255,255,255 when its grey value exceeds `threshold`, else 0,0,0.
-// Row trailers are left alone.
+// Row trailers are left alone. An object with a grey plane keeps its raster: the plane's readers
+// compare at `threshold` themselves.
 void Binarize(PDF417& object);
+
+// The grey values of the `width` pixels of `row` into `grey`, one byte a pixel.
+void GreyRow(const std::uint8_t* row, std::size_t width, std::uint8_t* grey);
 
 }  // namespace kelvaro

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "recognizer/locate/float_conversion.h"
-
 namespace kelvaro {
 
 namespace {
@@ -96,19 +94,6 @@ std::int32_t IntersectLines(const Line& l, const Line& p, double& x, double& y) 
     x = mL * y + cL;
   }
   return 0;
-}
-
-std::int32_t RoundToNearest(double v) {
-  const std::int32_t n = TruncateToInt32(v);
-  const double whole = n;
-  // Wrapping steps: the truncation already keeps only the low 32 bits of huge values.
-  if (v > 0.0 && v > whole + 0.5) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) + 1u);
-  }
-  if (v < 0.0 && v < whole - 0.5) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) - 1u);
-  }
-  return n;
 }
 
 double AbsoluteValue(double v) {

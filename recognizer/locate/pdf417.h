@@ -8,6 +8,7 @@
 #include <span>
 
 #include "recognizer/driver/image_buffer.h"
+#include "recognizer/locate/grey_plane.h"
 
 namespace kelvaro {
 
@@ -66,6 +67,8 @@ class PDF417 {
   std::int32_t columnCount = 0;
   std::int32_t ecLevel = -1;
   ImageBuffer image{};
+  // When it holds values, the pass reads these at `threshold` and leaves `image` as it is.
+  GreyPlane grey;
 
   std::span<std::uint8_t, kCodewordSamplesSize> Samples() {
     return std::span<std::uint8_t, kCodewordSamplesSize>(codewordSamples.get(),

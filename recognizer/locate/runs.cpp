@@ -1,17 +1,14 @@
 // Appending pixels to the run table and reading whole rows into it.
 #include "recognizer/locate/runs.h"
 
-#include <cstddef>
-
 namespace kelvaro {
 
 std::int32_t AppendRunPixel(PDF417& object, std::int32_t index, std::int32_t x, std::int32_t y) {
-  const ImageBuffer& image = object.image;
+  const RunSource source = RunSourceOf(object);
   if (x < 0 || y < 0) return kRunPixelNegative;
-  if (y >= image.height || x >= image.width) return kRunPixelBeyond;
-  const std::uint8_t pixel = image.pixels[static_cast<std::ptrdiff_t>(y) * image.stride +
-                                          static_cast<std::ptrdiff_t>(x) * 3];
-  const std::uint8_t dark = pixel == 255 ? 0 : 1;
+  if (y >= source.height || x >= source.width) return kRunPixelBeyond;
+  const std::uint8_t dark =
+      source.grey != nullptr ? source.DarkAt<true>(x, y) : source.DarkAt<false>(x, y);
   if (index == 0) {
     object.runLengths[0] = 1;
     object.runDark[0] = dark;
@@ -35,33 +32,36 @@ std::int32_t AppendRunPixel(PDF417& object, std::int32_t index, std::int32_t x, 
   return object.runCount >= kMaxRuns ? kRunTableFull : kRunPixelAdded;
 }
 
+namespace {
+
+template <bool kGrey>
+void ScanSourceRow(PDF417& object, const RunSource& source, std::int32_t y) {
+  constexpr std::ptrdiff_t kStep = kGrey ? 1 : 3;
+  const std::uint8_t* p = source.Row<kGrey>(y);
+  const std::uint8_t* const end = p + static_cast<std::ptrdiff_t>(source.width) * kStep;
+  const std::uint8_t lightAbove = source.lightAbove;
+  const auto dark = [lightAbove](const std::uint8_t* pixel) -> std::uint8_t {
+    return *pixel > lightAbove ? 0 : 1;
+  };
+  RunTableBuilder runs(object, dark(p));
+  for (p += kStep; p != end && runs.Add(dark(p)); p += kStep) {
+  }
+  runs.Finish();
+}
+
+}  // namespace
+
 // The same runs as AppendRunPixel for x = 0, 1, … would give, walked directly along the row's
 // bytes: every scan row of every pass goes through here.
 void ScanRowRuns(PDF417& object, std::int32_t y) {
   object.runCount = 0;
-  const ImageBuffer& image = object.image;
-  if (y < 0 || y >= image.height || image.width <= 0) return;
-  const std::uint8_t* p = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
-  const std::uint8_t* const end = p + static_cast<std::ptrdiff_t>(image.width) * 3;
-  std::size_t count = 0;
-  std::uint8_t dark = *p == 255 ? 0 : 1;
-  std::int32_t length = 0;
-  for (; p != end; p += 3) {
-    const std::uint8_t pixel = *p == 255 ? 0 : 1;
-    if (pixel == dark) {
-      ++length;
-      continue;
-    }
-    object.runDark[count] = dark;
-    object.runLengths[count] = length;
-    ++count;
-    dark = pixel;
-    length = 1;
-    if (count + 1 == kMaxRuns) break;  // this new run is the table's last
+  const RunSource source = RunSourceOf(object);
+  if (y < 0 || y >= source.height || source.width <= 0) return;
+  if (source.grey != nullptr) {
+    ScanSourceRow<true>(object, source, y);
+  } else {
+    ScanSourceRow<false>(object, source, y);
   }
-  object.runDark[count] = dark;
-  object.runLengths[count] = length;
-  object.runCount = static_cast<std::int32_t>(count + 1);
 }
 
 }  // namespace kelvaro

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "recognizer/driver/image_buffer.h"
 
@@ -52,6 +55,57 @@ TEST(EstimateBrightness, SumDoesNotOverflowOnLargeRasters) {
   PDF417 object;
   object.image = Filled(3000, 3000, 255, 255, 255);
   EXPECT_EQ(EstimateBrightness(object), 255);
+}
+
+// The vector sums against the plain maximum, over every tail length and each channel winning.
+TEST(BrightestChannelSum, AgreesWithTheLargestByteOfEachPixel) {
+  std::mt19937 random(31);
+  std::vector<std::uint8_t> row(3 * 300);
+  for (std::size_t width = 0; width <= 300; ++width) {
+    for (std::uint8_t& byte : row) byte = static_cast<std::uint8_t>(random());
+    std::uint64_t expected = 0;
+    for (std::size_t x = 0; x < width; ++x) {
+      expected += std::max({row[3 * x], row[3 * x + 1], row[3 * x + 2]});
+    }
+    EXPECT_EQ(BrightestChannelSum(row.data(), width), expected) << "width " << width;
+  }
+}
+
+// Framing with the sum gives the same raster, and the sum the estimate of the framed raster.
+TEST(AddWhiteBorder, SumTakenWhileFramingGivesTheEstimate) {
+  std::mt19937 random(8);
+  for (const std::int32_t width : {1, 5, 31, 64, 333}) {
+    const std::int32_t height = 7;
+    const auto fill = [&random](ImageBuffer image) {
+      for (std::int32_t i = 0; i < image.stride * image.height; ++i) {
+        image.pixels[i] = static_cast<std::uint8_t>(random() % 256);
+      }
+      return image;
+    };
+    ImageBuffer source = fill(Filled(width, height, 0, 0, 0));
+    ImageBuffer copy{};
+    ASSERT_EQ(CopyImageBuffer(source, copy), 0);
+    std::uint64_t sum = 0;
+    PDF417 measured;
+    measured.image = AddWhiteBorder(source, sum);
+    const ImageBuffer plain = AddWhiteBorder(copy);
+    EXPECT_EQ(std::memcmp(measured.image.pixels, plain.pixels,
+                          static_cast<std::size_t>(plain.stride * plain.height)),
+              0)
+        << width;
+    std::uint64_t expected = 0;
+    for (std::int32_t y = 0; y < plain.height; ++y) {
+      for (std::int32_t x = 0; x < plain.width; ++x) {
+        const std::uint8_t* p = plain.pixels + y * plain.stride + 3 * x;
+        expected += std::max({p[0], p[1], p[2]});
+      }
+    }
+    EXPECT_EQ(sum, expected) << width;
+    EXPECT_EQ(MeanBrightness(sum, measured.image.width, measured.image.height),
+              EstimateBrightness(measured))
+        << width;
+    delete[] plain.pixels;
+  }
 }
 
 }  // namespace

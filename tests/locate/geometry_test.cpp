@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace kelvaro {
 namespace {
@@ -136,6 +139,53 @@ TEST(RoundToNearest, HalvesGoTowardZero) {
        }) {
     EXPECT_EQ(RoundToNearest(c.v), c.expected) << c.v;
   }
+}
+
+// The conversion and the rounding as the rules read, branch for branch, against the inline
+// versions the segment walks use, over values of every magnitude and the specials.
+std::int32_t LiteralTruncate(double v) {
+  if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) return 0;
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))));
+}
+
+std::int32_t LiteralRound(double v) {
+  const std::int32_t n = LiteralTruncate(v);
+  if (v > 0 && v > n + 0.5) return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) + 1u);
+  if (v < 0 && v < n - 0.5) return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) - 1u);
+  return n;
+}
+
+TEST(RoundToNearest, AgreesWithTheLiteralRuleEverywhere) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::denorm_min(),
+                                -9223372036854775808.0,
+                                9223372036854775808.0,
+                                2147483647.5,
+                                -2147483648.5,
+                                4294967296.5,
+                                -4294967296.5};
+  std::mt19937_64 random(1729);
+  for (std::int32_t i = 0; i < 200000; ++i) {
+    // Every bit pattern: all magnitudes, subnormals, NaNs.
+    values.push_back(std::bit_cast<double>(static_cast<std::uint64_t>(random())));
+    // Halves and their neighbours within the int32 range and around its ends.
+    const double half =
+        static_cast<double>(static_cast<std::int64_t>(random() % (1ull << 34)) - (1ll << 33)) + 0.5;
+    values.insert(values.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300),
+                                 -half, static_cast<double>(random() % 4000) / 8 - 250});
+  }
+  std::int64_t mismatches = 0;
+  for (const double v : values) {
+    if (TruncateToInt32(v) != LiteralTruncate(v) || RoundToNearest(v) != LiteralRound(v)) {
+      if (++mismatches < 5) ADD_FAILURE() << std::hexfloat << v;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(AbsoluteValue, DropsTheSign) {

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <utility>
 #include <vector>
 
+#include "recognizer/locate/float_conversion.h"
+#include "recognizer/locate/runs.h"
 #include "tests/locate/locate_fixtures.h"
 
 namespace kelvaro {
@@ -145,6 +148,105 @@ TEST(SampleSegmentRuns, StopsWhenTheRunTableIsFull) {
   SampleSegmentRuns(object, 1.0, 1.0, 1399.0, 1.0, {1, 0, 1});
   EXPECT_EQ(object.runCount, kMaxRuns);
   EXPECT_EQ(object.runLengths[kMaxRuns - 1], 1);
+}
+
+// The walk written out step by step, each pixel through AppendRunPixel: the specialised walk
+// must sample exactly these pixels, in this order, into exactly these runs.
+std::vector<std::pair<std::int32_t, std::uint8_t>> AppendedAlongSegment(PDF417& object, double xs,
+                                                                        double ys, double xe,
+                                                                        double ye, const Line& w) {
+  const bool xMajor = w.orientation == 1;
+  const double start = xMajor ? xs : ys;
+  const double end = xMajor ? xe : ye;
+  const double s = end >= start ? 1.0 : -1.0;
+  const auto toPixel = [xMajor](double v) {
+    return xMajor ? RoundToNearest(v) : TruncateToInt32(v);
+  };
+  object.runCount = 0;
+  for (std::int32_t g = -1; g < 100000; ++g) {
+    const std::int32_t major = toPixel(start + s * g);
+    if (major == toPixel(end + s)) break;
+    const std::int32_t minor = RoundToNearest(w.slope * major + w.intercept);
+    const std::int32_t x = xMajor ? major : minor;
+    const std::int32_t y = xMajor ? minor : major;
+    if (AppendRunPixel(object, g + 1, x, y) >= kRunTableFull) break;
+  }
+  return testing::Runs(object);
+}
+
+TEST(SampleSegmentRuns, AgreesWithAppendingEveryPixel) {
+  std::mt19937 random(4172);
+  // Quarters hit the exact halves that rounding treats specially; others lie a hair from a
+  // half or a whole, where one addition's error decides, or anywhere, or far out.
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double hairs[] = {0.0, 1e-15, 0x1p-40, 0x1p-21, 0x1p-19, 1e-4};
+  std::int32_t draw = 0;
+  const auto coordinate = [&](std::int32_t limit) {
+    const double whole = static_cast<double>(static_cast<std::int32_t>(
+                             random() % static_cast<std::uint32_t>(limit + 40))) -
+                         20;
+    const double hair = hairs[random() % 6] * (random() % 2 == 0 ? 1 : -1);
+    switch (draw++ % 5) {
+      case 0:
+        return whole + static_cast<double>(random() % 4) / 4;
+      case 1:
+        return whole + 0.5 + hair;
+      case 2:
+        return whole + hair;
+      case 3:
+        return whole + unit(random);
+      default:
+        // Beyond 2^31 the conversion wraps, and 2^32 + x wraps back onto the raster.
+        switch (random() % 8) {
+          case 0:
+            return 0x1p30 + whole + unit(random);
+          case 1:
+            return 0x1p32 + whole + unit(random);
+          case 2:
+            return -0x1p32 + whole + static_cast<double>(random() % 4) / 4;
+          default:
+            return whole / 7;
+        }
+    }
+  };
+  struct Picture {
+    const char* name;
+    Raster raster;
+  };
+  const std::vector<Picture> pictures{
+      {"noise",
+       testing::TwoToneRaster(300, 200, [&random](auto, auto) { return random() % 3 == 0; })},
+      {"stripes",
+       testing::TwoToneRaster(300, 200, [](auto x, auto y) { return (x / 3 + y / 5) % 2; })},
+      // Alternating pixels fill the run table before either edge of the raster is reached.
+      {"wide", testing::TwoToneRaster(3000, 3, [](auto x, auto) { return x % 2 == 1; })},
+      {"tall", testing::TwoToneRaster(3, 3000, [](auto, auto y) { return y % 2 == 1; })},
+  };
+  for (const Picture& picture : pictures) {
+    PDF417 object;
+    testing::PlaceRaster(object, picture.raster);
+    std::int32_t mismatches = 0;
+    for (std::int32_t i = 0; i < 2000; ++i) {
+      const double xs = coordinate(picture.raster.width);
+      const double ys = coordinate(picture.raster.height);
+      const double xe = coordinate(picture.raster.width);
+      const double ye = coordinate(picture.raster.height);
+      // Mostly the carrying line as the callers build it; some with steep or odd lines too.
+      Line w = xs == xe && ys == ye ? Line{1, 0.0, ys} : LineThroughPoints(xs, ys, xe, ye);
+      if (i % 5 == 0)
+        w = Line{1 + static_cast<std::int32_t>(i % 2), coordinate(8) / 2, coordinate(50)};
+      const auto expected = AppendedAlongSegment(object, xs, ys, xe, ye, w);
+      object.runCount = 7;
+      SampleSegmentRuns(object, xs, ys, xe, ye, w);
+      if (testing::Runs(object) != expected) {
+        ++mismatches;
+        ADD_FAILURE() << picture.name << ": (" << xs << ", " << ys << ") to (" << xe << ", " << ye
+                      << ") along {" << w.orientation << ", " << w.slope << ", " << w.intercept
+                      << "}";
+      }
+      if (mismatches > 5) return;
+    }
+  }
 }
 
 }  // namespace
