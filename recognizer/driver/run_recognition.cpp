@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "decoder/decode_codewords.h"
 #include "recognizer/driver/brightness.h"
@@ -109,7 +110,11 @@ std::int32_t RunRecognition(RecognitionPlatform& platform) {
   hooks.report = [&platform](const ExtendedAttemptReport& r) { platform.ReportExtendedAttempt(r); };
   hooks.progress = [&platform] { platform.AppendProgressMark(); };
   hooks.cancelled = [&platform] { return platform.RecognitionCancelled(); };
-  if (!RunExtendedSearch(pristine, t0, hooks).recognized) return kNotRecognized;
+  try {
+    if (!RunExtendedSearch(pristine, t0, hooks).recognized) return kNotRecognized;
+  } catch (const std::bad_alloc&) {
+    return kNotRecognized;  // the search's copies are optional; the twenty attempts have run
+  }
   return Recognized(platform, resultText);
 }
 

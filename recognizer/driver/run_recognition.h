@@ -27,7 +27,9 @@ enum RecognitionResult : std::int32_t {
 std::int32_t AttemptThreshold(std::int32_t t0, std::int32_t attempt);
 
 // -2: the picture has no pixels; 0: no attempt decoded; 1: the legend line and the decoded text
-// were appended to the result box. Memory exhaustion outside a pass propagates as std::bad_alloc.
+// were appended to the result box. When all twenty attempts fail and the platform allows it, the
+// extended search follows. Memory exhaustion outside a pass and outside the extended search
+// propagates as std::bad_alloc; within the search it ends the search without a result.
 std::int32_t RunRecognition(RecognitionPlatform& platform);
 
 }  // namespace kelvaro
