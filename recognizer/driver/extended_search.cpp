@@ -92,21 +92,6 @@ std::int32_t SplittingThreshold(const ImageBuffer& raster) {
   return (first + last) / 2;
 }
 
-// Many more passes than the twenty give a wrong correction more chances. An extended read keeps
-// its decoding only when a word beyond repair would land within its corrections of some other
-// codeword by chance (about C(n, e) · 929^e / 929^(2^(level+1))) less than once in 10^7.
-bool CorrectionTrusted(const PDF417& object, std::int32_t corrections) {
-  if (corrections <= 0) return true;
-  if (object.ecLevel < 0 || object.ecLevel > 8) return false;
-  const double n = static_cast<double>(object.rowCount) * object.columnCount;
-  const double e = corrections;
-  if (e > n) return false;
-  const double checks = static_cast<double>(2 << object.ecLevel);
-  const double logChance = std::lgamma(n + 1) - std::lgamma(e + 1) - std::lgamma(n - e + 1) +
-                           (e - checks) * std::log(929.0);
-  return logChance < kLogTrustedChance;
-}
-
 // Every `step`-th scan line of `binary` turned by `turn`, one line a row: the rows a pass on the
 // turned copy would scan at that step, without turning the whole raster.
 ImageBuffer ScanLines(const ImageBuffer& binary, std::int32_t turn, std::int32_t step) {
@@ -402,7 +387,8 @@ class Search {
     }
     if (report.passStatus == 0 && hooks_.decode) {
       report.decodeResult = hooks_.decode(*object_);
-      if (!CorrectionTrusted(*object_, report.decodeResult)) {
+      if (!ExtendedCorrectionTrusted(object_->rowCount * object_->columnCount, object_->ecLevel,
+                                     report.decodeResult)) {
         report.decodeResult = kBeyondMargin;
       }
     }
@@ -432,6 +418,18 @@ class Search {
 };
 
 }  // namespace
+
+bool ExtendedCorrectionTrusted(std::int32_t codewords, std::int32_t ecLevel,
+                               std::int32_t corrections) {
+  if (corrections <= 0) return true;
+  if (ecLevel < 0 || ecLevel > 8 || corrections > codewords) return false;
+  const double n = codewords;
+  const double e = corrections;
+  const double checks = static_cast<double>(2 << ecLevel);
+  const double logChance = std::lgamma(n + 1) - std::lgamma(e + 1) - std::lgamma(n - e + 1) +
+                           (e - checks) * std::log(929.0);
+  return logChance < kLogTrustedChance;
+}
 
 ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
                                   ExtendedHooks& hooks) {
