@@ -1,5 +1,5 @@
-// The extended attempts in order: per orientation that shows start or stop patterns, passes at a
-// finer row step on the plain, the locally thresholded and the enlarged copy.
+// The extended attempts in order: a probe ranks the turns by stacked start and stop patterns, then
+// per turn passes on the plain, locally thresholded, resampled-upright and enlarged copies.
 #include "recognizer/driver/extended_search.h"
 
 #include <algorithm>
