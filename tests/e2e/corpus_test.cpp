@@ -50,8 +50,8 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
 
 // Reads per category today, with the extended search; a change that reads fewer fails.
 const std::map<std::string, int> kFloors = {
-    {"clean", 31},       {"blur", 12},  {"jpeg", 14},   {"lighting", 13}, {"noise", 11},
-    {"perspective", 12}, {"photo", 11}, {"rotate", 14}, {"scale", 12},    {"turned", 11},
+    {"clean", 31},       {"blur", 12},  {"jpeg", 14},   {"lighting", 13}, {"noise", 12},
+    {"perspective", 13}, {"photo", 11}, {"rotate", 14}, {"scale", 12},    {"turned", 12},
 };
 
 TEST(Corpus, EveryPictureIsReadExactlyOrRefusedAndNoCategoryFallsBelowItsFloor) {
