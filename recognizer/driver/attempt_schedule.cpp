@@ -2,6 +2,8 @@
 // around its brightness until one reads codewords that decode, then the extended search.
 #include "recognizer/driver/attempt_schedule.h"
 
+#include <new>
+
 #include "decoder/decode_codewords.h"
 #include "recognizer/driver/extended_search.h"
 #include "recognizer/driver/image_buffer.h"
@@ -44,7 +46,12 @@ void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHo
   hooks.progress = [&host] { host.AppendProgressMark(); };
   bool cancelled = false;
   hooks.cancelled = [&host, &cancelled] { return cancelled = host.CancelRequested(); };
-  const ExtendedOutcome outcome = RunExtendedSearch(pristine, t0, hooks);
+  ExtendedOutcome outcome;
+  try {
+    outcome = RunExtendedSearch(pristine, t0, hooks);
+  } catch (const std::bad_alloc&) {
+    return;  // the search's copies are optional; the twenty attempts have run
+  }
   if (!outcome.recognized) {
     if (cancelled) result.outcome = ScheduleOutcome::kCancelled;
     return;

@@ -55,7 +55,8 @@ struct ScheduleResult {
 // (its brightness estimate); when all fail and the host allows it, the extended search follows.
 // Every attempt reads the same grey plane of the raster at its own threshold, so the raster
 // itself is never overwritten. The object's tables afterwards are unspecified: what was read is
-// in the result. Memory exhaustion outside a pass propagates as std::bad_alloc.
+// in the result. Memory exhaustion outside a pass and outside the extended search propagates as
+// std::bad_alloc; within the search it ends the search without a result.
 ScheduleResult RunAttemptSchedule(PDF417& object, std::int32_t t0, AttemptHost& host);
 
 }  // namespace kelvaro

@@ -1,5 +1,5 @@
-// The extended attempts in order: per orientation that shows start or stop patterns, passes at a
-// finer row step on the plain, the locally thresholded and the enlarged copy.
+// The extended attempts in order: a probe ranks the turns by stacked start and stop patterns, then
+// per turn passes on the plain, locally thresholded, resampled-upright and enlarged copies.
 #include "recognizer/driver/extended_search.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "recognizer/driver/outline_rectify.h"
+#include "recognizer/driver/sharpen.h"
 #include "recognizer/locate/binarize.h"
 #include "recognizer/locate/local_binarize.h"
 #include "recognizer/locate/recognition_pass.h"
@@ -36,6 +37,9 @@ constexpr std::int32_t kLocalOffset = 8;
 constexpr std::array<std::int32_t, 2> kLineLocalRadii{20, 40};
 constexpr std::array<std::int32_t, 3> kThresholdOffsets{0, -20, 20};
 constexpr std::array<std::int32_t, 4> kTurns{0, 180, 90, 270};
+constexpr std::array<std::int32_t, 2> kSharpenRadii{1, 2};
+constexpr std::array<std::string_view, 2> kSharpenedBinarizers{kSharpened1Binarizer,
+                                                               kSharpened2Binarizer};
 constexpr std::int32_t kRectifiedScale = 2;
 constexpr std::int32_t kRectifiedMargin = 12;
 // The probe scans every third line of a small picture and every fourth of a large one, whose
@@ -90,21 +94,6 @@ std::int32_t SplittingThreshold(const ImageBuffer& raster) {
     }
   }
   return (first + last) / 2;
-}
-
-// Many more passes than the twenty give a wrong correction more chances. An extended read keeps
-// its decoding only when a word beyond repair would land within its corrections of some other
-// codeword by chance (about C(n, e) · 929^e / 929^(2^(level+1))) less than once in 10^7.
-bool CorrectionTrusted(const PDF417& object, std::int32_t corrections) {
-  if (corrections <= 0) return true;
-  if (object.ecLevel < 0 || object.ecLevel > 8) return false;
-  const double n = static_cast<double>(object.rowCount) * object.columnCount;
-  const double e = corrections;
-  if (e > n) return false;
-  const double checks = static_cast<double>(2 << object.ecLevel);
-  const double logChance = std::lgamma(n + 1) - std::lgamma(e + 1) - std::lgamma(n - e + 1) +
-                           (e - checks) * std::log(929.0);
-  return logChance < kLogTrustedChance;
 }
 
 // Every `step`-th scan line of `binary` turned by `turn`, one line a row: the rows a pass on the
@@ -290,16 +279,30 @@ class Search {
       const std::size_t thresholds = scale == 3 ? 1 : kThresholdOffsets.size();
       for (std::size_t k = 0; k < thresholds; ++k) {
         const std::int32_t threshold = ClampThreshold(base + kThresholdOffsets[k]);
-        if (AttemptBothSteps(view.buffer, transform, threshold, false, orientation)) return true;
+        if (AttemptBothSteps(view.buffer, transform, threshold, kGlobalBinarizer, orientation))
+          return true;
         if (stopped_) return false;
       }
       if (scale == 1 && std::abs(split_ - t0_) > 10) {
-        if (AttemptBothSteps(view.buffer, transform, split_, false, orientation)) return true;
+        if (AttemptBothSteps(view.buffer, transform, split_, kGlobalBinarizer, orientation))
+          return true;
         if (stopped_) return false;
+      }
+      // Blurred bars and spaces parted again by a mild sharpening, at two widths.
+      for (std::size_t k = 0; k < kSharpenRadii.size(); ++k) {
+        OwnedRaster sharp(SharpenedCopy(view.buffer, kSharpenRadii[k]));
+        for (std::int32_t offset : kThresholdOffsets) {
+          if (AttemptBothSteps(sharp.buffer, transform, ClampThreshold(base + offset),
+                               kSharpenedBinarizers[k], orientation)) {
+            return true;
+          }
+          if (stopped_) return false;
+        }
       }
       if (scale == 3) continue;
       LocalBinarize(view.buffer, kLocalRadius * scale, kLocalOffset);
-      if (AttemptBothSteps(view.buffer, transform, kLocalOffset, true, orientation)) return true;
+      if (AttemptBothSteps(view.buffer, transform, kLocalOffset, kLocalBinarizer, orientation))
+        return true;
       if (stopped_) return false;
       if (scale == 1 && outlineFound_) {
         if (RunRectified(turn, orientation)) return true;
@@ -344,29 +347,32 @@ class Search {
                                    static_cast<std::int32_t>(h + 2 * margin)));
     turned = OwnedRaster();
     for (std::int32_t offset : kThresholdOffsets) {
-      if (AttemptBothSteps(view.buffer, transform, ClampThreshold(split_ + offset), false,
-                           orientation)) {
+      if (AttemptBothSteps(view.buffer, transform, ClampThreshold(split_ + offset),
+                           kGlobalBinarizer, orientation)) {
         return true;
       }
       if (stopped_) return false;
     }
     LocalBinarize(view.buffer, kLocalRadius * kRectifiedScale, kLocalOffset);
-    return AttemptBothSteps(view.buffer, transform, kLocalOffset, true, orientation);
+    return AttemptBothSteps(view.buffer, transform, kLocalOffset, kLocalBinarizer, orientation);
   }
 
   // The design's row step first (scaled with the copy); a finer one when it found too few
   // patterns, on the same binarized raster.
   bool AttemptBothSteps(const ImageBuffer& view, const RasterTransform& transform,
-                        std::int32_t threshold, bool local, std::size_t orientation) {
+                        std::int32_t threshold, std::string_view binarizer,
+                        std::size_t orientation) {
     const std::int32_t coarse = std::min(kCoarsestRowStep * transform.scale, view.height / 2);
-    if (Attempt(view, transform, threshold, local, orientation, coarse, true)) return true;
+    if (Attempt(view, transform, threshold, binarizer, orientation, coarse, true)) return true;
     const std::int32_t fine = RowStepFor(view);
     if (stopped_ || lastStatus_ != 2 || fine >= coarse) return false;
-    return Attempt(view, transform, threshold, local, orientation, fine, false);
+    return Attempt(view, transform, threshold, binarizer, orientation, fine, false);
   }
 
   bool Attempt(const ImageBuffer& view, const RasterTransform& transform, std::int32_t threshold,
-               bool local, std::size_t orientation, std::int32_t rowStep, bool freshCopy) {
+               std::string_view binarizer, std::size_t orientation, std::int32_t rowStep,
+               bool freshCopy) {
+    const bool local = binarizer == kLocalBinarizer;
     if (hooks_.cancelled && hooks_.cancelled()) {
       stopped_ = true;
       return false;
@@ -376,7 +382,7 @@ class Search {
     report.index = index_++;
     report.transform = transform;
     report.threshold = threshold;
-    report.binarizer = local ? kLocalBinarizer : kGlobalBinarizer;
+    report.binarizer = binarizer;
     report.rowStep = rowStep;
     report.sampleLineCount = kSampleLineCount;
     report.passStatus = -1;
@@ -402,7 +408,8 @@ class Search {
     }
     if (report.passStatus == 0 && hooks_.decode) {
       report.decodeResult = hooks_.decode(*object_);
-      if (!CorrectionTrusted(*object_, report.decodeResult)) {
+      if (!ExtendedCorrectionTrusted(object_->rowCount * object_->columnCount, object_->ecLevel,
+                                     report.decodeResult)) {
         report.decodeResult = kBeyondMargin;
       }
     }
@@ -432,6 +439,18 @@ class Search {
 };
 
 }  // namespace
+
+bool ExtendedCorrectionTrusted(std::int32_t codewords, std::int32_t ecLevel,
+                               std::int32_t corrections) {
+  if (corrections <= 0) return true;
+  if (ecLevel < 0 || ecLevel > 8 || corrections > codewords) return false;
+  const double n = codewords;
+  const double e = corrections;
+  const double checks = static_cast<double>(2 << ecLevel);
+  const double logChance = std::lgamma(n + 1) - std::lgamma(e + 1) - std::lgamma(n - e + 1) +
+                           (e - checks) * std::log(929.0);
+  return logChance < kLogTrustedChance;
+}
 
 ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
                                   ExtendedHooks& hooks) {

@@ -36,6 +36,13 @@ struct ExtendedOutcome {
   std::int32_t sourceHeight = 0;
 };
 
+// Many more passes than the twenty give a wrong correction more chances. An extended read keeps
+// a decoding of `codewords` codewords at `ecLevel` that corrected `corrections` errors only when
+// a word beyond repair would land that close to some other codeword by chance (about
+// C(n, e) · 929^e / 929^(2^(level+1))) less than once in 10^7.
+bool ExtendedCorrectionTrusted(std::int32_t codewords, std::int32_t ecLevel,
+                               std::int32_t corrections);
+
 // Runs the extended attempts in order on copies of `pristineFramed` until one decodes, the
 // attempts run out or `hooks.cancelled` says so. `t0` is the starting threshold of the run.
 // Memory exhaustion while making a copy propagates as std::bad_alloc.

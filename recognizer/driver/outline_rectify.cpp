@@ -1,4 +1,5 @@
-// The eight unknowns of the plane map from four point pairs, by elimination with pivoting.
+// The eight unknowns of the plane map from four point pairs, by elimination with pivoting, and
+// the bilinear resampling through it.
 #include "recognizer/driver/outline_rectify.h"
 
 #include <cmath>

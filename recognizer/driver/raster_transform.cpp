@@ -1,4 +1,5 @@
-// Turning and mirroring copy each pixel once; enlarging interpolates from the turned copy.
+// Turned, mirrored and enlarged copies: turning and mirroring copy each pixel once, enlarging
+// interpolates from the turned copy in fixed point.
 #include "recognizer/driver/raster_transform.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
-// The integral image of the grey values, one row at a time, then one comparison per pixel.
+// The local threshold: the integral image of the grey values, one row at a time, then one
+// comparison per pixel; along single rows, running sums of the row.
 #include "recognizer/locate/local_binarize.h"
 
 #include <algorithm>

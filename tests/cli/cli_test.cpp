@@ -176,7 +176,8 @@ std::vector<std::string> ExtendedLines(const std::string& err) {
     EXPECT_EQ(index, static_cast<int>(found.size())) << line;
     EXPECT_TRUE(turn == 0 || turn == 90 || turn == 180 || turn == 270) << line;
     EXPECT_TRUE(scale >= 1 && scale <= 3) << line;
-    EXPECT_TRUE(std::string(binarizer) == "global" || std::string(binarizer) == "local") << line;
+    const std::string b(binarizer);
+    EXPECT_TRUE(b == "global" || b == "local" || b == "sharp1" || b == "sharp2") << line;
     int decode = 0;
     const std::string tail(rest + consumed);
     if (pass == 0) {

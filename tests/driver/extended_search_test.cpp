@@ -173,6 +173,29 @@ INSTANTIATE_TEST_SUITE_P(
                    0}),
     [](const ::testing::TestParamInfo<Capability>& param) { return param.param.name; });
 
+TEST(ExtendedCorrectionTrusted, KeepsADetectionMarginThatGrowsWithTheLevel) {
+  struct Case {
+    std::int32_t codewords, level, corrections;
+    bool trusted;
+  };
+  for (const Case& c : {
+           Case{90, 0, 0, true},    // nothing corrected: the decoder's own checks hold
+           Case{90, 0, 1, false},   // level 0 detects only
+           Case{90, 1, 2, false},   // the corpus misread: two of two at level 1
+           Case{90, 1, 1, false},   // one of two in a 90-codeword symbol is still too likely
+           Case{40, 1, 1, true},    // ... in a small symbol it is not
+           Case{100, 2, 3, true},   // three of four at level 2
+           Case{100, 2, 4, false},  // the whole capacity
+           Case{300, 3, 8, true},   // from level 3 on, the whole capacity
+           Case{900, 5, 32, true},  // ... and far beyond chance with 64 checks
+           Case{90, 9, 1, false},   // no such level
+           Case{3, 4, 5, false},    // more corrections than codewords
+       }) {
+    EXPECT_EQ(ExtendedCorrectionTrusted(c.codewords, c.level, c.corrections), c.trusted)
+        << c.codewords << " codewords, level " << c.level << ", " << c.corrections;
+  }
+}
+
 TEST(ExtendedSearch, PictureReadByTheTwentyAttemptsKeepsItsAttemptsExactly) {
   const Raster picture = DrawSymbol(EncodePdf417(Request("READ AT ONCE", 4)), DrawRequest{});
   MemoryPlatform exact(picture);

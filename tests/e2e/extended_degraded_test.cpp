@@ -76,10 +76,11 @@ QImage Degrade(const QImage& clean, Variant variant, std::mt19937& random) {
 }
 
 TEST(ExtendedDegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
-  // KELVARO_SWEEP_PICTURES sets a larger count for a run by hand.
+  // KELVARO_SWEEP_PICTURES and KELVARO_SWEEP_SEED set a larger or another sweep for a run by hand.
   const char* requested = std::getenv("KELVARO_SWEEP_PICTURES");
   const int pictures = requested != nullptr ? std::atoi(requested) : 50;
-  std::mt19937 random(20261219);
+  const char* seed = std::getenv("KELVARO_SWEEP_SEED");
+  std::mt19937 random(seed != nullptr ? static_cast<std::uint32_t>(std::atol(seed)) : 20261219u);
   int read[static_cast<int>(Variant::kCount)] = {};
   int tried[static_cast<int>(Variant::kCount)] = {};
   int extendedReads = 0;
