@@ -193,10 +193,9 @@ class Search {
         all[0] += stacked[0];
         all[1] += stacked[1];
       };
-      for (std::int32_t radius : kLineLocalRadii) {
+      {
         OwnedRaster local(TransformedCopy(lines.buffer, RasterTransform{}));
-        LocalBinarizeAlongRows(local.buffer, radius, kLocalOffset);
-        judge(local.buffer);
+        LocalBinarizeAlongRows(lines.buffer, local.buffer, kLineLocalRadii, kLocalOffset, judge);
       }
       PlainBinarize(lines.buffer, ClampThreshold(t0_));
       judge(lines.buffer);

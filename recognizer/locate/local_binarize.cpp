@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "recognizer/locate/binarize.h"
@@ -51,29 +52,43 @@ void LocalBinarize(ImageBuffer& image, std::int32_t radius, std::int32_t offset)
 }
 
 void LocalBinarizeAlongRows(ImageBuffer& image, std::int32_t radius, std::int32_t offset) {
-  const std::int32_t width = image.width;
-  if (width < 1 || image.height < 1 || image.pixels == nullptr) return;
-  const auto w = static_cast<std::size_t>(width);
-  std::vector<std::int32_t> grey(w);
-  std::vector<std::int32_t> sums(w + 1, 0);
-  for (std::int32_t y = 0; y < image.height; ++y) {
-    std::uint8_t* row =
-        image.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride);
-    for (std::size_t x = 0; x < w; ++x) {
-      // The split is relative, so the grey need not be exact: the weights in 1/1024.
-      grey[x] = (227 * row[3 * x] + 724 * row[3 * x + 1] + 73 * row[3 * x + 2]) >> 10;
-      sums[x + 1] = sums[x] + grey[x];
-    }
-    for (std::int32_t x = 0; x < width; ++x) {
-      const std::int32_t x0 = std::max(0, x - radius);
-      const std::int32_t x1 = std::min(width, x + radius + 1);
-      const std::int32_t sum =
-          sums[static_cast<std::size_t>(x1)] - sums[static_cast<std::size_t>(x0)];
-      const bool dark = (grey[static_cast<std::size_t>(x)] + offset) * (x1 - x0) <= sum;
-      const std::uint8_t value = dark ? 0 : 255;
-      std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
-      p[0] = p[1] = p[2] = value;
-    }
+  LocalBinarizeAlongRows(image, image, std::span<const std::int32_t>(&radius, 1), offset,
+                         [](const ImageBuffer&) {});
+}
+
+void LineGrey(const std::uint8_t* row, std::size_t width, std::int32_t* grey) {
+  for (std::size_t x = 0; x < width; ++x) {
+    // The split is relative, so the grey need not be exact: the weights in 1/1024.
+    grey[x] = (227 * row[3 * x] + 724 * row[3 * x + 1] + 73 * row[3 * x + 2]) >> 10;
+  }
+}
+
+void SplitLine(std::span<const std::int32_t> grey, std::span<const std::int32_t> sums,
+               std::int32_t radius, std::int32_t offset, std::uint8_t* out) {
+  const auto width = static_cast<std::int32_t>(grey.size());
+  const auto put = [&](std::int32_t x, std::int32_t x0, std::int32_t x1) {
+    const std::int32_t sum =
+        sums[static_cast<std::size_t>(x1)] - sums[static_cast<std::size_t>(x0)];
+    const bool dark = (grey[static_cast<std::size_t>(x)] + offset) * (x1 - x0) <= sum;
+    std::uint8_t* p = out + 3 * static_cast<std::size_t>(x);
+    p[0] = p[1] = p[2] = dark ? 0 : 255;
+  };
+  // Away from the ends the window is whole, so its bounds need no clipping.
+  const std::int32_t interiorBegin = std::min(width, radius);
+  const std::int32_t interiorEnd = std::max(interiorBegin, width - radius - 1);
+  for (std::int32_t x = 0; x < interiorBegin; ++x) {
+    put(x, 0, std::min(width, x + radius + 1));
+  }
+  const std::int32_t span = 2 * radius + 1;
+  for (std::int32_t x = interiorBegin; x < interiorEnd; ++x) {
+    const std::int32_t sum =
+        sums[static_cast<std::size_t>(x + radius + 1)] - sums[static_cast<std::size_t>(x - radius)];
+    const bool dark = (grey[static_cast<std::size_t>(x)] + offset) * span <= sum;
+    std::uint8_t* p = out + 3 * static_cast<std::size_t>(x);
+    p[0] = p[1] = p[2] = dark ? 0 : 255;
+  }
+  for (std::int32_t x = interiorEnd; x < width; ++x) {
+    put(x, std::max(0, x - radius), std::min(width, x + radius + 1));
   }
 }
 
