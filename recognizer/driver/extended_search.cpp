@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "recognizer/driver/grouped_pass.h"
 #include "recognizer/driver/outline_rectify.h"
 #include "recognizer/driver/sharpen.h"
 #include "recognizer/locate/binarize.h"
@@ -397,6 +398,13 @@ class Search {
       report.passStatus = RecognitionPass(*object_, report.rowStep, report.sampleLineCount);
     } catch (...) {
       report.passStatus = -1;
+    }
+    // A busy background: the symbol's patterns found but outnumbered by the texture's.
+    if (report.passStatus >= 2 && report.passStatus <= 4) {
+      try {
+        if (GroupedCandidatesPass(*object_, rowStep, kSampleLineCount) == 0) report.passStatus = 0;
+      } catch (...) {
+      }
     }
     if (report.passStatus == 0 || report.passStatus > 4) {
       outlined_[orientation] = true;

@@ -14,6 +14,8 @@ namespace kelvaro {
 
 inline constexpr std::int32_t kMaxRuns = 1280;
 inline constexpr std::int32_t kMaxCandidates = 100;
+// A larger table for searches that group the candidates by symbol before fitting.
+inline constexpr std::int32_t kMaxGroupedCandidates = 400;
 inline constexpr std::int32_t kMaxColumnBoundaries = 31;
 inline constexpr std::int32_t kMatrixRows = 90;
 inline constexpr std::int32_t kMatrixSlots = 32;
@@ -58,8 +60,10 @@ class PDF417 {
   std::array<PixelPoint, 8> edgePoints{};
   std::array<RealPoint, kMaxColumnBoundaries> columnEndsB{};
   std::array<RealPoint, kMaxColumnBoundaries> columnEndsA{};
-  std::array<PatternCandidate, kMaxCandidates> candidates{};
+  std::array<PatternCandidate, kMaxGroupedCandidates> candidates{};
   std::int32_t candidateCount = 0;
+  // The row scan records at most this many candidates (at most the size of `candidates`).
+  std::int32_t candidateLimit = kMaxCandidates;
   std::array<std::int32_t, kMatrixRows * kMatrixSlots> cells{};
   std::unique_ptr<std::uint8_t[]> codewordSamples;  // kCodewordSamplesSize bytes, never cleared
   std::array<std::uint8_t, kSampleLines> lineRows{};

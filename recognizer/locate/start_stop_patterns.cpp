@@ -1,6 +1,7 @@
 // Pattern matching against the first bar's module width, and the candidate row scan.
 #include "recognizer/locate/start_stop_patterns.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -44,13 +45,14 @@ using Matcher = std::int32_t (*)(PDF417&, std::int32_t, std::int32_t, double, st
 // Records the row's matches of one pattern, left to right; returns how many.
 std::int32_t SearchRow(PDF417& object, std::int32_t y, Matcher match, std::int32_t patternRuns,
                        std::uint8_t kind) {
+  const std::int32_t limit = std::clamp(object.candidateLimit, 0, kMaxGroupedCandidates);
   std::int32_t found = 0;
   std::int32_t firstColumn = 0;
   for (std::int32_t k = 0; k < object.runCount - (patternRuns - 1); ++k) {
     std::int32_t lastColumn = 0;
     if (object.runDark[static_cast<std::size_t>(k)] == 1 &&
         match(object, k, firstColumn, kScanTolerance, lastColumn) == 0) {
-      if (object.candidateCount >= kMaxCandidates) return found;
+      if (object.candidateCount >= limit) return found;
       object.candidates[static_cast<std::size_t>(object.candidateCount++)] =
           PatternCandidate{kind, firstColumn, y, lastColumn, y};
       ++found;

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,31 @@ Raster Keystone(Raster picture) {
     }
   }
   return shaped;
+}
+
+// The label laid low on a texture of random bars 2 px wide, new in every band of 20 rows: each
+// band adds start and stop patterns of its own, more than the symbol's few rows give.
+Raster OnStripedTexture(Raster label) {
+  constexpr std::int32_t kBand = 20;
+  constexpr std::int32_t kBar = 2;
+  Raster picture = testing::SolidRaster(label.width + 160, label.height + 480, 255, 255, 255);
+  std::minstd_rand bits(11);
+  for (std::int32_t band = 0; band < picture.height; band += kBand) {
+    for (std::int32_t x0 = 0; x0 < picture.width; x0 += kBar) {
+      if (bits() % 2 == 0) continue;
+      for (std::int32_t y = band; y < std::min(band + kBand, picture.height); ++y) {
+        for (std::int32_t x = x0; x < std::min(x0 + kBar, picture.width); ++x) {
+          std::memset(PixelAt(picture, x, y), 0, 3);
+        }
+      }
+    }
+  }
+  const std::int32_t top = picture.height - label.height - 60;
+  for (std::int32_t y = 0; y < label.height; ++y) {
+    std::memcpy(PixelAt(picture, 80, top + y), PixelAt(label, 0, y),
+                3 * static_cast<std::size_t>(label.width));
+  }
+  return picture;
 }
 
 struct Capability {
@@ -166,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         Capability{"threeRows", Request("SHORT", 4, 3), {2, 2, 2}, {}, 0},
         Capability{"oneColumn", Request("NARROW", 1), {1, 3, 10}, {}, 0},
         Capability{"keystone", Request("FORESHORTENED LABEL", 4), {3, 6, 20}, Keystone, 0, true},
+        Capability{
+            "busyBackground", Request("ON A BUSY DESK 77", 6), {3, 9, 24}, OnStripedTexture, 0},
         Capability{"gradient",
                    Request("UNEVEN LIGHT ACROSS THE LABEL", 5),
                    {2, 6, 20},

@@ -1,0 +1,37 @@
+// Fitting each group of candidates alone: the design's fit asks for a pair supported by more than
+// half of a side's candidates, which a textured background denies the symbol's.
+#include "recognizer/driver/grouped_pass.h"
+
+#include <vector>
+
+#include "recognizer/locate/binarize.h"
+#include "recognizer/locate/recognition_pass.h"
+#include "recognizer/locate/start_stop_patterns.h"
+#include "recognizer/locate/symbol_regions.h"
+
+namespace kelvaro {
+
+namespace {
+
+// Groups come top to bottom; beyond this many a picture is texture more than symbols.
+constexpr std::size_t kMaxGroups = 24;
+
+}  // namespace
+
+std::int32_t GroupedCandidatesPass(PDF417& object, std::int32_t rowStep,
+                                   std::int32_t sampleLineCount) {
+  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return 1;
+  Binarize(object);
+  object.candidateLimit = kMaxGroupedCandidates;
+  CollectCandidates(object, rowStep);
+  object.candidateLimit = kMaxCandidates;
+  const std::vector<SymbolRegion> regions = FindSymbolRegions(object, rowStep);
+  std::int32_t status = 2;
+  for (std::size_t i = 0; i < regions.size() && i < kMaxGroups; ++i) {
+    status = RecognitionPassInRegion(object, regions[i], rowStep, sampleLineCount);
+    if (status == 0) return 0;
+  }
+  return status;
+}
+
+}  // namespace kelvaro
