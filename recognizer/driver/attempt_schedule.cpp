@@ -6,8 +6,10 @@
 
 #include "decoder/decode_codewords.h"
 #include "recognizer/driver/brightness.h"
+#include "recognizer/driver/extended_decode.h"
 #include "recognizer/driver/extended_search.h"
 #include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/one_sided_attempts.h"
 #include "recognizer/locate/recognition_pass.h"
 
 namespace kelvaro {
@@ -60,15 +62,28 @@ void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHo
   ScheduleResult decoded;
   ExtendedHooks hooks;
   hooks.decode = [&](const PDF417& found) {
-    const std::int32_t r = DecodeCodewords(found, symbol);
-    if (r >= 0) KeepDimensions(found, decoded);
+    ExtendedDecodeDimensions dimensions;
+    const std::int32_t r = DecodeExtended(found, symbol, dimensions);
+    if (r >= 0) {
+      decoded.rows = dimensions.rows;
+      decoded.columns = dimensions.columns;
+      decoded.ecLevel = dimensions.ecLevel;
+    }
     return r;
   };
-  hooks.report = [&host](const ExtendedAttemptReport& r) { host.ReportExtendedAttempt(r); };
+  std::int32_t reported = 0;
+  hooks.report = [&host, &reported](const ExtendedAttemptReport& r) {
+    ++reported;
+    host.ReportExtendedAttempt(r);
+  };
+  hooks.retry = RetryFromOneSide;
   hooks.progress = [&host] { host.AppendProgressMark(); };
   bool cancelled = false;
   hooks.cancelled = [&host, &cancelled] { return cancelled = host.CancelRequested(); };
-  const ExtendedOutcome outcome = RunExtendedSearch(pristine, t0, hooks);
+  ExtendedOutcome outcome = RunExtendedSearch(pristine, t0, hooks);
+  // A symbol without a stop side shows no stack of both patterns to the search's probe.
+  if (!outcome.recognized && !cancelled)
+    outcome = RunOneSidedAttempts(pristine, t0, reported, hooks);
   if (!outcome.recognized) {
     if (cancelled) result.outcome = ScheduleOutcome::kCancelled;
     return;
