@@ -108,45 +108,49 @@ Symbol Make(std::int32_t seed, std::int32_t columns, std::int32_t level, bool co
   return s;
 }
 
-// One kind of damage on a symbol of `columns` data columns at `level`; `seed` places it.
-using Damage = void (*)(Symbol&, std::int32_t seed);
+// One kind of damage, placed by `seed`; gives the codewords it takes (-1: not known).
+using Damage = std::int32_t (*)(Symbol&, std::int32_t seed);
 
 // Blank data columns covering about k/2 codewords.
-void VerticalBand(Symbol& s, std::int32_t seed) {
+std::int32_t VerticalBand(Symbol& s, std::int32_t seed) {
   const std::int32_t k = 2 << s.modules.securityLevel;
   const std::int32_t band = std::clamp(k / 2 / s.modules.rows, 1, s.modules.columns - 1);
   const std::int32_t first = seed % (s.modules.columns - band + 1);
   Paint(s.picture, kStartModules + kCodewordModules * (1 + first),
         kStartModules + kCodewordModules * (1 + first + band), 0, s.modules.rows - 1, 255);
+  return band * s.modules.rows;
 }
 
 // Blank data columns covering more codewords than there are check codewords: beyond any proof.
-void WideBand(Symbol& s, std::int32_t seed) {
+std::int32_t WideBand(Symbol& s, std::int32_t seed) {
   const std::int32_t k = 2 << s.modules.securityLevel;
   const std::int32_t band = std::min(s.modules.columns, k / s.modules.rows + 1);
   const std::int32_t first = seed % (s.modules.columns - band + 1);
   Paint(s.picture, kStartModules + kCodewordModules * (1 + first),
         kStartModules + kCodewordModules * (1 + first + band), 0, s.modules.rows - 1, 255);
+  return band * s.modules.rows;
 }
 
-// A dark stain across 1 to 3 whole rows, the row indicators and patterns included.
-void HorizontalStain(Symbol& s, std::int32_t seed) {
+// A black stain across 1 to 3 whole rows, the row indicators and patterns included.
+std::int32_t HorizontalStain(Symbol& s, std::int32_t seed) {
   const std::int32_t height = 1 + seed % 3;
   const std::int32_t first = 1 + (seed * 7) % std::max(1, s.modules.rows - height - 1);
-  Paint(s.picture, 0, s.modules.width, first, first + height - 1, 40);
+  Paint(s.picture, 0, s.modules.width, first, first + height - 1, 0);
+  return height * s.modules.columns;
 }
 
 // The right side cut away: the stop pattern, then the right indicator, then data columns.
-void RightCut(Symbol& s, std::int32_t seed) {
+std::int32_t RightCut(Symbol& s, std::int32_t seed) {
   static constexpr std::int32_t kCuts[] = {9, 18, 35, 52, 69};
   const std::int32_t cut = kCuts[seed % 5];
   Paint(s.picture, s.modules.width - cut, s.modules.width + 20, 0, s.modules.rows - 1, 255);
+  // Stop pattern 18 modules, right indicator 17, then the data columns.
+  return std::max(0, (cut - 35 + kCodewordModules - 1) / kCodewordModules) * s.modules.rows;
 }
 
-// A few ink blots of one to three modules' radius.
-void InkBlots(Symbol& s, std::int32_t seed) {
+// `count` ink blots of one to `largest` modules' radius.
+std::int32_t Blots(Symbol& s, std::int32_t seed, std::int32_t count, std::int32_t largest) {
   std::mt19937 random(static_cast<std::uint32_t>(seed));
-  const std::int32_t count = 1 + static_cast<std::int32_t>(random() % 4);
   for (std::int32_t i = 0; i < count; ++i) {
     const auto x = kDraw.margin +
                    static_cast<std::int32_t>(
@@ -154,40 +158,56 @@ void InkBlots(Symbol& s, std::int32_t seed) {
     const auto y =
         kDraw.margin + static_cast<std::int32_t>(
                            random() % static_cast<std::uint32_t>(s.modules.rows * kDraw.rowHeight));
-    Disc(s.picture, x, y, kDraw.moduleWidth * (1 + static_cast<std::int32_t>(random() % 3)));
+    const auto radius =
+        1 + static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(largest));
+    Disc(s.picture, x, y, kDraw.moduleWidth * radius);
   }
+  return -1;
+}
+
+std::int32_t InkBlots(Symbol& s, std::int32_t seed) {
+  return Blots(s, seed, 1 + seed % 4, 3);
+}
+std::int32_t HeavyInkBlots(Symbol& s, std::int32_t seed) {
+  return Blots(s, seed, 4 + seed % 5, 6);
 }
 
 struct DamageCase {
   const char* name;
   Damage damage;
-  bool provable;  // false: more is lost than the check codewords restore
 };
 
 TEST(DamagedReading, EachKindIsReadWhenProvableAndNeverWrong) {
-  const DamageCase cases[] = {{"vertical band", VerticalBand, true},
-                              {"band wider than the check codewords", WideBand, false},
-                              {"horizontal stain", HorizontalStain, true},
-                              {"right side cut", RightCut, true},
-                              {"ink blots", InkBlots, true}};
+  const DamageCase cases[] = {{"vertical band", VerticalBand},
+                              {"band wider than the check codewords", WideBand},
+                              {"horizontal stain", HorizontalStain},
+                              {"right side cut", RightCut},
+                              {"ink blots", InkBlots},
+                              {"heavy ink blots", HeavyInkBlots}};
   for (const DamageCase& c : cases) {
     Tally exact, extended;
     for (std::int32_t seed = 0; seed < 40; ++seed) {
       const std::int32_t columns = 3 + seed % 6;
       const std::int32_t level = 2 + seed % 5;
       Symbol s = Make(seed, columns, level);
-      c.damage(s, seed);
+      const std::int32_t lost = c.damage(s, seed);
       exact.Count(Read(s.picture, s.data, true));
-      extended.Count(Read(s.picture, s.data, false));
+      const Outcome o = Read(s.picture, s.data, false);
+      extended.Count(o);
+      // Provable: the lost codewords leave three check codewords over, the extended reads' trust.
+      const std::int32_t k = 2 << s.modules.securityLevel;
+      if (lost >= 0 && lost <= k - 3) {
+        EXPECT_EQ(o, Outcome::kRead) << c.name << ", seed " << seed << ", " << lost << " lost";
+      }
+      if (lost > k) {
+        EXPECT_EQ(o, Outcome::kRefused) << c.name << ", seed " << seed;
+      }
     }
     std::cout << c.name << ": twenty attempts " << exact << "; all routes " << extended << "\n";
     EXPECT_EQ(extended.wrong, 0) << c.name;
     EXPECT_EQ(exact.wrong, 0) << c.name;
     // The routes read at least what the twenty attempts read.
     EXPECT_GE(extended.read, exact.read) << c.name;
-    if (!c.provable) {
-      EXPECT_EQ(extended.read, 0) << c.name;
-    }
   }
 }
 
