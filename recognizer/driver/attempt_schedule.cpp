@@ -3,12 +3,15 @@
 #include "recognizer/driver/attempt_schedule.h"
 
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "decoder/decode_codewords.h"
 #include "recognizer/driver/brightness.h"
 #include "recognizer/driver/extended_decode.h"
 #include "recognizer/driver/extended_search.h"
 #include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/matrix_merge.h"
 #include "recognizer/driver/one_sided_attempts.h"
 #include "recognizer/locate/recognition_pass.h"
 
@@ -56,8 +59,44 @@ void KeepDimensions(const PDF417& object, ScheduleResult& result) {
 }
 
 // After the twenty attempts failed: the extended search on the pristine copy.
+// The first extended step: the matrices that the twenty attempts read and could not decode,
+// merged and decoded with erasures. Reported as extended attempt 0.
+bool ReadMergedMatrices(std::span<const ReadMatrix> kept, AttemptHost& host,
+                        ScheduleResult& result) {
+  ExtendedAttemptReport report;
+  report.binarizer = kMergedMatrices;
+  report.threshold = kept.front().threshold;
+  report.rowStep = kPassRowStep;
+  report.sampleLineCount = kPassSampleLineCount;
+  DecodedSymbol symbol;
+  MergedMatrix used;
+  report.decodeResult = DecodeMerged(kept, symbol, used);
+  host.ReportExtendedAttempt(report);
+  if (report.decodeResult < 0) return false;
+  result.outcome = ScheduleOutcome::kRead;
+  result.extended = true;
+  result.extendedAttempt = report;
+  result.threshold = kept[used.first].threshold;
+  result.symbol = std::move(symbol);
+  result.corners = OuterCorners(kept[used.first].edgePoints);
+  result.rows = used.rows;
+  result.columns = used.columns;
+  result.ecLevel = used.ecLevel;
+  return true;
+}
+
 void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHost& host,
-                         ScheduleResult& result) {
+                         std::span<const ReadMatrix> kept, ScheduleResult& result) {
+  std::int32_t firstIndex = 0;
+  if (!kept.empty()) {
+    if (host.CancelRequested()) {
+      result.outcome = ScheduleOutcome::kCancelled;
+      return;
+    }
+    host.AppendProgressMark();
+    if (ReadMergedMatrices(kept, host, result)) return;
+    firstIndex = 1;
+  }
   DecodedSymbol symbol;
   ScheduleResult decoded;
   ExtendedHooks hooks;
@@ -71,9 +110,10 @@ void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHo
     }
     return r;
   };
-  std::int32_t reported = 0;
-  hooks.report = [&host, &reported](const ExtendedAttemptReport& r) {
+  std::int32_t reported = firstIndex;
+  hooks.report = [&host, &reported, firstIndex](ExtendedAttemptReport r) {
     ++reported;
+    r.index += firstIndex;
     host.ReportExtendedAttempt(r);
   };
   hooks.retry = RetryFromOneSide;
@@ -91,6 +131,7 @@ void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHo
   result.outcome = ScheduleOutcome::kRead;
   result.extended = true;
   result.extendedAttempt = outcome.attempt;
+  result.extendedAttempt.index += firstIndex;
   result.threshold = outcome.attempt.threshold;
   result.symbol = std::move(symbol);
   result.corners = OuterCorners(outcome.edgePoints);
@@ -121,6 +162,7 @@ ScheduleResult RunAttemptSchedule(PDF417& object, AttemptHost& host) {
   const std::int32_t t0 = EstimateBrightness(object);
 
   ScheduleResult result;
+  std::vector<ReadMatrix> kept;  // read but not decoded, for the merge
   for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
     if (host.CancelRequested()) {
       result.outcome = ScheduleOutcome::kCancelled;
@@ -145,7 +187,10 @@ ScheduleResult RunAttemptSchedule(PDF417& object, AttemptHost& host) {
     DecodedSymbol symbol;
     report.decodeResult = DecodeCodewords(object, symbol);
     host.ReportAttempt(report);
-    if (report.decodeResult < 0) continue;
+    if (report.decodeResult < 0) {
+      kept.push_back(KeepMatrix(object, threshold));
+      continue;
+    }
 
     result.outcome = ScheduleOutcome::kRead;
     result.attempt = attempt;
@@ -158,7 +203,7 @@ ScheduleResult RunAttemptSchedule(PDF417& object, AttemptHost& host) {
   if (!host.ExtendedSearchEnabled()) return result;
   // The search makes its own copies; the working raster is no longer needed.
   ReleaseImageBuffer(object.image);
-  RunExtendedAttempts(pristine, t0, host, result);
+  RunExtendedAttempts(pristine, t0, host, kept, result);
   return result;
 }
 

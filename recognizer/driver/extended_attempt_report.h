@@ -11,6 +11,8 @@ namespace kelvaro {
 
 inline constexpr std::string_view kGlobalBinarizer = "global";
 inline constexpr std::string_view kLocalBinarizer = "local";
+// No pass of its own: the matrices that the twenty attempts read, merged (see matrix_merge.h).
+inline constexpr std::string_view kMergedMatrices = "merged";
 
 // `threshold` is the pass threshold of the global binarizer, or the offset below the
 // neighbourhood mean of the local one. `decodeResult` is meaningful only when `passStatus` is 0;
