@@ -23,12 +23,6 @@ constexpr std::int32_t kThresholdStep = 10;
 constexpr std::int32_t kLowestThreshold = 20;
 constexpr std::int32_t kHighestThreshold = 235;
 
-// Releases the pristine copy on every way out of a schedule.
-struct ReleaseOnExit {
-  ImageBuffer& buffer;
-  ~ReleaseOnExit() { ReleaseImageBuffer(buffer); }
-};
-
 // The pass binarized the working raster in place; it gets the pristine pixels back. Reusing its
 // block when it still has the pristine's shape gives the same pixels as releasing it and copying
 // afresh, without the allocation and the page faults of a new block at every attempt.
@@ -43,13 +37,6 @@ void RestoreImage(const ImageBuffer& pristine, ImageBuffer& image) {
   }
   ReleaseImageBuffer(image);
   CopyImageBuffer(pristine, image);
-}
-
-std::array<RealPoint, 4> OuterCorners(const std::array<PixelPoint, 8>& edgePoints) {
-  const auto corner = [&](std::size_t i) {
-    return RealPoint{static_cast<double>(edgePoints[i].x), static_cast<double>(edgePoints[i].y)};
-  };
-  return {corner(2), corner(0), corner(5), corner(7)};
 }
 
 void KeepDimensions(const PDF417& object, ScheduleResult& result) {
@@ -145,6 +132,13 @@ void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHo
 }
 
 }  // namespace
+
+std::array<RealPoint, 4> OuterCorners(const std::array<PixelPoint, 8>& edgePoints) {
+  const auto corner = [&](std::size_t i) {
+    return RealPoint{static_cast<double>(edgePoints[i].x), static_cast<double>(edgePoints[i].y)};
+  };
+  return {corner(2), corner(0), corner(5), corner(7)};
+}
 
 std::int32_t AttemptThreshold(std::int32_t t0, std::int32_t attempt) {
   const std::int32_t half = attempt / 2;

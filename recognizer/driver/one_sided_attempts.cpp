@@ -19,11 +19,6 @@ constexpr std::int32_t kNoSideFitted = 4;
 constexpr std::int32_t kImplausibleLevel = 11;
 constexpr std::int32_t kFineRowStep = 3;
 
-struct ReleaseOnExit {
-  ImageBuffer& buffer;
-  ~ReleaseOnExit() { ReleaseImageBuffer(buffer); }
-};
-
 }  // namespace
 
 std::int32_t RetryFromOneSide(PDF417& object, std::int32_t status, std::int32_t rowStep,

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/cli_run.h"
+#include "tests/support/gif_writer.h"
+#include "tests/support/symbol_sheet.h"
 
 namespace {
 
@@ -108,6 +111,35 @@ TEST(CliJoin, SymbolsWithoutMacroSegmentsCannotBeJoined) {
 
 TEST(CliAll, OnePictureOneSymbolAsWithoutIt) {
   EXPECT_EQ(RunCli("--all " + kBoardingPass).out, RunCli(kBoardingPass).out);
+}
+
+// Three Macro PDF417 segments of one file on one sheet, the last segment first.
+TEST(CliJoin, SegmentsOfOnePictureAreJoinedAndListedByAll) {
+  const std::string parts[] = {"First part, ", "second part, ", "third and last part."};
+  std::vector<kelvaro::testing::SheetSymbol> symbols;
+  for (const std::int32_t index : {3, 1, 2}) {
+    kelvaro::testing::SheetSymbol s;
+    s.request.data = kelvaro::testing::Bytes(parts[index - 1]);
+    s.request.columns = 3;
+    s.request.securityLevel = 3;
+    s.request.macroIndex = index;
+    s.request.macroCount = 3;
+    s.request.macroId = "42";
+    symbols.push_back(s);
+  }
+  kelvaro::testing::SheetLayout layout;
+  layout.across = 3;
+  const std::string path = ProcessTempPath("macro-sheet.gif").string();
+  ASSERT_TRUE(kelvaro::testing::WriteGif(kelvaro::testing::DrawSheet(symbols, layout), path));
+
+  const CliRun joined = RunCli("--join " + path);
+  EXPECT_EQ(joined.status, 0) << joined.err;
+  EXPECT_EQ(joined.out, parts[0] + parts[1] + parts[2]);
+  // --all gives each segment in reading order: left to right as drawn.
+  const CliRun all = RunCli("--all --payload " + path);
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(all.out, parts[2] + parts[0] + parts[1]);
+  std::filesystem::remove(path);
 }
 
 TEST(CliOptions, WrongCombinationsAndJobCountsAreUsageErrors) {
