@@ -109,8 +109,9 @@ void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHo
   hooks.cancelled = [&host, &cancelled] { return cancelled = host.CancelRequested(); };
   ExtendedOutcome outcome = RunExtendedSearch(pristine, t0, hooks);
   // A symbol without a stop side shows no stack of both patterns to the search's probe.
-  if (!outcome.recognized && !cancelled)
-    outcome = RunOneSidedAttempts(pristine, t0, reported, hooks);
+  if (!outcome.recognized && !cancelled) {
+    outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks);
+  }
   if (!outcome.recognized) {
     if (cancelled) result.outcome = ScheduleOutcome::kCancelled;
     return;

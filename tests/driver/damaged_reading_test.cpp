@@ -233,5 +233,37 @@ TEST(DamagedReading, CompactSymbolsAreReadEndToEnd) {
   std::cout << "compact: " << tally << "\n";
 }
 
+// Every route's attempts are numbered on from the one before, and the result names the last.
+TEST(DamagedReading, ExtendedAttemptsAreNumberedInTheOrderTheyRan) {
+  std::vector<Symbol> pictures;
+  pictures.push_back(Make(7, 4, 3, true));  // read from one side after the search
+  pictures.push_back(Make(8, 5, 4));
+  VerticalBand(pictures.back(), 8);  // the twenty attempts' matrices merged, or the search
+  pictures.push_back(Make(9, 3, 5));
+  RightCut(pictures.back(), 3);
+  for (const Symbol& s : pictures) {
+    const testing::HeldPicture held = LayOut(s.picture, {});
+    std::vector<std::int32_t> indices;
+    std::vector<std::string> binarizers;
+    ReadOptions options;
+    options.onExtendedAttempt = [&](const ExtendedAttempt& a) {
+      indices.push_back(a.index);
+      binarizers.emplace_back(a.binarizer);
+    };
+    const std::vector<ReadResult> results = ReadBarcodes(held.view, options);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results[0].status, ReadStatus::kRead);
+    EXPECT_EQ(results[0].payload, s.data);
+    ASSERT_FALSE(indices.empty());
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+      EXPECT_EQ(indices[i], static_cast<std::int32_t>(i));
+    }
+    EXPECT_EQ(results[0].extendedAttempt, indices.back());
+    EXPECT_EQ(results[0].attempt, -1);
+    // Only the first step merges.
+    for (std::size_t i = 1; i < binarizers.size(); ++i) EXPECT_NE(binarizers[i], "merged");
+  }
+}
+
 }  // namespace
 }  // namespace kelvaro
