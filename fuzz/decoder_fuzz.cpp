@@ -7,6 +7,7 @@
 
 #include "decoder/decode_codewords.h"
 #include "decoder/decoded_text.h"
+#include "decoder/erasure_correction.h"
 #include "recognizer/driver/extended_decode.h"
 #include "recognizer/locate/pdf417.h"
 
@@ -51,8 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kelvaro::ExtendedDecodeDimensions dimensions;
   const std::int32_t r = kelvaro::DecodeExtended(object, extended, dimensions);
   CheckResult(r, extended);
-  if (r >= 0 && (dimensions.ecLevel < 0 || dimensions.ecLevel > 8 ||
-                 dimensions.rows * dimensions.columns > 928)) {
+  // Dimensions from the indicators are a real symbol's; the matrix's own are taken as given.
+  if (r >= 0 && dimensions.fromIndicators &&
+      (dimensions.ecLevel < 0 || dimensions.ecLevel > 8 || dimensions.rows < 3 ||
+       dimensions.rows * dimensions.columns > 928 ||
+       extended.erasuresCorrected + 2 * extended.errorsCorrected >
+           (2 << dimensions.ecLevel) - kelvaro::kErasureMargin)) {
     __builtin_trap();
   }
   // Unread cells (-1) and values above 928 are the erasures; the level is any, valid or not.
