@@ -32,10 +32,12 @@ Symbol Encode(const std::string& text, std::int32_t level, std::int32_t columns)
 // The indicators of symbol row r: left and right by cluster r mod 3.
 std::int32_t Indicator(const Symbol& s, std::int32_t r, bool left) {
   const std::int32_t rows = s.encoded.rows;
-  const std::int32_t q[] = {(rows - 1) / 3, 3 * s.level + (rows - 1) % 3, s.encoded.columns - 1};
-  const std::int32_t leftOrder[] = {0, 1, 2};
-  const std::int32_t rightOrder[] = {2, 0, 1};
-  return 30 * (r / 3) + q[(left ? leftOrder : rightOrder)[r % 3]];
+  // Left: rows, level, columns by cluster; right: columns, rows, level.
+  const std::int32_t quantity = (r % 3 + (left ? 0 : 2)) % 3;
+  std::int32_t value = s.encoded.columns - 1;
+  if (quantity == 0) value = (rows - 1) / 3;
+  if (quantity == 1) value = 3 * s.level + (rows - 1) % 3;
+  return 30 * (r / 3) + value;
 }
 
 // Read rows `order` (symbol row numbers, -1 a row that read nothing; the scan keeps a read row's
