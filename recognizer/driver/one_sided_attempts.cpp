@@ -72,32 +72,43 @@ ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0
     }
   }
   if (rowStep == 0) return outcome;
-  for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
-    if (hooks.cancelled && hooks.cancelled()) return outcome;
+  std::int32_t index = firstIndex;
+  const auto attemptAt = [&](std::int32_t threshold, std::int32_t step) {
     if (hooks.progress) hooks.progress();
     ExtendedAttemptReport report;
-    report.index = firstIndex + attempt;
-    report.threshold = AttemptThreshold(t0, attempt);
-    report.rowStep = rowStep;
+    report.index = index++;
+    report.threshold = threshold;
+    report.rowStep = step;
     report.sampleLineCount = kPassSampleLineCount;
     report.passStatus = -1;
     ReleaseImageBuffer(object->image);
     CopyImageBuffer(pristine, object->image);
-    SetThreshold(*object, static_cast<std::uint8_t>(report.threshold));
+    SetThreshold(*object, static_cast<std::uint8_t>(threshold));
     try {
-      report.passStatus = RecognitionPassOneSided(*object, rowStep, kPassSampleLineCount);
+      report.passStatus = RecognitionPassOneSided(*object, step, kPassSampleLineCount);
     } catch (...) {
       report.passStatus = -1;
     }
     if (report.passStatus == 0 && hooks.decode) report.decodeResult = hooks.decode(*object);
     if (hooks.report) hooks.report(report);
-    if (report.passStatus != 0 || report.decodeResult < 0) continue;
-    outcome.recognized = true;
-    outcome.attempt = report;
-    outcome.edgePoints = object->edgePoints;
-    outcome.sourceWidth = pristine.width;
-    outcome.sourceHeight = pristine.height;
-    break;
+    if (report.passStatus == 0 && report.decodeResult >= 0) {
+      outcome.recognized = true;
+      outcome.attempt = report;
+      outcome.edgePoints = object->edgePoints;
+      outcome.sourceWidth = pristine.width;
+      outcome.sourceHeight = pristine.height;
+    }
+    return report.passStatus;
+  };
+  for (std::int32_t attempt = 0; attempt < kRecognitionAttempts && !outcome.recognized; ++attempt) {
+    if (hooks.cancelled && hooks.cancelled()) return outcome;
+    const std::int32_t threshold = AttemptThreshold(t0, attempt);
+    const std::int32_t status = attemptAt(threshold, rowStep);
+    // A side was fitted but its reading failed: a low symbol wants more scan rows.
+    if (!outcome.recognized && status > kNoSideFitted && rowStep != kFineRowStep) {
+      if (hooks.cancelled && hooks.cancelled()) return outcome;
+      attemptAt(threshold, kFineRowStep);
+    }
   }
   ReleaseImageBuffer(object->image);
   return outcome;

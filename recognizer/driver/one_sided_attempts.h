@@ -20,7 +20,8 @@ std::int32_t RetryFromOneSide(PDF417& object, std::int32_t status, std::int32_t 
 
 // The one-sided pass on copies of `pristine` at the twenty attempts' thresholds, numbered from
 // `firstIndex`, decoded with `hooks.decode`, until one decodes; none when the starting
-// threshold shows fewer than two candidates of either pattern.
+// threshold shows fewer than two candidates of either pattern. Where a side is fitted but not
+// read, the same threshold again at a fine row step.
 ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0,
                                     std::int32_t firstIndex, ExtendedHooks& hooks);
 

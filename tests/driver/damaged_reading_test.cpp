@@ -136,7 +136,9 @@ std::int32_t HorizontalStain(Symbol& s, std::int32_t seed) {
   const std::int32_t height = 1 + seed % 3;
   const std::int32_t first = 1 + (seed * 7) % std::max(1, s.modules.rows - height - 1);
   Paint(s.picture, 0, s.modules.width, first, first + height - 1, 0);
-  return height * s.modules.columns;
+  // Under a stain of two rows the rows either side share a cluster, and the scan reads them as
+  // one row: one of them is lost too.
+  return (height == 2 ? 3 : height) * s.modules.columns;
 }
 
 // The right side cut away: the stop pattern, then the right indicator, then data columns.
