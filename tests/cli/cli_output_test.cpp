@@ -142,6 +142,23 @@ TEST(CliJoin, SegmentsOfOnePictureAreJoinedAndListedByAll) {
   std::filesystem::remove(path);
 }
 
+TEST(CliCompact, ACompactSymbolIsReadFromItsStartSide) {
+  kelvaro::testing::SymbolRequest request;
+  request.data = kelvaro::testing::Bytes("Compact PDF417 from the command line");
+  request.columns = 4;
+  request.securityLevel = 3;
+  request.compact = true;
+  const std::string path = ProcessTempPath("compact.gif").string();
+  ASSERT_TRUE(kelvaro::testing::WriteGif(
+      kelvaro::testing::DrawSymbol(kelvaro::testing::EncodePdf417(request), {2, 6, 20}), path));
+  const CliRun run = RunCli("--payload " + path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "Compact PDF417 from the command line");
+  // The twenty attempts alone need both sides.
+  EXPECT_EQ(RunCli("--exact --payload " + path).status, 1);
+  std::filesystem::remove(path);
+}
+
 TEST(CliOptions, WrongCombinationsAndJobCountsAreUsageErrors) {
   for (const char* arguments : {"--json --payload", "--text --join", "--jobs 0", "--jobs -2",
                                 "--jobs abc", "--jobs=", "--jobs 99999", "--jobs"}) {
