@@ -11,6 +11,7 @@
 #include "tests/support/cli_run.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/symbol_sheet.h"
+#include "tests/support/zint_symbol.h"
 
 namespace {
 
