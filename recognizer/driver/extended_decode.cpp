@@ -1,5 +1,5 @@
-// Extended decoding: the design's matrix decoding first, then the row indicator vote with its
-// erasures and the errors-and-erasures correction at the reader's margin.
+// Extended decoding: the twenty attempts' matrix decoding first, then the row indicator vote with
+// its erasures and the errors-and-erasures correction at the reader's margin.
 #include "recognizer/driver/extended_decode.h"
 
 #include <array>
