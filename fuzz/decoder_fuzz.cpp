@@ -1,5 +1,5 @@
-// Arbitrary codeword matrices into the matrix entry of the decoder, and the same cells as a
-// codeword sequence into the sequence entry.
+// Arbitrary codeword matrices into the matrix entry of the decoder and the extended decoding (row
+// indicators and erasures), and the same cells as a codeword sequence into the sequence entries.
 // Input: row count, column count, then two bytes a cell (values -1 .. 1022).
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,8 @@
 
 #include "decoder/decode_codewords.h"
 #include "decoder/decoded_text.h"
+#include "decoder/erasure_correction.h"
+#include "recognizer/driver/extended_decode.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace {
@@ -46,5 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckResult(kelvaro::DecodeCodewords(object, symbol), symbol);
   kelvaro::DecodedSymbol fromSequence;
   CheckResult(kelvaro::DecodeCodewords(sequence, data[0] % 10, fromSequence), fromSequence);
+  kelvaro::DecodedSymbol extended;
+  kelvaro::ExtendedDecodeDimensions dimensions;
+  const std::int32_t r = kelvaro::DecodeExtended(object, extended, dimensions);
+  CheckResult(r, extended);
+  // Dimensions from the indicators are a real symbol's; the matrix's own are taken as given.
+  if (r >= 0 && dimensions.fromIndicators &&
+      (dimensions.ecLevel < 0 || dimensions.ecLevel > 8 || dimensions.rows < 3 ||
+       dimensions.rows * dimensions.columns > 928 ||
+       extended.erasuresCorrected + 2 * extended.errorsCorrected >
+           (2 << dimensions.ecLevel) - kelvaro::kErasureMargin)) {
+    __builtin_trap();
+  }
+  // Unread cells (-1) and values above 928 are the erasures; the level is any, valid or not.
+  kelvaro::DecodedSymbol withErasures;
+  const std::vector<std::int32_t> none;
+  CheckResult(kelvaro::DecodeWithErasures(sequence, none, data[1] % 10, withErasures),
+              withErasures);
   return 0;
 }

@@ -18,8 +18,9 @@ struct AttemptReport {
 
 // One attempt of the extended search, which runs when all twenty threshold attempts failed: the
 // copy of the picture it read (turned by `turn` degrees, then mirrored top to bottom, enlarged
-// `scale` times, or resampled upright), its binarizer ("global" at `threshold`, or "local" with
-// `threshold` its offset below the neighbourhood mean), and how its pass and decode ended.
+// `scale` times, or resampled upright), its binarizer ("global" at `threshold`, "local" with
+// `threshold` its offset below the neighbourhood mean, or "merged": no pass of its own, the
+// matrices that the twenty attempts read combined), and how its pass and decode ended.
 struct ExtendedAttempt {
   std::int32_t index = 0;
   std::int32_t turn = 0;

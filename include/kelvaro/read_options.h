@@ -14,8 +14,9 @@ struct ReadOptions {
   // true: the twenty threshold attempts alone. false: when they all fail, the extended search
   // (turned, mirrored, enlarged and resampled copies, finer scan rows, a local threshold).
   bool exact = false;
-  // The most symbols to return from one picture (values below 1 count as 1). The recognition
-  // finds at most one symbol a picture today, so values above 1 return the same as 1.
+  // The most symbols to return from one picture (values below 1 count as 1). Above 1, after the
+  // usual reading every region of pattern candidates is read on its own (unless `exact`), and
+  // the symbols come back once per payload in reading order: top to bottom, then left to right.
   std::int32_t maxSymbols = 1;
   // Polled before every attempt; either one answering true ends the read as cancelled.
   std::function<bool()> cancel;

@@ -67,7 +67,9 @@ struct ReadResult {
   std::int32_t ecLevel = 0;
   std::int32_t errorsCorrected = 0;
   std::int32_t erasuresCorrected = 0;
-  std::int32_t attempt = -1;          // the threshold attempt that read it, 0..19
+  // The threshold attempt that read it, 0..19 (for one of several symbols, the attempt whose
+  // threshold its region was read at).
+  std::int32_t attempt = -1;
   std::int32_t extendedAttempt = -1;  // or the extended attempt that did, after all twenty failed
   std::int32_t threshold = 0;
   std::optional<MacroSegment> macro;

@@ -1,12 +1,17 @@
 // The threshold schedule: up to twenty passes over the framed raster's grey plane at thresholds
-// around its brightness until one reads codewords that decode, then the extended search.
+// around its brightness until one reads codewords that decode, then the extended routes.
 #include "recognizer/driver/attempt_schedule.h"
 
 #include <new>
+#include <span>
+#include <vector>
 
 #include "decoder/decode_codewords.h"
+#include "recognizer/driver/extended_decode.h"
 #include "recognizer/driver/extended_search.h"
 #include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/matrix_merge.h"
+#include "recognizer/driver/one_sided_attempts.h"
 #include "recognizer/locate/grey_plane.h"
 #include "recognizer/locate/recognition_pass.h"
 
@@ -18,39 +23,82 @@ constexpr std::int32_t kThresholdStep = 10;
 constexpr std::int32_t kLowestThreshold = 20;
 constexpr std::int32_t kHighestThreshold = 235;
 
-std::array<RealPoint, 4> OuterCorners(const std::array<PixelPoint, 8>& edgePoints) {
-  const auto corner = [&](std::size_t i) {
-    return RealPoint{static_cast<double>(edgePoints[i].x), static_cast<double>(edgePoints[i].y)};
-  };
-  return {corner(2), corner(0), corner(5), corner(7)};
-}
-
 void KeepDimensions(const PDF417& object, ScheduleResult& result) {
   result.rows = object.rowCount;
   result.columns = object.columnCount;
   result.ecLevel = object.ecLevel;
 }
 
-// After the twenty attempts failed: the extended search on the untouched framed raster.
+// The first extended step: the matrices that the twenty attempts read and could not decode,
+// merged and decoded with erasures. Reported as extended attempt 0.
+bool ReadMergedMatrices(std::span<const ReadMatrix> kept, AttemptHost& host,
+                        ScheduleResult& result) {
+  ExtendedAttemptReport report;
+  report.binarizer = kMergedMatrices;
+  report.threshold = kept.front().threshold;
+  report.rowStep = kPassRowStep;
+  report.sampleLineCount = kPassSampleLineCount;
+  DecodedSymbol symbol;
+  MergedMatrix used;
+  report.decodeResult = DecodeMerged(kept, symbol, used);
+  host.ReportExtendedAttempt(report);
+  if (report.decodeResult < 0) return false;
+  result.outcome = ScheduleOutcome::kRead;
+  result.extended = true;
+  result.extendedAttempt = report;
+  result.threshold = kept[used.first].threshold;
+  result.symbol = std::move(symbol);
+  result.corners = OuterCorners(kept[used.first].edgePoints);
+  result.rows = used.rows;
+  result.columns = used.columns;
+  result.ecLevel = used.ecLevel;
+  return true;
+}
+
 void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHost& host,
-                         ScheduleResult& result) {
+                         std::span<const ReadMatrix> kept, ScheduleResult& result) {
+  std::int32_t firstIndex = 0;
+  if (!kept.empty()) {
+    if (host.CancelRequested()) {
+      result.outcome = ScheduleOutcome::kCancelled;
+      return;
+    }
+    host.AppendProgressMark();
+    if (ReadMergedMatrices(kept, host, result)) return;
+    firstIndex = 1;
+  }
   DecodedSymbol symbol;
   ScheduleResult decoded;
   ExtendedHooks hooks;
   hooks.decode = [&](const PDF417& found) {
-    const std::int32_t r = DecodeCodewords(found, symbol);
-    if (r >= 0) KeepDimensions(found, decoded);
+    ExtendedDecodeDimensions dimensions;
+    const std::int32_t r = DecodeExtended(found, symbol, dimensions);
+    if (r >= 0) {
+      decoded.rows = dimensions.rows;
+      decoded.columns = dimensions.columns;
+      decoded.ecLevel = dimensions.ecLevel;
+    }
     return r;
   };
-  hooks.report = [&host](const ExtendedAttemptReport& r) { host.ReportExtendedAttempt(r); };
+  std::int32_t reported = firstIndex;
+  hooks.report = [&host, &reported, firstIndex](ExtendedAttemptReport r) {
+    ++reported;
+    r.index += firstIndex;
+    host.ReportExtendedAttempt(r);
+  };
+  hooks.retry = RetryFromOneSide;
   hooks.progress = [&host] { host.AppendProgressMark(); };
   bool cancelled = false;
   hooks.cancelled = [&host, &cancelled] { return cancelled = host.CancelRequested(); };
   ExtendedOutcome outcome;
   try {
     outcome = RunExtendedSearch(pristine, t0, hooks);
+    // A symbol without a stop side shows no stack of both patterns to the search's probe.
+    if (!outcome.recognized && !cancelled) {
+      outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks);
+    }
   } catch (const std::bad_alloc&) {
-    return;  // the search's copies are optional; the twenty attempts have run
+    return;  // the routes' copies are optional; the twenty attempts have run
   }
   if (!outcome.recognized) {
     if (cancelled) result.outcome = ScheduleOutcome::kCancelled;
@@ -59,6 +107,7 @@ void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHo
   result.outcome = ScheduleOutcome::kRead;
   result.extended = true;
   result.extendedAttempt = outcome.attempt;
+  result.extendedAttempt.index += firstIndex;
   result.threshold = outcome.attempt.threshold;
   result.symbol = std::move(symbol);
   result.corners = OuterCorners(outcome.edgePoints);
@@ -73,6 +122,13 @@ void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHo
 
 }  // namespace
 
+std::array<RealPoint, 4> OuterCorners(const std::array<PixelPoint, 8>& edgePoints) {
+  const auto corner = [&](std::size_t i) {
+    return RealPoint{static_cast<double>(edgePoints[i].x), static_cast<double>(edgePoints[i].y)};
+  };
+  return {corner(2), corner(0), corner(5), corner(7)};
+}
+
 std::int32_t AttemptThreshold(std::int32_t t0, std::int32_t attempt) {
   const std::int32_t half = attempt / 2;
   std::int32_t t =
@@ -86,6 +142,7 @@ ScheduleResult RunAttemptSchedule(PDF417& object, std::int32_t t0, AttemptHost& 
   object.grey = MakeGreyPlane(object.image);
 
   ScheduleResult result;
+  std::vector<ReadMatrix> kept;  // read but not decoded, for the merge
   for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
     if (host.CancelRequested()) {
       result.outcome = ScheduleOutcome::kCancelled;
@@ -109,7 +166,10 @@ ScheduleResult RunAttemptSchedule(PDF417& object, std::int32_t t0, AttemptHost& 
     DecodedSymbol symbol;
     report.decodeResult = DecodeCodewords(object, symbol);
     host.ReportAttempt(report);
-    if (report.decodeResult < 0) continue;
+    if (report.decodeResult < 0) {
+      kept.push_back(KeepMatrix(object, threshold));
+      continue;
+    }
 
     result.outcome = ScheduleOutcome::kRead;
     result.attempt = attempt;
@@ -120,8 +180,8 @@ ScheduleResult RunAttemptSchedule(PDF417& object, std::int32_t t0, AttemptHost& 
     return result;
   }
   if (!host.ExtendedSearchEnabled()) return result;
-  object.grey = GreyPlane{};  // the search makes its own copies of the untouched raster
-  RunExtendedAttempts(object.image, t0, host, result);
+  object.grey = GreyPlane{};  // the routes make their own copies of the untouched raster
+  RunExtendedAttempts(object.image, t0, host, kept, result);
   return result;
 }
 

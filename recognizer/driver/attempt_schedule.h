@@ -34,6 +34,9 @@ class AttemptHost {
   virtual void ReportExtendedAttempt(const ExtendedAttemptReport& /*report*/) {}
 };
 
+// The outline's outer corners in the order of ScheduleResult::corners.
+std::array<RealPoint, 4> OuterCorners(const std::array<PixelPoint, 8>& edgePoints);
+
 enum class ScheduleOutcome : std::uint8_t { kRead, kNotRead, kCancelled };
 
 struct ScheduleResult {

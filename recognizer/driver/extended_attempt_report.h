@@ -14,6 +14,8 @@ inline constexpr std::string_view kLocalBinarizer = "local";
 // The global threshold on a copy sharpened with the mean of a 3 × 3 or a 5 × 5 square.
 inline constexpr std::string_view kSharpened1Binarizer = "sharp1";
 inline constexpr std::string_view kSharpened2Binarizer = "sharp2";
+// No pass of its own: the matrices that the twenty attempts read, merged (see matrix_merge.h).
+inline constexpr std::string_view kMergedMatrices = "merged";
 
 // `threshold` is the pass threshold of the global binarizer, or the offset below the
 // neighbourhood mean of the local one. `decodeResult` is meaningful only when `passStatus` is 0;

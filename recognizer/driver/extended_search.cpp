@@ -413,6 +413,11 @@ class Search {
         outline_ = object_->edgePoints;
       }
     }
+    const std::int32_t passStatus = report.passStatus;
+    if (passStatus > 0 && hooks_.retry) {
+      report.passStatus =
+          hooks_.retry(*object_, passStatus, report.rowStep, report.sampleLineCount);
+    }
     if (report.passStatus == 0 && hooks_.decode) {
       report.decodeResult = hooks_.decode(*object_);
       if (!ExtendedCorrectionTrusted(object_->rowCount * object_->columnCount, object_->ecLevel,
@@ -421,7 +426,7 @@ class Search {
       }
     }
     if (hooks_.report) hooks_.report(report);
-    lastStatus_ = report.passStatus;
+    lastStatus_ = passStatus;
     if (report.passStatus != 0 || report.decodeResult < 0) return false;
     outcome_.recognized = true;
     outcome_.attempt = report;

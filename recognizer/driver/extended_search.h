@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/extended_attempt_report.h"
+#include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/raster_transform.h"
 #include "recognizer/locate/pdf417.h"
 
@@ -21,6 +21,11 @@ struct ExtendedHooks {
   // Decodes the object's codeword matrix after a pass returned 0; negative means failure. The
   // caller keeps the decoded text.
   std::function<std::int32_t(const PDF417&)> decode;
+  // After a pass that did not return 0, on the raster it binarized: may read it another way and
+  // gives the status the attempt goes on with (the search's own choices keep the pass's).
+  std::function<std::int32_t(PDF417&, std::int32_t status, std::int32_t rowStep,
+                             std::int32_t sampleLineCount)>
+      retry;
   std::function<void(const ExtendedAttemptReport&)> report;  // after every attempt
   std::function<void()> progress;                            // before every attempt
   std::function<bool()> cancelled;                           // polled between attempts

@@ -26,6 +26,15 @@ std::uint8_t* AllocatePixels(std::int64_t size);
 // Releases the pixel memory when the record owns it and leaves the record empty.
 void ReleaseImageBuffer(ImageBuffer& buffer);
 
+// Releases a record's pixel memory on every way out of a scope.
+struct ReleaseOnExit {
+  ImageBuffer& buffer;
+  explicit ReleaseOnExit(ImageBuffer& b) : buffer(b) {}
+  ReleaseOnExit(const ReleaseOnExit&) = delete;
+  ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+  ~ReleaseOnExit() { ReleaseImageBuffer(buffer); }
+};
+
 // Frames `source` with 10 white pixels on every side. Always releases the source's pixel memory,
 // so the caller hands over a raster it owns. The result owns its pixels.
 ImageBuffer AddWhiteBorder(ImageBuffer source);

@@ -1,5 +1,6 @@
 // The library's reading of a picture in memory: framed straight from the caller's view, then the
 // same threshold schedule as the window's driver, with the caller's options as its host.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "recognizer/driver/attempt_schedule.h"
 #include "recognizer/driver/brightness.h"
 #include "recognizer/driver/frame_picture.h"
+#include "recognizer/driver/several_symbols.h"
 #include "recognizer/driver/symbol_result.h"
 #include "recognizer/locate/pdf417.h"
 
@@ -52,6 +54,23 @@ std::array<Point, 4> PictureCorners(const std::array<RealPoint, 4>& framed,
   return {toPicture(0), toPicture(3), toPicture(2), toPicture(1)};
 }
 
+// A schedule's read as the library hands it out.
+ReadResult ResultOf(const ScheduleResult& read, std::int32_t pictureHeight) {
+  ReadResult result;
+  FillContent(read.symbol, result);
+  result.corners = PictureCorners(read.corners, pictureHeight);
+  result.rows = read.rows;
+  result.columns = read.columns;
+  result.ecLevel = read.ecLevel;
+  if (read.extended) {
+    result.extendedAttempt = read.extendedAttempt.index;
+  } else {
+    result.attempt = read.attempt;
+  }
+  result.threshold = read.threshold;
+  return result;
+}
+
 }  // namespace
 
 std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptions& options) {
@@ -65,26 +84,39 @@ std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptio
   object->image = FramePicture(picture, brightestSum);
   if (options.onPictureCopied) options.onPictureCopied();
   OptionsHost host(options);
-  const ScheduleResult read = RunAttemptSchedule(
-      *object, MeanBrightness(brightestSum, object->image.width, object->image.height), host);
+  // Several symbols are looked for after the schedule, on the framed picture it left untouched.
+  const bool several = options.maxSymbols > 1 && !options.exact;
+  const std::int32_t t0 = MeanBrightness(brightestSum, object->image.width, object->image.height);
+  const ScheduleResult read = RunAttemptSchedule(*object, t0, host);
   if (read.outcome == ScheduleOutcome::kCancelled) {
     result.status = ReadStatus::kCancelled;
     return {result};
   }
-  if (read.outcome != ScheduleOutcome::kRead) return {result};
-
-  FillContent(read.symbol, result);
-  result.corners = PictureCorners(read.corners, picture.height);
-  result.rows = read.rows;
-  result.columns = read.columns;
-  result.ecLevel = read.ecLevel;
-  if (read.extended) {
-    result.extendedAttempt = read.extendedAttempt.index;
-  } else {
-    result.attempt = read.attempt;
+  std::vector<ReadResult> results;
+  if (read.outcome == ScheduleOutcome::kRead) results.push_back(ResultOf(read, picture.height));
+  if (!several) {
+    if (results.empty()) return {result};
+    return results;
   }
-  result.threshold = read.threshold;
-  return {result};
+  object->grey = GreyPlane{};
+  for (const ScheduleResult& found :
+       ReadSymbolRegions(object->image, t0, options.maxSymbols, host)) {
+    ReadResult other = ResultOf(found, picture.height);
+    const bool known = std::any_of(results.begin(), results.end(), [&](const ReadResult& r) {
+      return r.payload == other.payload && r.macro == other.macro;
+    });
+    if (!known) results.push_back(std::move(other));
+  }
+  if (host.CancelRequested()) {
+    result.status = ReadStatus::kCancelled;
+    return {result};
+  }
+  if (results.empty()) return {result};
+  SortInReadingOrder(results);
+  if (results.size() > static_cast<std::size_t>(options.maxSymbols)) {
+    results.resize(static_cast<std::size_t>(options.maxSymbols));
+  }
+  return results;
 }
 
 }  // namespace kelvaro

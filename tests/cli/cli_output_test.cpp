@@ -6,8 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/cli_run.h"
+#include "tests/support/gif_writer.h"
+#include "tests/support/symbol_sheet.h"
+#include "tests/support/zint_symbol.h"
 
 namespace {
 
@@ -108,6 +112,52 @@ TEST(CliJoin, SymbolsWithoutMacroSegmentsCannotBeJoined) {
 
 TEST(CliAll, OnePictureOneSymbolAsWithoutIt) {
   EXPECT_EQ(RunCli("--all " + kBoardingPass).out, RunCli(kBoardingPass).out);
+}
+
+// Three Macro PDF417 segments of one file on one sheet, the last segment first.
+TEST(CliJoin, SegmentsOfOnePictureAreJoinedAndListedByAll) {
+  const std::string parts[] = {"First part, ", "second part, ", "third and last part."};
+  std::vector<kelvaro::testing::SheetSymbol> symbols;
+  for (const std::int32_t index : {3, 1, 2}) {
+    kelvaro::testing::SheetSymbol s;
+    s.request.data = kelvaro::testing::Bytes(parts[index - 1]);
+    s.request.columns = 3;
+    s.request.securityLevel = 3;
+    s.request.macroIndex = index;
+    s.request.macroCount = 3;
+    s.request.macroId = "42";
+    symbols.push_back(s);
+  }
+  kelvaro::testing::SheetLayout layout;
+  layout.across = 3;
+  const std::string path = ProcessTempPath("macro-sheet.gif").string();
+  ASSERT_TRUE(kelvaro::testing::WriteGif(kelvaro::testing::DrawSheet(symbols, layout), path));
+
+  const CliRun joined = RunCli("--join " + path);
+  EXPECT_EQ(joined.status, 0) << joined.err;
+  EXPECT_EQ(joined.out, parts[0] + parts[1] + parts[2]);
+  // --all gives each segment in reading order: left to right as drawn.
+  const CliRun all = RunCli("--all --payload " + path);
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(all.out, parts[2] + parts[0] + parts[1]);
+  std::filesystem::remove(path);
+}
+
+TEST(CliCompact, ACompactSymbolIsReadFromItsStartSide) {
+  kelvaro::testing::SymbolRequest request;
+  request.data = kelvaro::testing::Bytes("Compact PDF417 from the command line");
+  request.columns = 4;
+  request.securityLevel = 3;
+  request.compact = true;
+  const std::string path = ProcessTempPath("compact.gif").string();
+  ASSERT_TRUE(kelvaro::testing::WriteGif(
+      kelvaro::testing::DrawSymbol(kelvaro::testing::EncodePdf417(request), {2, 6, 20}), path));
+  const CliRun run = RunCli("--payload " + path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "Compact PDF417 from the command line");
+  // The twenty attempts alone need both sides.
+  EXPECT_EQ(RunCli("--exact --payload " + path).status, 1);
+  std::filesystem::remove(path);
 }
 
 TEST(CliOptions, WrongCombinationsAndJobCountsAreUsageErrors) {

@@ -1,0 +1,28 @@
+// Reading from one side in the extended search: a second reading of an attempt whose pass found
+// no two fitted sides, and a run of one-sided attempts at the twenty thresholds for pictures
+// whose stop side is absent (cut off, or the compact form).
+#pragma once
+
+#include <cstdint>
+
+#include "recognizer/driver/extended_search.h"
+#include "recognizer/driver/image_buffer.h"
+#include "recognizer/locate/pdf417.h"
+
+namespace kelvaro {
+
+// After a pass on the object's binarized raster returned `status`: for 2, 3 or 4 the one-sided
+// pass on the same raster, which is restored when that fails; for 11 (no plausible level from
+// the scan's row count) the level that the row indicators vote, when they agree on one. Gives the
+// status the attempt goes on with.
+std::int32_t RetryFromOneSide(PDF417& object, std::int32_t status, std::int32_t rowStep,
+                              std::int32_t sampleLineCount);
+
+// The one-sided pass on copies of `pristine` at the twenty attempts' thresholds, numbered from
+// `firstIndex`, decoded with `hooks.decode`, until one decodes; none when the starting
+// threshold shows fewer than two candidates of either pattern. Where a side is fitted but not
+// read, the same threshold again at a fine row step.
+ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0,
+                                    std::int32_t firstIndex, ExtendedHooks& hooks);
+
+}  // namespace kelvaro

@@ -1,0 +1,114 @@
+// Several symbols in one picture through the library: sheets of two and four zint symbols side by
+// side and stacked, with and without Macro fields, each returned once and in reading order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kelvaro/kelvaro.h"
+#include "recognizer/driver/several_symbols.h"
+#include "tests/driver/picture_views.h"
+#include "tests/support/symbol_sheet.h"
+
+namespace kelvaro {
+namespace {
+
+using testing::Bytes;
+using testing::SheetLayout;
+using testing::SheetSymbol;
+
+struct SheetCase {
+  const char* name;
+  std::int32_t count;
+  std::int32_t across;
+  bool macro;
+};
+
+SheetSymbol Symbol(std::int32_t i, std::int32_t count, bool macro) {
+  SheetSymbol s;
+  s.request.data = Bytes("SEGMENT " + std::to_string(i) + " OF SHEET " +
+                         std::string(static_cast<std::size_t>(10 + 3 * i), 'K'));
+  s.request.columns = 3 + i % 2;
+  s.request.securityLevel = 3;
+  if (macro) {
+    s.request.macroIndex = i + 1;
+    s.request.macroCount = count;
+    s.request.macroId = "17";
+  }
+  return s;
+}
+
+std::vector<ReadResult> Read(const Raster& sheet, std::int32_t maxSymbols, bool exact = false) {
+  const testing::HeldPicture held = testing::LayOut(sheet, {});
+  ReadOptions options;
+  options.maxSymbols = maxSymbols;
+  options.exact = exact;
+  return ReadBarcodes(held.view, options);
+}
+
+TEST(SeveralSymbols, EverySymbolOnceInReadingOrder) {
+  const SheetCase cases[] = {
+      {"two side by side", 2, 2, false},
+      {"two stacked", 2, 1, false},
+      {"four in a square", 4, 2, false},
+      {"four stacked", 4, 1, false},
+      {"four side by side", 4, 4, false},
+      {"two Macro segments side by side", 2, 2, true},
+      {"four Macro segments in a square", 4, 2, true},
+  };
+  for (const SheetCase& c : cases) {
+    std::vector<SheetSymbol> symbols;
+    for (std::int32_t i = 0; i < c.count; ++i) symbols.push_back(Symbol(i, c.count, c.macro));
+    SheetLayout layout;
+    layout.across = c.across;
+    const Raster sheet = testing::DrawSheet(symbols, layout);
+
+    const std::vector<ReadResult> all = Read(sheet, 64);
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(c.count)) << c.name;
+    // The sheet lays symbols out in reading order.
+    for (std::int32_t i = 0; i < c.count; ++i) {
+      const ReadResult& r = all[static_cast<std::size_t>(i)];
+      EXPECT_EQ(r.status, ReadStatus::kRead) << c.name;
+      EXPECT_EQ(r.payload, symbols[static_cast<std::size_t>(i)].request.data) << c.name << " " << i;
+      EXPECT_EQ(r.macro.has_value(), c.macro) << c.name;
+      if (r.macro) {
+        EXPECT_EQ(r.macro->segmentIndex, i) << c.name;
+      }
+    }
+    // A limit below the count keeps the first in reading order.
+    const std::vector<ReadResult> two = Read(sheet, 2);
+    ASSERT_EQ(two.size(), 2u) << c.name;
+    EXPECT_EQ(two[0].payload, all[0].payload) << c.name;
+    EXPECT_EQ(two[1].payload, all[1].payload) << c.name;
+    // One symbol asked for, or the twenty attempts alone: one result, as before.
+    const std::vector<ReadResult> one = Read(sheet, 1);
+    ASSERT_EQ(one.size(), 1u) << c.name;
+    EXPECT_EQ(Read(sheet, 64, true).size(), 1u) << c.name;
+  }
+}
+
+TEST(SeveralSymbols, APictureWithoutSymbolsGivesOneNotFound) {
+  Raster blank = testing::SolidRaster(200, 120, 255, 255, 255);
+  const std::vector<ReadResult> results = Read(blank, 8);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].status, ReadStatus::kNotFound);
+}
+
+TEST(SeveralSymbols, ReadingOrderGoesByBandsThenLeftToRight) {
+  const auto at = [](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    ReadResult r;
+    r.corners = {Point{x, y}, Point{x + w, y}, Point{x + w, y + h}, Point{x, y + h}};
+    r.rows = x * 1000 + y;
+    return r;
+  };
+  // A band of two staggered symbols, a lower band of two, given out of order.
+  std::vector<ReadResult> results = {at(300, 210, 100, 60), at(200, 20, 100, 80),
+                                     at(10, 200, 100, 60), at(10, 40, 100, 80)};
+  SortInReadingOrder(results);
+  std::vector<std::int32_t> order;
+  for (const ReadResult& r : results) order.push_back(r.rows);
+  EXPECT_EQ(order, (std::vector<std::int32_t>{10040, 200020, 10200, 300210}));
+}
+
+}  // namespace
+}  // namespace kelvaro
