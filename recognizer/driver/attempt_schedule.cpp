@@ -2,6 +2,7 @@
 // around its brightness until one reads codewords that decode, then the extended routes.
 #include "recognizer/driver/attempt_schedule.h"
 
+#include <algorithm>
 #include <new>
 #include <span>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/matrix_merge.h"
 #include "recognizer/driver/one_sided_attempts.h"
+#include "recognizer/driver/several_symbols.h"
 #include "recognizer/locate/grey_plane.h"
 #include "recognizer/locate/recognition_pass.h"
 
@@ -22,6 +24,8 @@ namespace {
 constexpr std::int32_t kThresholdStep = 10;
 constexpr std::int32_t kLowestThreshold = 20;
 constexpr std::int32_t kHighestThreshold = 235;
+// The regions read to find the largest symbol when one is asked for.
+constexpr std::int32_t kRegionsForOne = 8;
 
 void KeepDimensions(const PDF417& object, ScheduleResult& result) {
   result.rows = object.rowCount;
@@ -52,6 +56,20 @@ bool ReadMergedMatrices(std::span<const ReadMatrix> kept, AttemptHost& host,
   result.rows = used.rows;
   result.columns = used.columns;
   result.ecLevel = used.ecLevel;
+  return true;
+}
+
+// Asked for one symbol on a sheet of several whose candidates mix, every route may fail: then the
+// largest symbol that a region of its own gives.
+bool ReadLargestRegion(const ImageBuffer& pristine, std::int32_t t0, AttemptHost& host,
+                       ScheduleResult& result) {
+  std::vector<ScheduleResult> found = ReadSymbolRegions(pristine, t0, kRegionsForOne, host);
+  if (found.empty()) return false;
+  const auto largest = std::max_element(found.begin(), found.end(),
+                                        [](const ScheduleResult& a, const ScheduleResult& b) {
+                                          return a.rows * a.columns < b.rows * b.columns;
+                                        });
+  result = std::move(*largest);
   return true;
 }
 
@@ -91,8 +109,10 @@ void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHo
   bool cancelled = false;
   hooks.cancelled = [&host, &cancelled] { return cancelled = host.CancelRequested(); };
   ExtendedOutcome outcome;
+  bool stacked = false;  // the search's probe saw stacked patterns and made attempts
   try {
     outcome = RunExtendedSearch(pristine, t0, hooks);
+    stacked = reported > firstIndex;
     // A symbol without a stop side shows no stack of both patterns to the search's probe.
     if (!outcome.recognized && !cancelled) {
       outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks);
@@ -101,7 +121,14 @@ void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHo
     return;  // the routes' copies are optional; the twenty attempts have run
   }
   if (!outcome.recognized) {
-    if (cancelled) result.outcome = ScheduleOutcome::kCancelled;
+    if (cancelled) {
+      result.outcome = ScheduleOutcome::kCancelled;
+    } else if (stacked && !host.SeveralSymbolsWanted()) {
+      try {
+        ReadLargestRegion(pristine, t0, host, result);
+      } catch (const std::bad_alloc&) {
+      }
+    }
     return;
   }
   result.outcome = ScheduleOutcome::kRead;

@@ -32,6 +32,9 @@ class AttemptHost {
   // False runs the twenty attempts alone; true lets the extended search follow when they fail.
   virtual bool ExtendedSearchEnabled() { return true; }
   virtual void ReportExtendedAttempt(const ExtendedAttemptReport& /*report*/) {}
+  // True when the caller reads every symbol of the picture itself afterwards; false lets the
+  // schedule end, when every route failed, with the largest symbol a region of its own gives.
+  virtual bool SeveralSymbolsWanted() { return false; }
 };
 
 // The outline's outer corners in the order of ScheduleResult::corners.

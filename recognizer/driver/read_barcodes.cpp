@@ -28,6 +28,7 @@ class OptionsHost final : public AttemptHost {
     if (options_.onAttempt) options_.onAttempt(report);
   }
   bool ExtendedSearchEnabled() override { return !options_.exact; }
+  bool SeveralSymbolsWanted() override { return options_.maxSymbols > 1; }
   void ReportExtendedAttempt(const ExtendedAttemptReport& r) override {
     if (!options_.onExtendedAttempt) return;
     options_.onExtendedAttempt(ExtendedAttempt{

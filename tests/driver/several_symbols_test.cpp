@@ -2,6 +2,8 @@
 // side and stacked, with and without Macro fields, each returned once and in reading order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -80,9 +82,14 @@ TEST(SeveralSymbols, EverySymbolOnceInReadingOrder) {
     ASSERT_EQ(two.size(), 2u) << c.name;
     EXPECT_EQ(two[0].payload, all[0].payload) << c.name;
     EXPECT_EQ(two[1].payload, all[1].payload) << c.name;
-    // One symbol asked for, or the twenty attempts alone: one result, as before.
+    // One symbol asked for, or the twenty attempts alone: one result, as before; asked for one,
+    // the search still gives one of the sheet's symbols.
     const std::vector<ReadResult> one = Read(sheet, 1);
     ASSERT_EQ(one.size(), 1u) << c.name;
+    EXPECT_EQ(one[0].status, ReadStatus::kRead) << c.name;
+    EXPECT_TRUE(std::any_of(symbols.begin(), symbols.end(), [&](const SheetSymbol& s) {
+      return s.request.data == one[0].payload;
+    })) << c.name;
     EXPECT_EQ(Read(sheet, 64, true).size(), 1u) << c.name;
   }
 }
