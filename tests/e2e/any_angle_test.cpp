@@ -191,6 +191,7 @@ TEST(AnyAngle, NoWrongPayloadAtAnyAngle) {
   std::mt19937 random(seed != nullptr ? static_cast<std::uint32_t>(std::atol(seed)) : 20261218u);
   int read[static_cast<int>(Damage::kCount)] = {};
   int tried[static_cast<int>(Damage::kCount)] = {};
+  int turnedUpright = 0;
   for (int i = 0; i < pictures; ++i) {
     const auto damage = static_cast<Damage>(i % static_cast<int>(Damage::kCount));
     // 5° to 85° in steps of 5, in any quarter.
@@ -213,13 +214,18 @@ TEST(AnyAngle, NoWrongPayloadAtAnyAngle) {
         << "picture " << i << " (" << kDamageNames[static_cast<int>(damage)] << ", " << degrees
         << "°): a wrong payload reported as read";
     ++read[static_cast<int>(damage)];
+    const std::int32_t reading = result.result.extendedAttempt;
+    if (reading >= 0 && result.extended.at(static_cast<std::size_t>(reading)).angle != 0.0) {
+      ++turnedUpright;
+    }
   }
   int total = 0;
   for (int d = 0; d < static_cast<int>(Damage::kCount); ++d) {
     std::printf("%-6s %3d of %3d read\n", kDamageNames[d], read[d], tried[d]);
     total += read[d];
   }
-  std::printf("%d of %d read\n", total, pictures);
+  std::printf("%d of %d read, %d of them from a copy turned upright by the probe's tilt\n", total,
+              pictures, turnedUpright);
   // A search that refused everything would pass the check above; most of these are readable.
   EXPECT_GT(total, pictures / 2);
 }
