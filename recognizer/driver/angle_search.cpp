@@ -15,6 +15,8 @@ namespace {
 constexpr std::int32_t kMinSupport = 2;
 // Below this the passes and the outline's upright resampling read the picture as it lies.
 constexpr double kSmallestTilt = 7.0;
+// A turned copy beyond this many pixels is not made, as no enlarged one is.
+constexpr std::int64_t kMaxCopyPixels = 24'000'000;
 
 struct OwnedCopy {
   ImageBuffer buffer{};
@@ -50,9 +52,11 @@ ExtendedOutcome RunWithAngles(const ImageBuffer& pristineFramed, ExtendedHooks& 
     }
     return outcome;
   };
-  if (tilt.support >= kMinSupport && std::abs(tilt.angle) >= kSmallestTilt) {
-    // Whole degrees: the passes cope with a little tilt, and the reports stay short.
-    const double angle = std::round(tilt.angle);
+  // Whole degrees: the passes cope with a little tilt, and the reports stay short.
+  const double angle = std::round(tilt.angle);
+  const PixelPoint size = RotatedSize(pristineFramed.width, pristineFramed.height, angle);
+  if (tilt.support >= kMinSupport && std::abs(tilt.angle) >= kSmallestTilt &&
+      static_cast<std::int64_t>(size.x) * size.y <= kMaxCopyPixels) {
     OwnedCopy turned(RotatedCopy(pristineFramed, angle));
     ExtendedOutcome outcome = run(turned.buffer, angle);
     if (outcome.recognized || (hooks.cancelled && hooks.cancelled())) return outcome;
