@@ -1,12 +1,14 @@
 // What the extended search costs: a picture without a symbol with and without it (the twenty
-// attempts alone), and a symbol turned sideways or upside down beside the same symbol upright.
+// attempts alone), and a symbol turned sideways, upside down or tilted beside the same upright.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
 #include <random>
 
+#include "recognizer/driver/angle_probe.h"
 #include "recognizer/driver/memory_platform.h"
+#include "recognizer/driver/rotate_upright.h"
 #include "recognizer/driver/run_recognition.h"
 #include "tests/support/zint_symbol.h"
 
@@ -101,6 +103,46 @@ void BM_SymbolTurned180(benchmark::State& state) {
   Recognize(state, Symbol(180), false);
 }
 BENCHMARK(BM_SymbolTurned180)->Unit(benchmark::kMillisecond);
+
+// The same symbol tilted between the quarter turns, which a copy turned upright reads, and what the
+// tilt probe alone costs on the picture without a symbol.
+Raster Tilted(const Raster& upright, double degrees) {
+  ImageBuffer source = testing::OwnedImageBuffer(upright);
+  ImageBuffer turned = RotatedCopy(source, degrees);
+  ReleaseImageBuffer(source);
+  Raster tilted = testing::SolidRaster(turned.width, turned.height, 255, 255, 255);
+  for (std::int32_t y = 0; y < turned.height; ++y) {
+    std::memcpy(
+        PixelAt(tilted, 0, y),
+        turned.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(turned.stride),
+        3 * static_cast<std::size_t>(turned.width));
+  }
+  ReleaseImageBuffer(turned);
+  return tilted;
+}
+
+// The argument is the tilt in degrees.
+void BM_SymbolTilted(benchmark::State& state) {
+  Recognize(state, Tilted(Symbol(0), static_cast<double>(state.range(0))), false);
+}
+BENCHMARK(BM_SymbolTilted)->Arg(30)->Arg(60)->Arg(135)->Arg(210)->Unit(benchmark::kMillisecond);
+
+void BM_SymbolTiltedExact(benchmark::State& state) {
+  Recognize(state, Tilted(Symbol(0), static_cast<double>(state.range(0))), true);
+}
+BENCHMARK(BM_SymbolTiltedExact)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(135)
+    ->Arg(210)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_TiltProbeNoSymbol(benchmark::State& state) {
+  ImageBuffer picture = testing::OwnedImageBuffer(DeskWithoutSymbol());
+  for (auto _ : state) benchmark::DoNotOptimize(EstimateTilt(picture));
+  ReleaseImageBuffer(picture);
+}
+BENCHMARK(BM_TiltProbeNoSymbol)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvaro

@@ -33,6 +33,9 @@ struct ExtendedAttempt {
   std::int32_t sampleLineCount = 0;
   std::int32_t passStatus = 0;
   std::int32_t decodeResult = 0;
+  // Degrees (counter-clockwise as seen, 0 = none) the picture was turned by before `turn`, for
+  // a symbol tilted between the quarter turns.
+  double angle = 0.0;
 };
 
 }  // namespace kelvaro

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "recognizer/driver/angle_search.h"
 #include "recognizer/driver/grouped_pass.h"
 #include "recognizer/driver/outline_rectify.h"
 #include "recognizer/driver/sharpen.h"
@@ -467,8 +468,12 @@ bool ExtendedCorrectionTrusted(std::int32_t codewords, std::int32_t ecLevel,
 ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
                                   ExtendedHooks& hooks) {
   if (pristineFramed.pixels == nullptr || pristineFramed.owned == 0) return {};
-  Search search(pristineFramed, t0, hooks);
-  return search.Run();
+  // Tilted symbols: the same search on copies turned upright by the angles a probe supports.
+  return RunWithAngles(pristineFramed, hooks,
+                       [t0](const ImageBuffer& raster, ExtendedHooks& rasterHooks) {
+                         Search search(raster, t0, rasterHooks);
+                         return search.Run();
+                       });
 }
 
 }  // namespace kelvaro

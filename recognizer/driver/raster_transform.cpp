@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "recognizer/driver/rotate_upright.h"
+
 namespace kelvaro {
 
 namespace {
@@ -27,6 +29,11 @@ PixelPoint TurnedToSource(const RasterTransform& transform, std::int32_t width, 
     default:
       return {x, y};
   }
+}
+
+RasterTransform Unrotated(RasterTransform transform) {
+  transform.angle = 0.0;
+  return transform;
 }
 
 ImageBuffer NewRaster(std::int32_t width, std::int32_t height) {
@@ -111,12 +118,28 @@ ImageBuffer Enlarged(const ImageBuffer& source, std::int32_t scale) {
 
 PixelPoint TransformedSize(std::int32_t width, std::int32_t height,
                            const RasterTransform& transform) {
+  if (transform.angle != 0.0) {
+    const PixelPoint rotated = RotatedSize(width, height, transform.angle);
+    return TransformedSize(rotated.x, rotated.y, Unrotated(transform));
+  }
   const bool transposed = Transposed(transform);
   return {(transposed ? height : width) * transform.scale,
           (transposed ? width : height) * transform.scale};
 }
 
 ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& transform) {
+  if (transform.angle != 0.0) {
+    ImageBuffer rotated = RotatedCopy(source, transform.angle);
+    ImageBuffer copy{};
+    try {
+      copy = TransformedCopy(rotated, Unrotated(transform));
+    } catch (...) {
+      ReleaseImageBuffer(rotated);
+      throw;
+    }
+    ReleaseImageBuffer(rotated);
+    return copy;
+  }
   if (transform.scale <= 1 && transform.turn == 0 && !transform.mirrored) {
     ImageBuffer copy{};
     CopyImageBuffer(ImageBuffer{source.pixels, source.width, source.stride, source.height, 1},
@@ -139,6 +162,11 @@ ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& tr
 
 RealPoint MapToSource(const RasterTransform& transform, std::int32_t sourceWidth,
                       std::int32_t sourceHeight, RealPoint p) {
+  if (transform.angle != 0.0) {
+    const PixelPoint rotated = RotatedSize(sourceWidth, sourceHeight, transform.angle);
+    return ApplyHomography(RotationToSource(sourceWidth, sourceHeight, transform.angle),
+                           MapToSource(Unrotated(transform), rotated.x, rotated.y, p));
+  }
   const double scale = transform.scale < 1 ? 1.0 : transform.scale;
   double x = (p.x + 0.5) / scale - 0.5;
   double y = (p.y + 0.5) / scale - 0.5;

@@ -13,13 +13,16 @@ namespace kelvaro {
 // How a copy was made from its source: first turned by `turn` degrees (0, 90, 180, 270), then,
 // when `mirrored`, flipped top to bottom, then enlarged `scale` times by interpolation. A
 // `rectified` copy was instead resampled from the turned one through `homography`, which takes
-// a point of the copy to the turned raster; `scale` then tells its enlargement roughly.
+// a point of the copy to the turned raster; `scale` then tells its enlargement roughly. A nonzero
+// `angle` (degrees, counter-clockwise as seen) turns the source by it before all that, into a
+// copy just large enough to hold it (see RotatedCopy).
 struct RasterTransform {
   std::int32_t turn = 0;
   bool mirrored = false;
   std::int32_t scale = 1;
   bool rectified = false;
   Homography homography{};
+  double angle = 0.0;
 };
 
 // Width and height of the copy that `transform` makes of a `width` × `height` source.

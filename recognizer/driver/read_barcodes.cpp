@@ -31,9 +31,10 @@ class OptionsHost final : public AttemptHost {
   bool SeveralSymbolsWanted() override { return options_.maxSymbols > 1; }
   void ReportExtendedAttempt(const ExtendedAttemptReport& r) override {
     if (!options_.onExtendedAttempt) return;
-    options_.onExtendedAttempt(ExtendedAttempt{
-        r.index, r.transform.turn, r.transform.mirrored, r.transform.scale, r.transform.rectified,
-        r.threshold, r.binarizer, r.rowStep, r.sampleLineCount, r.passStatus, r.decodeResult});
+    options_.onExtendedAttempt(
+        ExtendedAttempt{r.index, r.transform.turn, r.transform.mirrored, r.transform.scale,
+                        r.transform.rectified, r.threshold, r.binarizer, r.rowStep,
+                        r.sampleLineCount, r.passStatus, r.decodeResult, r.transform.angle});
   }
 
  private:

@@ -1,0 +1,67 @@
+// Tilted symbols: the probe's angles ranked, each tried on a copy turned upright by it, with the
+// attempts renumbered after those already run and marked with the angle.
+#include "recognizer/driver/angle_search.h"
+
+#include <cmath>
+
+#include "recognizer/driver/angle_probe.h"
+#include "recognizer/driver/rotate_upright.h"
+
+namespace kelvaro {
+
+namespace {
+
+// Texture chains a pattern now and then; a tilted symbol chains several of both kinds.
+constexpr std::int32_t kMinSupport = 2;
+// Below this the passes and the outline's upright resampling read the picture as it lies.
+constexpr double kSmallestTilt = 7.0;
+// A turned copy beyond this many pixels is not made, as no enlarged one is.
+constexpr std::int64_t kMaxCopyPixels = 24'000'000;
+
+struct OwnedCopy {
+  ImageBuffer buffer{};
+  explicit OwnedCopy(ImageBuffer b) : buffer(b) {}
+  OwnedCopy(const OwnedCopy&) = delete;
+  OwnedCopy& operator=(const OwnedCopy&) = delete;
+  ~OwnedCopy() { ReleaseImageBuffer(buffer); }
+};
+
+}  // namespace
+
+ExtendedOutcome RunWithAngles(const ImageBuffer& pristineFramed, ExtendedHooks& hooks,
+                              const RasterSearch& search) {
+  const TiltEstimate tilt = EstimateTilt(pristineFramed);
+  std::int32_t attempts = 0;
+  // Attempt numbers carry on across the copies; an attempt on a turned copy shows its angle.
+  const auto run = [&](const ImageBuffer& raster, double angle) {
+    const std::int32_t first = attempts;
+    ExtendedHooks marked = hooks;
+    marked.report = [&hooks, &attempts, first, angle](const ExtendedAttemptReport& r) {
+      ++attempts;
+      ExtendedAttemptReport shown = r;
+      shown.index += first;
+      shown.transform.angle = angle;
+      if (hooks.report) hooks.report(shown);
+    };
+    ExtendedOutcome outcome = search(raster, marked);
+    if (outcome.recognized) {
+      outcome.attempt.index += first;
+      outcome.attempt.transform.angle = angle;
+      outcome.sourceWidth = pristineFramed.width;
+      outcome.sourceHeight = pristineFramed.height;
+    }
+    return outcome;
+  };
+  // Whole degrees: the passes cope with a little tilt, and the reports stay short.
+  const double angle = std::round(tilt.angle);
+  const PixelPoint size = RotatedSize(pristineFramed.width, pristineFramed.height, angle);
+  if (tilt.support >= kMinSupport && std::abs(tilt.angle) >= kSmallestTilt &&
+      static_cast<std::int64_t>(size.x) * size.y <= kMaxCopyPixels) {
+    OwnedCopy turned(RotatedCopy(pristineFramed, angle));
+    ExtendedOutcome outcome = run(turned.buffer, angle);
+    if (outcome.recognized || (hooks.cancelled && hooks.cancelled())) return outcome;
+  }
+  return run(pristineFramed, 0.0);
+}
+
+}  // namespace kelvaro
