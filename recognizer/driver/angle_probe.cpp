@@ -159,7 +159,7 @@ std::int32_t InkPaperMiddle(const ImageBuffer& raster, std::int32_t step) {
     }
     total += raster.width;
   }
-  const auto level = [&histogram, total](std::int64_t rank) {
+  const auto level = [&histogram](std::int64_t rank) {
     std::int64_t below = 0;
     for (std::size_t g = 0; g < histogram.size(); ++g) {
       below += histogram[g];
