@@ -2,6 +2,7 @@
 // interpolates from the turned copy in fixed point.
 #include "recognizer/driver/raster_transform.h"
 
+#include <array>
 #include <cstring>
 
 #include "recognizer/driver/rotate_upright.h"
@@ -14,10 +15,11 @@ bool Transposed(const RasterTransform& transform) {
   return transform.turn == 90 || transform.turn == 270;
 }
 
-// Source pixel under pixel (x, y) of the turned (and mirrored) copy, before any enlargement.
-PixelPoint TurnedToSource(const RasterTransform& transform, std::int32_t width, std::int32_t height,
-                          std::int32_t x, std::int32_t y) {
-  const std::int32_t turnedHeight = Transposed(transform) ? width : height;
+// Where point (x, y) of the turned (and mirrored) copy lies in the `width` × `height` source,
+// before any enlargement: whole pixels or points between them alike.
+template <typename T>
+std::array<T, 2> Unturned(const RasterTransform& transform, T width, T height, T x, T y) {
+  const T turnedHeight = Transposed(transform) ? width : height;
   if (transform.mirrored) y = turnedHeight - 1 - y;
   switch (transform.turn) {
     case 90:
@@ -29,6 +31,13 @@ PixelPoint TurnedToSource(const RasterTransform& transform, std::int32_t width, 
     default:
       return {x, y};
   }
+}
+
+// Source pixel under pixel (x, y) of the turned (and mirrored) copy, before any enlargement.
+PixelPoint TurnedToSource(const RasterTransform& transform, std::int32_t width, std::int32_t height,
+                          std::int32_t x, std::int32_t y) {
+  const std::array<std::int32_t, 2> source = Unturned(transform, width, height, x, y);
+  return {source[0], source[1]};
 }
 
 RasterTransform Unrotated(RasterTransform transform) {
@@ -175,20 +184,8 @@ RealPoint MapToSource(const RasterTransform& transform, std::int32_t sourceWidth
     x = turned.x;
     y = turned.y;
   }
-  const double width = sourceWidth;
-  const double height = sourceHeight;
-  const double turnedHeight = Transposed(transform) ? width : height;
-  if (transform.mirrored) y = turnedHeight - 1 - y;
-  switch (transform.turn) {
-    case 90:
-      return {width - 1 - y, x};
-    case 180:
-      return {width - 1 - x, height - 1 - y};
-    case 270:
-      return {y, height - 1 - x};
-    default:
-      return {x, y};
-  }
+  const std::array<double, 2> source = Unturned<double>(transform, sourceWidth, sourceHeight, x, y);
+  return {source[0], source[1]};
 }
 
 }  // namespace kelvaro
