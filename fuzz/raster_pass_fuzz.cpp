@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
+#include "fuzz/fuzz_raster.h"
 #include "recognizer/driver/brightness.h"
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/run_recognition.h"
@@ -12,17 +14,9 @@
 #include "recognizer/locate/recognition_pass.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 3) return 0;
-  const std::int32_t width = 2 * data[0] + 1;   // up to 511
-  const std::int32_t height = 2 * data[1] + 1;  // up to 511
-  const std::uint8_t* pixels = data + 2;
-  const std::size_t pixelBytes = size - 2;
-
-  const auto stride = static_cast<std::int32_t>(kelvaro::StrideForWidth(width));
-  kelvaro::ImageBuffer picture{kelvaro::AllocatePixels(stride * height), width, stride, height, 1};
-  for (std::size_t i = 0; i < static_cast<std::size_t>(stride * height); ++i) {
-    picture.pixels[i] = pixels[i % pixelBytes];
-  }
+  const std::optional<kelvaro::ImageBuffer> input = kelvaro::fuzzing::RasterFromInput(data, size);
+  if (!input) return 0;
+  const kelvaro::ImageBuffer picture = *input;
   // The driver reads a grey plane of the framed raster; the in-place binarization of a restored
   // copy that it stands in for must end every pass the same way.
   kelvaro::PDF417 object;
