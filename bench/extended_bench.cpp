@@ -8,6 +8,7 @@
 
 #include "recognizer/driver/angle_probe.h"
 #include "recognizer/driver/memory_platform.h"
+#include "recognizer/driver/pattern_census.h"
 #include "recognizer/driver/rotate_upright.h"
 #include "recognizer/driver/run_recognition.h"
 #include "tests/support/zint_symbol.h"
@@ -143,6 +144,18 @@ void BM_TiltProbeNoSymbol(benchmark::State& state) {
   ReleaseImageBuffer(picture);
 }
 BENCHMARK(BM_TiltProbeNoSymbol)->Unit(benchmark::kMillisecond);
+
+// The census that decides whether the search runs at all, on the same desk.
+void BM_PatternCensusNoSymbol(benchmark::State& state) {
+  ImageBuffer picture = testing::OwnedImageBuffer(DeskWithoutSymbol());
+  PatternCensus census;
+  for (auto _ : state) benchmark::DoNotOptimize(census = TakePatternCensus(picture, 128));
+  std::int32_t stacked = 0;
+  for (const auto& counts : census.stacked) stacked += counts[0] + counts[1];
+  state.counters["stacked"] = stacked;
+  ReleaseImageBuffer(picture);
+}
+BENCHMARK(BM_PatternCensusNoSymbol)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvaro

@@ -29,11 +29,10 @@ struct OwnedCopy {
 }  // namespace
 
 ExtendedOutcome RunWithAngles(const ImageBuffer& pristineFramed, ExtendedHooks& hooks,
-                              const RasterSearch& search) {
-  const TiltEstimate tilt = EstimateTilt(pristineFramed);
+                              const AngleRoutes& routes) {
   std::int32_t attempts = 0;
   // Attempt numbers carry on across the copies; an attempt on a turned copy shows its angle.
-  const auto run = [&](const ImageBuffer& raster, double angle) {
+  const auto run = [&](const RasterSearch& search, const ImageBuffer& raster, double angle) {
     const std::int32_t first = attempts;
     ExtendedHooks marked = hooks;
     marked.report = [&hooks, &attempts, first, angle](const ExtendedAttemptReport& r) {
@@ -52,16 +51,24 @@ ExtendedOutcome RunWithAngles(const ImageBuffer& pristineFramed, ExtendedHooks& 
     }
     return outcome;
   };
+  const auto stopped = [&hooks](const ExtendedOutcome& outcome) {
+    return outcome.recognized || (hooks.cancelled && hooks.cancelled());
+  };
+  if (routes.first) {
+    ExtendedOutcome outcome = run(routes.first, pristineFramed, 0.0);
+    if (stopped(outcome)) return outcome;
+  }
+  const TiltEstimate tilt = EstimateTilt(pristineFramed);
   // Whole degrees: the passes cope with a little tilt, and the reports stay short.
   const double angle = std::round(tilt.angle);
   const PixelPoint size = RotatedSize(pristineFramed.width, pristineFramed.height, angle);
   if (tilt.support >= kMinSupport && std::abs(tilt.angle) >= kSmallestTilt &&
       static_cast<std::int64_t>(size.x) * size.y <= kMaxCopyPixels) {
     OwnedCopy turned(RotatedCopy(pristineFramed, angle));
-    ExtendedOutcome outcome = run(turned.buffer, angle);
-    if (outcome.recognized || (hooks.cancelled && hooks.cancelled())) return outcome;
+    ExtendedOutcome outcome = run(routes.turned, turned.buffer, angle);
+    if (stopped(outcome)) return outcome;
   }
-  return run(pristineFramed, 0.0);
+  return run(routes.plain, pristineFramed, 0.0);
 }
 
 }  // namespace kelvaro

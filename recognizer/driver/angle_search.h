@@ -13,11 +13,18 @@ namespace kelvaro {
 // The search on one raster (its turns, copies and passes), reporting through the given hooks.
 using RasterSearch = std::function<ExtendedOutcome(const ImageBuffer&, ExtendedHooks&)>;
 
-// Runs `search` on a copy of `pristineFramed` turned upright by the probe's tilt, when the probe
-// finds a symbol tilted well off the quarter turns, then on `pristineFramed` itself. Attempts on
-// the turned copy report its angle; attempt numbers carry on across both. The outcome maps back
-// to `pristineFramed`. Throws std::bad_alloc.
+struct AngleRoutes {
+  RasterSearch first;   // on the picture before the tilt probe; may be empty
+  RasterSearch turned;  // on a copy turned upright by the probe's tilt
+  RasterSearch plain;   // on the picture after the turned copy
+};
+
+// Runs `routes.first` on `pristineFramed`, then `routes.turned` on a copy of it turned upright by
+// the probe's tilt when the probe finds a symbol tilted well off the quarter turns, then
+// `routes.plain` on `pristineFramed` itself, until one reads. Attempts on the turned copy report
+// its angle; attempt numbers carry on across all three. The outcome maps back to
+// `pristineFramed`. Throws std::bad_alloc.
 ExtendedOutcome RunWithAngles(const ImageBuffer& pristineFramed, ExtendedHooks& hooks,
-                              const RasterSearch& search);
+                              const AngleRoutes& routes);
 
 }  // namespace kelvaro

@@ -13,6 +13,7 @@
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/matrix_merge.h"
 #include "recognizer/driver/one_sided_attempts.h"
+#include "recognizer/driver/pattern_census.h"
 #include "recognizer/driver/several_symbols.h"
 #include "recognizer/locate/grey_plane.h"
 #include "recognizer/locate/recognition_pass.h"
@@ -111,10 +112,12 @@ void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHo
   ExtendedOutcome outcome;
   bool stacked = false;  // the search's probe saw stacked patterns and made attempts
   try {
-    outcome = RunExtendedSearch(pristine, t0, hooks);
+    // Nothing that looks like a start or stop pattern in any direction: nothing to read.
+    const PatternCensus census = TakePatternCensus(pristine, t0);
+    outcome = RunExtendedSearch(pristine, t0, census, hooks);
     stacked = reported > firstIndex;
     // A symbol without a stop side shows no stack of both patterns to the search's probe.
-    if (!outcome.recognized && !cancelled) {
+    if (!outcome.recognized && !cancelled && AnyStackedPattern(census)) {
       outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks);
     }
   } catch (const std::bad_alloc&) {

@@ -10,10 +10,13 @@
 #include <memory>
 
 #include "recognizer/driver/angle_search.h"
+#include "recognizer/driver/attempt_schedule.h"
 #include "recognizer/driver/grouped_pass.h"
 #include "recognizer/driver/outline_rectify.h"
+#include "recognizer/driver/pattern_census.h"
 #include "recognizer/driver/sharpen.h"
 #include "recognizer/locate/binarize.h"
+#include "recognizer/locate/grey_plane.h"
 #include "recognizer/locate/local_binarize.h"
 #include "recognizer/locate/recognition_pass.h"
 #include "recognizer/locate/start_stop_patterns.h"
@@ -54,6 +57,8 @@ constexpr std::int32_t kMinStackedPatterns = 2;
 // A symbol's two sides stack about alike; at most 5 of one kind to 2 of the other.
 constexpr std::int32_t kMaxStackImbalance = 5;
 constexpr double kLogTrustedChance = -16.1;  // ln 10^-7
+// tan 7°: below this tilt the passes read the picture as it lies.
+constexpr double kPlainLean = 0.1228;
 
 // The grey level that best splits the picture's histogram into two classes (Otsu's criterion):
 // the middle between ink and paper, where an enlarged copy's blended edges divide evenly.
@@ -150,6 +155,23 @@ std::int32_t RowStepFor(const ImageBuffer& raster) {
   return std::clamp(raster.height / kScanRows, kFinestRowStep, kCoarsestRowStep);
 }
 
+// The quarter turn whose stacks the census shows balanced, at least kMinStackedPatterns of the
+// fewer kind and leaning less than the tilt a turned copy is made for; -1 when none does.
+std::int32_t PlainTurn(const PatternCensus& census) {
+  std::int32_t best = -1;
+  std::int32_t bestScore = kMinStackedPatterns - 1;
+  for (std::size_t i = 0; i < kCensusTurns.size(); ++i) {
+    const std::int32_t fewer = std::min(census.stacked[i][0], census.stacked[i][1]);
+    const std::int32_t more = std::max(census.stacked[i][0], census.stacked[i][1]);
+    const std::int32_t score = 2 * more > kMaxStackImbalance * fewer ? 0 : fewer;
+    if (score > bestScore && std::abs(census.lean[i]) < kPlainLean) {
+      best = kCensusTurns[i];
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
 struct OwnedRaster {
   ImageBuffer buffer{};
   OwnedRaster() = default;
@@ -165,10 +187,22 @@ struct OwnedRaster {
 
 class Search {
  public:
-  Search(const ImageBuffer& pristine, std::int32_t t0, ExtendedHooks& hooks)
-      : pristine_(pristine), t0_(t0), hooks_(hooks), object_(std::make_unique<PDF417>()) {}
+  Search(const ImageBuffer& pristine, std::int32_t t0)
+      : pristine_(pristine), t0_(t0), object_(std::make_unique<PDF417>()) {}
 
-  ExtendedOutcome Run() {
+  // The passes of one turn alone, before any probe: the census showed it plainly.
+  ExtendedOutcome RunTurn(ExtendedHooks& hooks, std::int32_t degrees) {
+    Begin(hooks);
+    for (std::size_t i = 0; i < kTurns.size(); ++i) {
+      if (kTurns[i] != degrees) continue;
+      done_[i] = true;
+      RunOrientation(RasterTransform{kTurns[i], false, 1}, i, true);
+    }
+    return outcome_;
+  }
+
+  ExtendedOutcome Run(ExtendedHooks& hooks) {
+    Begin(hooks);
     // How strongly each orientation shows stacked start and stop patterns, on the plain
     // threshold at t0 and on a local one along the line together (fine modules can merge under
     // the local one, a dim side can vanish under the plain one). Only the probe's scan lines
@@ -204,7 +238,6 @@ class Search {
       score[i] = std::max(score[i], balanced(all));
     }
     if (*std::max_element(score.begin(), score.end()) < kMinStackedPatterns) return outcome_;
-    split_ = SplittingThreshold(pristine_);
 
     // Strongest orientation first; none without a stack of both patterns.
     std::array<std::size_t, kTurns.size()> order{0, 1, 2, 3};
@@ -215,7 +248,7 @@ class Search {
         if (score[i] < kMinStackedPatterns) continue;
         // A mirrored copy shows the same patterns; it is worth trying only where an outline was
         // found and its reading failed.
-        if (mirrored && !outlined_[i]) continue;
+        if (mirrored ? !outlined_[i] : done_[i]) continue;
         if (RunOrientation(RasterTransform{kTurns[i], mirrored, 1}, i)) return outcome_;
         if (stopped_) return outcome_;
       }
@@ -224,6 +257,20 @@ class Search {
   }
 
  private:
+  // Each run numbers its attempts from 0; the caller places them after those before.
+  void Begin(ExtendedHooks& hooks) {
+    hooks_ = &hooks;
+    index_ = 0;
+    outcome_ = ExtendedOutcome{};
+  }
+
+  // Worked out when first wanted: a sideways symbol is mostly read before.
+  std::int32_t Split() {
+    if (!splitKnown_) split_ = SplittingThreshold(pristine_);
+    splitKnown_ = true;
+    return split_;
+  }
+
   static std::int32_t ClampThreshold(std::int32_t t) {
     return std::clamp(t, kLowestThreshold, kHighestThreshold);
   }
@@ -267,7 +314,8 @@ class Search {
     object_->image = ImageBuffer{};
   }
 
-  bool RunOrientation(const RasterTransform& turn, std::size_t orientation) {
+  // `quick`: first the design's pass alone on the plain copy, read through a grey plane of it.
+  bool RunOrientation(const RasterTransform& turn, std::size_t orientation, bool quick = false) {
     outlineFound_ = false;
     for (std::int32_t scale : {1, 2, 3}) {
       RasterTransform transform = turn;
@@ -275,8 +323,12 @@ class Search {
       const PixelPoint size = TransformedSize(pristine_.width, pristine_.height, transform);
       if (static_cast<std::int64_t>(size.x) * size.y > kMaxCopyPixels) break;
       OwnedRaster view(TransformedCopy(pristine_, transform));
+      if (quick && scale == 1) {
+        if (QuickAttempt(view.buffer, transform, orientation)) return true;
+        if (stopped_) return false;
+      }
       // Blended edges of an enlarged copy split evenly only near the middle grey.
-      const std::int32_t base = scale == 1 ? t0_ : split_;
+      const std::int32_t base = scale == 1 ? t0_ : Split();
       const std::size_t thresholds = scale == 3 ? 1 : kThresholdOffsets.size();
       for (std::size_t k = 0; k < thresholds; ++k) {
         const std::int32_t threshold = ClampThreshold(base + kThresholdOffsets[k]);
@@ -284,8 +336,8 @@ class Search {
           return true;
         if (stopped_) return false;
       }
-      if (scale == 1 && std::abs(split_ - t0_) > 10) {
-        if (AttemptBothSteps(view.buffer, transform, split_, kGlobalBinarizer, orientation))
+      if (scale == 1 && std::abs(Split() - t0_) > 10) {
+        if (AttemptBothSteps(view.buffer, transform, Split(), kGlobalBinarizer, orientation))
           return true;
         if (stopped_) return false;
       }
@@ -348,7 +400,7 @@ class Search {
                                    static_cast<std::int32_t>(h + 2 * margin)));
     turned = OwnedRaster();
     for (std::int32_t offset : kThresholdOffsets) {
-      if (AttemptBothSteps(view.buffer, transform, ClampThreshold(split_ + offset),
+      if (AttemptBothSteps(view.buffer, transform, ClampThreshold(Split() + offset),
                            kGlobalBinarizer, orientation)) {
         return true;
       }
@@ -370,26 +422,43 @@ class Search {
     return Attempt(view, transform, threshold, binarizer, orientation, fine, false);
   }
 
+  // The design's pass at t0 with its row step and sample lines, on a grey plane of `view` that
+  // leaves the copy as it is for the attempts after; no one-sided retry, which draws on it.
+  bool QuickAttempt(const ImageBuffer& view, const RasterTransform& transform,
+                    std::size_t orientation) {
+    ReleaseImageBuffer(object_->image);
+    object_->image = view;
+    object_->image.owned = 0;
+    object_->grey = MakeGreyPlane(view);
+    const std::int32_t coarse = std::min(kCoarsestRowStep, view.height / 2);
+    const bool read = Attempt(view, transform, ClampThreshold(t0_), kGlobalBinarizer, orientation,
+                              coarse, false, kPassSampleLineCount);
+    object_->grey = GreyPlane{};
+    object_->image = ImageBuffer{};
+    return read;
+  }
+
   bool Attempt(const ImageBuffer& view, const RasterTransform& transform, std::int32_t threshold,
                std::string_view binarizer, std::size_t orientation, std::int32_t rowStep,
-               bool freshCopy) {
+               bool freshCopy, std::int32_t sampleLines = kSampleLineCount) {
+    const bool onGreyPlane = object_->grey.values != nullptr;
     const bool local = binarizer == kLocalBinarizer;
-    if (hooks_.cancelled && hooks_.cancelled()) {
+    if (hooks_->cancelled && hooks_->cancelled()) {
       stopped_ = true;
       return false;
     }
-    if (hooks_.progress) hooks_.progress();
+    if (hooks_->progress) hooks_->progress();
     ExtendedAttemptReport report;
     report.index = index_++;
     report.transform = transform;
     report.threshold = threshold;
     report.binarizer = binarizer;
     report.rowStep = rowStep;
-    report.sampleLineCount = kSampleLineCount;
+    report.sampleLineCount = sampleLines;
     report.passStatus = -1;
 
     // A binarized raster binarizes to itself at the same threshold: the finer step reuses it.
-    if (freshCopy || object_->image.pixels == nullptr) {
+    if (!onGreyPlane && (freshCopy || object_->image.pixels == nullptr)) {
       ReleaseImageBuffer(object_->image);
       CopyImageBuffer(view, object_->image);
     }
@@ -415,18 +484,18 @@ class Search {
       }
     }
     const std::int32_t passStatus = report.passStatus;
-    if (passStatus > 0 && hooks_.retry) {
+    if (passStatus > 0 && hooks_->retry && !onGreyPlane) {
       report.passStatus =
-          hooks_.retry(*object_, passStatus, report.rowStep, report.sampleLineCount);
+          hooks_->retry(*object_, passStatus, report.rowStep, report.sampleLineCount);
     }
-    if (report.passStatus == 0 && hooks_.decode) {
-      report.decodeResult = hooks_.decode(*object_);
+    if (report.passStatus == 0 && hooks_->decode) {
+      report.decodeResult = hooks_->decode(*object_);
       if (!ExtendedCorrectionTrusted(object_->rowCount * object_->columnCount, object_->ecLevel,
                                      report.decodeResult)) {
         report.decodeResult = kBeyondMargin;
       }
     }
-    if (hooks_.report) hooks_.report(report);
+    if (hooks_->report) hooks_->report(report);
     lastStatus_ = passStatus;
     if (report.passStatus != 0 || report.decodeResult < 0) return false;
     outcome_.recognized = true;
@@ -439,9 +508,11 @@ class Search {
 
   const ImageBuffer& pristine_;
   std::int32_t t0_;
-  ExtendedHooks& hooks_;
+  ExtendedHooks* hooks_ = nullptr;
   std::unique_ptr<PDF417> object_;
   std::array<bool, kTurns.size()> outlined_{};
+  std::array<bool, kTurns.size()> done_{};  // tried unmirrored already
+  bool splitKnown_ = false;
   std::int32_t index_ = 0;
   bool outlineFound_ = false;
   std::array<PixelPoint, 8> outline_{};
@@ -466,14 +537,27 @@ bool ExtendedCorrectionTrusted(std::int32_t codewords, std::int32_t ecLevel,
 }
 
 ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
-                                  ExtendedHooks& hooks) {
+                                  const PatternCensus& census, ExtendedHooks& hooks) {
   if (pristineFramed.pixels == nullptr || pristineFramed.owned == 0) return {};
+  if (!AnyStackedPattern(census)) return {};
+  Search plain(pristineFramed, t0);
+  AngleRoutes routes;
+  routes.plain = [&plain](const ImageBuffer&, ExtendedHooks& rasterHooks) {
+    return plain.Run(rasterHooks);
+  };
   // Tilted symbols: the same search on copies turned upright by the angles a probe supports.
-  return RunWithAngles(pristineFramed, hooks,
-                       [t0](const ImageBuffer& raster, ExtendedHooks& rasterHooks) {
-                         Search search(raster, t0, rasterHooks);
-                         return search.Run();
-                       });
+  routes.turned = [t0](const ImageBuffer& raster, ExtendedHooks& rasterHooks) {
+    Search search(raster, t0);
+    return search.Run(rasterHooks);
+  };
+  // A symbol the census shows on a quarter turn without a lean: that turn before any probe.
+  const std::int32_t turn = PlainTurn(census);
+  if (turn >= 0) {
+    routes.first = [&plain, turn](const ImageBuffer&, ExtendedHooks& rasterHooks) {
+      return plain.RunTurn(rasterHooks, turn);
+    };
+  }
+  return RunWithAngles(pristineFramed, hooks, routes);
 }
 
 }  // namespace kelvaro

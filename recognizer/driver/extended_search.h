@@ -8,6 +8,7 @@
 
 #include "recognizer/driver/extended_attempt_report.h"
 #include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/pattern_census.h"
 #include "recognizer/driver/raster_transform.h"
 #include "recognizer/locate/pdf417.h"
 
@@ -49,9 +50,10 @@ bool ExtendedCorrectionTrusted(std::int32_t codewords, std::int32_t ecLevel,
                                std::int32_t corrections);
 
 // Runs the extended attempts in order on copies of `pristineFramed` until one decodes, the
-// attempts run out or `hooks.cancelled` says so. `t0` is the starting threshold of the run.
-// Memory exhaustion while making a copy propagates as std::bad_alloc.
+// attempts run out or `hooks.cancelled` says so; none where `census` (of `pristineFramed`) shows
+// no stacked pattern. `t0` is the starting threshold of the run. Memory exhaustion while making a
+// copy propagates as std::bad_alloc.
 ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
-                                  ExtendedHooks& hooks);
+                                  const PatternCensus& census, ExtendedHooks& hooks);
 
 }  // namespace kelvaro

@@ -66,9 +66,16 @@ ImageBuffer Turned(const ImageBuffer& source, const RasterTransform& transform) 
   for (std::int32_t y = 0; y < height; ++y) {
     std::uint8_t* row =
         turned.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(turned.stride);
+    // Along a row of the copy the source pixel moves by a fixed step: one pixel or one row.
+    const PixelPoint s0 = TurnedToSource(transform, source.width, source.height, 0, y);
+    const std::uint8_t* from = PixelAt(source, s0.x, s0.y);
+    std::ptrdiff_t advance = 0;
+    if (width > 1) {
+      const PixelPoint s1 = TurnedToSource(transform, source.width, source.height, 1, y);
+      advance = PixelAt(source, s1.x, s1.y) - from;
+    }
     for (std::int32_t x = 0; x < width; ++x) {
-      const PixelPoint s = TurnedToSource(transform, source.width, source.height, x, y);
-      std::memcpy(row + 3 * static_cast<std::size_t>(x), PixelAt(source, s.x, s.y), 3);
+      std::memcpy(row + 3 * static_cast<std::size_t>(x), from + x * advance, 3);
     }
   }
   return turned;

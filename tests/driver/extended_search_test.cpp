@@ -285,7 +285,8 @@ TEST(ExtendedSearch, OutlineOnTheTurnedCopyMapsBackOntoTheSymbol) {
     DecodedSymbol decoded;
     ExtendedHooks hooks;
     hooks.decode = [&decoded](const PDF417& object) { return DecodeCodewords(object, decoded); };
-    const ExtendedOutcome outcome = RunExtendedSearch(framed, 200, hooks);
+    const ExtendedOutcome outcome =
+        RunExtendedSearch(framed, 200, TakePatternCensus(framed, 200), hooks);
     ASSERT_TRUE(outcome.recognized) << quarters;
     // The symbol occupies the framed picture but for the drawing margin and the white frame.
     const double inset = draw.margin + 10 - 1.5;

@@ -1,0 +1,111 @@
+// The census that lets the extended search start or stop: which turn shows stacked patterns, how
+// far they lean, and that texture alone shows none.
+#include "recognizer/driver/pattern_census.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/raster.h"
+#include "recognizer/driver/raster_transform.h"
+#include "recognizer/driver/rotate_upright.h"
+#include "tests/support/zint_symbol.h"
+
+namespace kelvaro {
+namespace {
+
+constexpr std::int32_t kThreshold = 128;
+
+// The raster seen in place, owning nothing.
+ImageBuffer View(Raster& raster) {
+  return ImageBuffer{raster.pixels.data(), raster.width, raster.stride, raster.height, 0};
+}
+
+Raster Label(std::int32_t moduleWidth, std::int32_t rowHeight, std::int32_t columns,
+             std::int32_t rows = 0) {
+  testing::SymbolRequest request;
+  request.data = testing::Bytes("CENSUS 0123456789 kelvaro");
+  request.columns = columns;
+  request.rows = rows;
+  request.securityLevel = 2;
+  return testing::DrawSymbol(testing::EncodePdf417(request),
+                             testing::DrawRequest{moduleWidth, rowHeight, 30});
+}
+
+std::size_t TurnIndex(std::int32_t degrees) {
+  for (std::size_t i = 0; i < kCensusTurns.size(); ++i) {
+    if (kCensusTurns[i] == degrees) return i;
+  }
+  return kCensusTurns.size();
+}
+
+// A picture turned by `turned` is read upright by a pass on it turned back.
+TEST(PatternCensus, TheTurnThatReadsTheSymbolShowsBothPatternsStacked) {
+  Raster upright = Label(2, 6, 5);
+  for (const std::int32_t turned : {0, 90, 180, 270}) {
+    SCOPED_TRACE(turned);
+    ImageBuffer picture = TransformedCopy(View(upright), RasterTransform{turned});
+    const ReleaseOnExit release{picture};
+    const PatternCensus census = TakePatternCensus(picture, kThreshold);
+    const std::size_t reading = TurnIndex((360 - turned) % 360);
+    ASSERT_LT(reading, kCensusTurns.size());
+    EXPECT_TRUE(AnyStackedPattern(census));
+    for (std::size_t i = 0; i < kCensusTurns.size(); ++i) {
+      if (i == reading) {
+        EXPECT_GE(census.stacked[i][0], 2);
+        EXPECT_GE(census.stacked[i][1], 2);
+        EXPECT_LT(std::abs(census.lean[i]), 0.05);
+      } else {
+        EXPECT_LT(census.stacked[i][0] + census.stacked[i][1], 2) << "turn " << kCensusTurns[i];
+      }
+    }
+  }
+}
+
+// The lean is the tangent of the tilt, whichever way the symbol is tilted.
+TEST(PatternCensus, ATiltedSymbolLeansByItsTilt) {
+  Raster upright = Label(3, 9, 4);
+  for (const double degrees : {-20.0, 12.0, 25.0}) {
+    SCOPED_TRACE(degrees);
+    ImageBuffer tilted = RotatedCopy(View(upright), degrees);
+    const ReleaseOnExit release{tilted};
+    const PatternCensus census = TakePatternCensus(tilted, kThreshold);
+    EXPECT_GE(std::min(census.stacked[0][0], census.stacked[0][1]), 2);
+    EXPECT_NEAR(std::abs(census.lean[0]), std::tan(std::abs(degrees) * M_PI / 180.0), 0.08);
+  }
+}
+
+// Three rows of 4 px: 12 px in all, crossed by one sampled row and one of its neighbours.
+TEST(PatternCensus, AShortSymbolStillStacks) {
+  Raster low = Label(2, 4, 8, 3);
+  ASSERT_EQ(low.height, 12 + 2 * 30);
+  EXPECT_TRUE(AnyStackedPattern(TakePatternCensus(View(low), kThreshold)));
+}
+
+// Grain, noise and strokes of text, and a blank page: nothing for the search to read.
+TEST(PatternCensus, TextureAndBlankPagesShowNothing) {
+  Raster desk = testing::SolidRaster(900, 700, 200, 200, 200);
+  std::mt19937 random(3);
+  for (std::int32_t y = 0; y < desk.height; ++y) {
+    for (std::int32_t x = 0; x < desk.width; ++x) {
+      const bool stroke = (y / 14) % 3 == 0 && (x * 7 + y) % 23 < 4 && x > 100 && x < 800;
+      const int grain = static_cast<int>(25 * std::sin(x / 31.0 + std::sin(y / 90.0) * 3));
+      const int shade = stroke ? 40 : 150 + grain + static_cast<int>(random() % 11) - 5;
+      std::memset(desk.pixels.data() +
+                      static_cast<std::size_t>(y) * static_cast<std::size_t>(desk.stride) +
+                      3 * static_cast<std::size_t>(x),
+                  shade, 3);
+    }
+  }
+  EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(desk), kThreshold)));
+  Raster blank = testing::SolidRaster(300, 200, 255, 255, 255);
+  EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(blank), kThreshold)));
+  Raster tiny = testing::SolidRaster(1, 1, 0, 0, 0);
+  EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(tiny), kThreshold)));
+}
+
+}  // namespace
+}  // namespace kelvaro
