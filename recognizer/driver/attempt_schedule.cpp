@@ -74,8 +74,31 @@ bool ReadLargestRegion(const ImageBuffer& pristine, std::int32_t t0, AttemptHost
   return true;
 }
 
-void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHost& host,
+// The framed raster held aside while the routes work in the schedule's object, and given back
+// on every way out: a second object costs a large zeroed block on a sideways read.
+class HeldAside {
+ public:
+  explicit HeldAside(PDF417& object) : object_(object), raster_(object.image) {
+    object_.image = ImageBuffer{};
+  }
+  HeldAside(const HeldAside&) = delete;
+  HeldAside& operator=(const HeldAside&) = delete;
+  ~HeldAside() {
+    ReleaseImageBuffer(object_.image);
+    object_.grey = GreyPlane{};
+    object_.image = raster_;
+  }
+  const ImageBuffer& Raster() const { return raster_; }
+
+ private:
+  PDF417& object_;
+  ImageBuffer raster_;
+};
+
+void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
                          std::span<const ReadMatrix> kept, ScheduleResult& result) {
+  const HeldAside held(object);
+  const ImageBuffer& pristine = held.Raster();
   std::int32_t firstIndex = 0;
   if (!kept.empty()) {
     if (host.CancelRequested()) {
@@ -114,7 +137,7 @@ void RunExtendedAttempts(const ImageBuffer& pristine, std::int32_t t0, AttemptHo
   try {
     // Nothing that looks like a start or stop pattern in any direction: nothing to read.
     const PatternCensus census = TakePatternCensus(pristine, t0);
-    outcome = RunExtendedSearch(pristine, t0, census, hooks);
+    outcome = RunExtendedSearch(pristine, t0, census, hooks, &object);
     stacked = reported > firstIndex;
     // A symbol without a stop side shows no stack of both patterns to the search's probe.
     if (!outcome.recognized && !cancelled && AnyStackedPattern(census)) {
@@ -211,7 +234,7 @@ ScheduleResult RunAttemptSchedule(PDF417& object, std::int32_t t0, AttemptHost& 
   }
   if (!host.ExtendedSearchEnabled()) return result;
   object.grey = GreyPlane{};  // the routes make their own copies of the untouched raster
-  RunExtendedAttempts(object.image, t0, host, kept, result);
+  RunExtendedAttempts(object, t0, host, kept, result);
   return result;
 }
 

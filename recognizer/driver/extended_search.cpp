@@ -187,8 +187,15 @@ struct OwnedRaster {
 
 class Search {
  public:
-  Search(const ImageBuffer& pristine, std::int32_t t0)
-      : pristine_(pristine), t0_(t0), object_(std::make_unique<PDF417>()) {}
+  // `work`: an object to work in, kept by the caller; else the search makes its own.
+  Search(const ImageBuffer& pristine, std::int32_t t0, PDF417* work = nullptr)
+      : pristine_(pristine), t0_(t0) {
+    if (work == nullptr) {
+      owned_ = std::make_unique<PDF417>();
+      work = owned_.get();
+    }
+    object_ = work;
+  }
 
   // The passes of one turn alone, before any probe: the census showed it plainly.
   ExtendedOutcome RunTurn(ExtendedHooks& hooks, std::int32_t degrees) {
@@ -509,7 +516,8 @@ class Search {
   const ImageBuffer& pristine_;
   std::int32_t t0_;
   ExtendedHooks* hooks_ = nullptr;
-  std::unique_ptr<PDF417> object_;
+  std::unique_ptr<PDF417> owned_;
+  PDF417* object_ = nullptr;
   std::array<bool, kTurns.size()> outlined_{};
   std::array<bool, kTurns.size()> done_{};  // tried unmirrored already
   bool splitKnown_ = false;
@@ -537,10 +545,10 @@ bool ExtendedCorrectionTrusted(std::int32_t codewords, std::int32_t ecLevel,
 }
 
 ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
-                                  const PatternCensus& census, ExtendedHooks& hooks) {
+                                  const PatternCensus& census, ExtendedHooks& hooks, PDF417* work) {
   if (pristineFramed.pixels == nullptr || pristineFramed.owned == 0) return {};
   if (!AnyStackedPattern(census)) return {};
-  Search plain(pristineFramed, t0);
+  Search plain(pristineFramed, t0, work);
   AngleRoutes routes;
   routes.plain = [&plain](const ImageBuffer&, ExtendedHooks& rasterHooks) {
     return plain.Run(rasterHooks);

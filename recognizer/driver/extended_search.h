@@ -51,9 +51,11 @@ bool ExtendedCorrectionTrusted(std::int32_t codewords, std::int32_t ecLevel,
 
 // Runs the extended attempts in order on copies of `pristineFramed` until one decodes, the
 // attempts run out or `hooks.cancelled` says so; none where `census` (of `pristineFramed`) shows
-// no stacked pattern. `t0` is the starting threshold of the run. Memory exhaustion while making a
-// copy propagates as std::bad_alloc.
+// no stacked pattern. `t0` is the starting threshold of the run. The passes on the picture's own
+// turns work in `work` when given (its image is replaced and left to the caller to release), else
+// in an object of their own. Memory exhaustion while making a copy propagates as std::bad_alloc.
 ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
-                                  const PatternCensus& census, ExtendedHooks& hooks);
+                                  const PatternCensus& census, ExtendedHooks& hooks,
+                                  PDF417* work = nullptr);
 
 }  // namespace kelvaro

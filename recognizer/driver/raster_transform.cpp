@@ -45,11 +45,18 @@ RasterTransform Unrotated(RasterTransform transform) {
   return transform;
 }
 
+// Its users write every pixel; only the bytes that pad each row are cleared here.
 ImageBuffer NewRaster(std::int32_t width, std::int32_t height) {
   const std::int64_t stride = StrideForWidth(width);
   ImageBuffer raster{AllocatePixels(stride * height), width, static_cast<std::int32_t>(stride),
                      height, 1};
-  std::memset(raster.pixels, 0, static_cast<std::size_t>(stride * height));
+  const auto used = 3 * static_cast<std::size_t>(width);
+  const auto padding = static_cast<std::size_t>(stride) - used;
+  for (std::int32_t y = 0; y < height && padding > 0; ++y) {
+    std::memset(
+        raster.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + used, 0,
+        padding);
+  }
   return raster;
 }
 

@@ -1,5 +1,5 @@
-// The sharpening's box mean, separably: running sums along each row, then down each column, with
-// the edge pixels repeated.
+// The sharpening's box mean, separably: sums along each row, then the sums of 2 radius + 1 such
+// rows kept in a ring, with the edge pixels repeated; the three channels side by side.
 #include "recognizer/driver/sharpen.h"
 
 #include <algorithm>
@@ -8,6 +8,71 @@
 
 namespace kelvaro {
 
+namespace {
+
+// `Radius` fixed at compile time lets the mean's division become a multiplication; 0 takes
+// `radius` as it comes.
+template <std::int32_t Radius>
+void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius) {
+  if constexpr (Radius > 0) radius = Radius;
+  const std::int32_t width = source.width;
+  const std::int32_t height = source.height;
+  const auto bytes = 3 * static_cast<std::size_t>(width);
+  const std::int32_t side = 2 * radius + 1;
+  const std::int32_t area = Radius > 0 ? (2 * Radius + 1) * (2 * Radius + 1) : side * side;
+  const auto rowOf = [](const ImageBuffer& raster, std::int32_t y) {
+    return raster.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride);
+  };
+  // Row sums of source row r live in slot r mod side: the rows one output row needs are at most
+  // side consecutive ones.
+  std::vector<std::int32_t> ring(static_cast<std::size_t>(side) * bytes);
+  const auto slot = [&](std::int32_t r) {
+    return ring.data() + static_cast<std::size_t>(r % side) * bytes;
+  };
+  const auto sumRow = [&](std::int32_t r) {
+    const std::uint8_t* row = rowOf(source, r);
+    std::int32_t* out = slot(r);
+    const auto clipped = [&](std::int32_t x) {
+      for (std::size_t k = 0; k < 3; ++k) {
+        std::int32_t sum = 0;
+        for (std::int32_t dx = -radius; dx <= radius; ++dx) {
+          sum += row[3 * static_cast<std::size_t>(std::clamp(x + dx, 0, width - 1)) + k];
+        }
+        out[3 * static_cast<std::size_t>(x) + k] = sum;
+      }
+    };
+    const std::int32_t interiorBegin = std::min(width, radius);
+    const std::int32_t interiorEnd = std::max(interiorBegin, width - radius);
+    for (std::int32_t x = 0; x < interiorBegin; ++x) clipped(x);
+    const auto reach = static_cast<std::ptrdiff_t>(3 * radius);
+    for (auto i = static_cast<std::ptrdiff_t>(3 * interiorBegin);
+         i < static_cast<std::ptrdiff_t>(3 * interiorEnd); ++i) {
+      std::int32_t sum = 0;
+      for (std::ptrdiff_t d = -reach; d <= reach; d += 3) sum += row[i + d];
+      out[i] = sum;
+    }
+    for (std::int32_t x = interiorEnd; x < width; ++x) clipped(x);
+  };
+  for (std::int32_t r = 0; r < std::min(height, radius); ++r) sumRow(r);
+  std::vector<const std::int32_t*> rows(static_cast<std::size_t>(side));
+  for (std::int32_t y = 0; y < height; ++y) {
+    if (y + radius < height) sumRow(y + radius);
+    for (std::int32_t dy = -radius; dy <= radius; ++dy) {
+      rows[static_cast<std::size_t>(dy + radius)] = slot(std::clamp(y + dy, 0, height - 1));
+    }
+    const std::uint8_t* in = rowOf(source, y);
+    std::uint8_t* out = rowOf(copy, y);
+    for (std::size_t i = 0; i < bytes; ++i) {
+      std::int32_t sum = 0;
+      for (std::size_t j = 0; j < rows.size(); ++j) sum += rows[j][i];
+      const std::int32_t v = in[i];
+      out[i] = static_cast<std::uint8_t>(std::clamp(v + (v - sum / area), 0, 255));
+    }
+  }
+}
+
+}  // namespace
+
 ImageBuffer SharpenedCopy(const ImageBuffer& source, std::int32_t radius) {
   const std::int32_t width = source.width;
   const std::int32_t height = source.height;
@@ -15,36 +80,17 @@ ImageBuffer SharpenedCopy(const ImageBuffer& source, std::int32_t radius) {
   ImageBuffer copy{AllocatePixels(stride * height), width, static_cast<std::int32_t>(stride),
                    height, 1};
   std::memset(copy.pixels, 0, static_cast<std::size_t>(stride * height));
-  const auto w = static_cast<std::size_t>(width);
-  const auto h = static_cast<std::size_t>(height);
-  const std::int32_t side = 2 * radius + 1;
-  const std::int32_t area = side * side;
-  const auto at = [](const ImageBuffer& raster, std::int32_t x, std::int32_t y) {
-    return raster.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride) +
-           3 * static_cast<std::size_t>(x);
-  };
-  std::vector<std::int32_t> across(w * h);
-  for (std::size_t k = 0; k < 3; ++k) {
-    for (std::int32_t y = 0; y < height; ++y) {
-      for (std::int32_t x = 0; x < width; ++x) {
-        std::int32_t sum = 0;
-        for (std::int32_t dx = -radius; dx <= radius; ++dx) {
-          sum += at(source, std::clamp(x + dx, 0, width - 1), y)[k];
-        }
-        across[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] = sum;
-      }
-    }
-    for (std::int32_t y = 0; y < height; ++y) {
-      for (std::int32_t x = 0; x < width; ++x) {
-        std::int32_t sum = 0;
-        for (std::int32_t dy = -radius; dy <= radius; ++dy) {
-          sum += across[static_cast<std::size_t>(std::clamp(y + dy, 0, height - 1)) * w +
-                        static_cast<std::size_t>(x)];
-        }
-        const std::int32_t v = at(source, x, y)[k];
-        at(copy, x, y)[k] = static_cast<std::uint8_t>(std::clamp(v + (v - sum / area), 0, 255));
-      }
-    }
+  if (width < 1 || height < 1) return copy;
+  switch (radius) {
+    case 1:
+      Sharpen<1>(source, copy, radius);
+      break;
+    case 2:
+      Sharpen<2>(source, copy, radius);
+      break;
+    default:
+      Sharpen<0>(source, copy, radius);
+      break;
   }
   return copy;
 }
