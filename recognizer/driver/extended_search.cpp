@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
 
 #include "recognizer/driver/angle_search.h"
 #include "recognizer/driver/attempt_schedule.h"
@@ -185,6 +189,14 @@ struct OwnedRaster {
   ~OwnedRaster() { ReleaseImageBuffer(buffer); }
 };
 
+// An attempt as the mirrored pass repeats it: copy, binarizer, threshold and row step.
+using AttemptKey = std::tuple<std::int32_t, bool, std::string, std::int32_t, std::int32_t>;
+
+AttemptKey KeyOf(const RasterTransform& transform, std::string_view binarizer,
+                 std::int32_t threshold, std::int32_t rowStep) {
+  return {transform.scale, transform.rectified, std::string(binarizer), threshold, rowStep};
+}
+
 class Search {
  public:
   // `work`: an object to work in, kept by the caller; else the search makes its own.
@@ -254,7 +266,7 @@ class Search {
       for (std::size_t i : order) {
         if (score[i] < kMinStackedPatterns) continue;
         // A mirrored copy shows the same patterns; it is worth trying only where an outline was
-        // found and its reading failed.
+        // found and its reading failed, and then only the attempts that found one.
         if (mirrored ? !outlined_[i] : done_[i]) continue;
         if (RunOrientation(RasterTransform{kTurns[i], mirrored, 1}, i)) return outcome_;
         if (stopped_) return outcome_;
@@ -276,6 +288,17 @@ class Search {
     if (!splitKnown_) split_ = SplittingThreshold(pristine_);
     splitKnown_ = true;
     return split_;
+  }
+
+  // Whether an unmirrored attempt on this copy (with `binarizer`, or any when empty) found an
+  // outline.
+  bool Outlined(std::size_t orientation, std::int32_t scale, bool rectified,
+                std::string_view binarizer) const {
+    const auto& outlined = outlinedAttempts_[orientation];
+    return std::any_of(outlined.begin(), outlined.end(), [&](const AttemptKey& key) {
+      return std::get<0>(key) == scale && std::get<1>(key) == rectified &&
+             (binarizer.empty() || std::get<2>(key) == binarizer);
+    });
   }
 
   static std::int32_t ClampThreshold(std::int32_t t) {
@@ -329,6 +352,7 @@ class Search {
       transform.scale = scale;
       const PixelPoint size = TransformedSize(pristine_.width, pristine_.height, transform);
       if (static_cast<std::int64_t>(size.x) * size.y > kMaxCopyPixels) break;
+      if (turn.mirrored && !Outlined(orientation, scale, false, {})) continue;
       OwnedRaster view(TransformedCopy(pristine_, transform));
       if (quick && scale == 1) {
         if (QuickAttempt(view.buffer, transform, orientation)) return true;
@@ -350,6 +374,9 @@ class Search {
       }
       // Blurred bars and spaces parted again by a mild sharpening, at two widths.
       for (std::size_t k = 0; k < kSharpenRadii.size(); ++k) {
+        if (turn.mirrored && !Outlined(orientation, scale, false, kSharpenedBinarizers[k])) {
+          continue;
+        }
         OwnedRaster sharp(SharpenedCopy(view.buffer, kSharpenRadii[k]));
         for (std::int32_t offset : kThresholdOffsets) {
           if (AttemptBothSteps(sharp.buffer, transform, ClampThreshold(base + offset),
@@ -360,11 +387,14 @@ class Search {
         }
       }
       if (scale == 3) continue;
-      LocalBinarize(view.buffer, kLocalRadius * scale, kLocalOffset);
-      if (AttemptBothSteps(view.buffer, transform, kLocalOffset, kLocalBinarizer, orientation))
-        return true;
-      if (stopped_) return false;
-      if (scale == 1 && outlineFound_) {
+      if (!turn.mirrored || Outlined(orientation, scale, false, kLocalBinarizer)) {
+        LocalBinarize(view.buffer, kLocalRadius * scale, kLocalOffset);
+        if (AttemptBothSteps(view.buffer, transform, kLocalOffset, kLocalBinarizer, orientation))
+          return true;
+        if (stopped_) return false;
+      }
+      if (scale == 1 && outlineFound_ &&
+          (!turn.mirrored || Outlined(orientation, kRectifiedScale, true, {}))) {
         if (RunRectified(turn, orientation)) return true;
         if (stopped_) return false;
       }
@@ -423,14 +453,27 @@ class Search {
                         std::int32_t threshold, std::string_view binarizer,
                         std::size_t orientation) {
     const std::int32_t coarse = std::min(kCoarsestRowStep * transform.scale, view.height / 2);
-    if (Attempt(view, transform, threshold, binarizer, orientation, coarse, true)) return true;
     const std::int32_t fine = RowStepFor(view);
+    if (transform.mirrored) {
+      const auto& outlined = outlinedAttempts_[orientation];
+      const bool tryCoarse = outlined.count(KeyOf(transform, binarizer, threshold, coarse)) > 0;
+      if (tryCoarse && Attempt(view, transform, threshold, binarizer, orientation, coarse, true)) {
+        return true;
+      }
+      if (stopped_ || (tryCoarse && lastStatus_ != 2) || fine >= coarse ||
+          outlined.count(KeyOf(transform, binarizer, threshold, fine)) == 0) {
+        return false;
+      }
+      return Attempt(view, transform, threshold, binarizer, orientation, fine, !tryCoarse);
+    }
+    if (Attempt(view, transform, threshold, binarizer, orientation, coarse, true)) return true;
     if (stopped_ || lastStatus_ != 2 || fine >= coarse) return false;
     return Attempt(view, transform, threshold, binarizer, orientation, fine, false);
   }
 
-  // The design's pass at t0 with its row step and sample lines, on a grey plane of `view` that
-  // leaves the copy as it is for the attempts after; no one-sided retry, which draws on it.
+  // The design's pass alone at t0 with its row step and sample lines, on a grey plane of `view`
+  // that leaves the copy as it is for the attempts after: no grouped pass or one-sided retry,
+  // whose readings draw on the raster.
   bool QuickAttempt(const ImageBuffer& view, const RasterTransform& transform,
                     std::size_t orientation) {
     ReleaseImageBuffer(object_->image);
@@ -476,8 +519,9 @@ class Search {
     } catch (...) {
       report.passStatus = -1;
     }
-    // A busy background: the symbol's patterns found but outnumbered by the texture's.
-    if (report.passStatus >= 2 && report.passStatus <= 4) {
+    // A busy background: the symbol's patterns found but outnumbered by the texture's. Its
+    // one-sided readings draw on the raster, which a grey plane would not show.
+    if (report.passStatus >= 2 && report.passStatus <= 4 && !onGreyPlane) {
       try {
         if (GroupedCandidatesPass(*object_, rowStep, kSampleLineCount) == 0) report.passStatus = 0;
       } catch (...) {
@@ -485,6 +529,9 @@ class Search {
     }
     if (report.passStatus == 0 || report.passStatus > 4) {
       outlined_[orientation] = true;
+      if (!transform.mirrored) {
+        outlinedAttempts_[orientation].insert(KeyOf(transform, binarizer, threshold, rowStep));
+      }
       if (!outlineFound_ && transform.scale == 1 && !transform.rectified) {
         outlineFound_ = true;
         outline_ = object_->edgePoints;
@@ -519,6 +566,8 @@ class Search {
   std::unique_ptr<PDF417> owned_;
   PDF417* object_ = nullptr;
   std::array<bool, kTurns.size()> outlined_{};
+  // Per orientation, the attempts of the unmirrored pass that found an outline.
+  std::array<std::set<AttemptKey>, kTurns.size()> outlinedAttempts_;
   std::array<bool, kTurns.size()> done_{};  // tried unmirrored already
   bool splitKnown_ = false;
   std::int32_t index_ = 0;
