@@ -247,11 +247,12 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
       const std::int32_t slack = 2 + kNeighbourGap + (p.last - p.first) / 8;
       const std::int32_t from = std::max(0, p.first - slack - kWidestRadius - 1);
       const std::int32_t to = std::min(length, p.last + slack + kWidestRadius + 2);
-      // The pattern's centre on each neighbour that shows it; both give the finer lean.
-      std::array<double, 2> centre{};
-      std::array<bool, 2> found{};
-      for (std::size_t k = 0; k < 2; ++k) {
-        const std::int32_t neighbour = index + (k == 0 ? -kNeighbourGap : kNeighbourGap);
+      // The neighbour after the line first, the one before only when that one does not show
+      // the pattern: a symbol's lines mostly show it on both.
+      bool found = false;
+      double shift = 0.0;
+      for (const std::int32_t side : {kNeighbourGap, -kNeighbourGap}) {
+        const std::int32_t neighbour = index + side;
         if (neighbour < 0 || neighbour >= lines.Count()) continue;
         lines.Read(neighbour, from, to, grey);
         near.clear();
@@ -261,18 +262,15 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
                  std::abs(q.first - p.first) <= slack && std::abs(q.last - p.last) <= slack;
         });
         if (same == near.end()) continue;
-        found[k] = true;
-        centre[k] = (same->first + same->last) / 2.0;
+        found = true;
+        shift = (same->first + same->last - p.first - p.last) / (2.0 * side);
+        break;
       }
-      if (!found[0] && !found[1]) continue;
+      if (!found) continue;
       const std::size_t turn = p.reversed != 0 ? backwardTurn : forwardTurn;
       ++tally.stacked[p.split][turn][p.kind];
       tally.chained = tally.chained || Chained(p, stackedBefore);
       stackedHere.push_back(p);
-      const double here = (p.first + p.last) / 2.0;
-      const double shift = found[0] && found[1] ? (centre[1] - centre[0]) / (2 * kNeighbourGap)
-                           : found[1]           ? (centre[1] - here) / kNeighbourGap
-                                                : (here - centre[0]) / kNeighbourGap;
       tally.shifts[turn].push_back(shift);
     }
   }

@@ -2,8 +2,10 @@
 // interpolates from the turned copy in fixed point.
 #include "recognizer/driver/raster_transform.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "recognizer/driver/rotate_upright.h"
 
@@ -70,19 +72,31 @@ ImageBuffer Turned(const ImageBuffer& source, const RasterTransform& transform) 
   const std::int32_t width = transposed ? source.height : source.width;
   const std::int32_t height = transposed ? source.width : source.height;
   ImageBuffer turned = NewRaster(width, height);
+  // Along a row of the copy the source pixel moves by a fixed step: one pixel or one row.
+  std::vector<const std::uint8_t*> from(static_cast<std::size_t>(height));
+  std::ptrdiff_t advance = 0;
   for (std::int32_t y = 0; y < height; ++y) {
-    std::uint8_t* row =
-        turned.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(turned.stride);
-    // Along a row of the copy the source pixel moves by a fixed step: one pixel or one row.
     const PixelPoint s0 = TurnedToSource(transform, source.width, source.height, 0, y);
-    const std::uint8_t* from = PixelAt(source, s0.x, s0.y);
-    std::ptrdiff_t advance = 0;
-    if (width > 1) {
+    from[static_cast<std::size_t>(y)] = PixelAt(source, s0.x, s0.y);
+    if (y == 0 && width > 1) {
       const PixelPoint s1 = TurnedToSource(transform, source.width, source.height, 1, y);
-      advance = PixelAt(source, s1.x, s1.y) - from;
+      advance = PixelAt(source, s1.x, s1.y) - from[0];
     }
-    for (std::int32_t x = 0; x < width; ++x) {
-      std::memcpy(row + 3 * static_cast<std::size_t>(x), from + x * advance, 3);
+  }
+  // In tiles, so that a quarter turn's reads down the source's columns stay in the cache.
+  constexpr std::int32_t kTile = 32;
+  for (std::int32_t ty = 0; ty < height; ty += kTile) {
+    const std::int32_t yEnd = std::min(height, ty + kTile);
+    for (std::int32_t tx = 0; tx < width; tx += kTile) {
+      const std::int32_t xEnd = std::min(width, tx + kTile);
+      for (std::int32_t y = ty; y < yEnd; ++y) {
+        std::uint8_t* row =
+            turned.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(turned.stride);
+        const std::uint8_t* start = from[static_cast<std::size_t>(y)];
+        for (std::int32_t x = tx; x < xEnd; ++x) {
+          std::memcpy(row + 3 * static_cast<std::size_t>(x), start + x * advance, 3);
+        }
+      }
     }
   }
   return turned;
