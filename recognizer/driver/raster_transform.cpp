@@ -124,6 +124,13 @@ ImageBuffer Enlarged(const ImageBuffer& source, std::int32_t scale) {
     low = base;
     weight = fraction * 256 / (2 * scale);
   };
+  // The columns' source pixels and weights, the same for every row.
+  std::vector<std::int32_t> lowX(static_cast<std::size_t>(width));
+  std::vector<std::int32_t> weightX(static_cast<std::size_t>(width));
+  for (std::int32_t x = 0; x < width; ++x) {
+    position(x, source.width, lowX[static_cast<std::size_t>(x)],
+             weightX[static_cast<std::size_t>(x)]);
+  }
   for (std::int32_t y = 0; y < height; ++y) {
     std::int32_t y0 = 0;
     std::int32_t wy = 0;
@@ -132,9 +139,8 @@ ImageBuffer Enlarged(const ImageBuffer& source, std::int32_t scale) {
     std::uint8_t* row =
         enlarged.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(enlarged.stride);
     for (std::int32_t x = 0; x < width; ++x) {
-      std::int32_t x0 = 0;
-      std::int32_t wx = 0;
-      position(x, source.width, x0, wx);
+      const std::int32_t x0 = lowX[static_cast<std::size_t>(x)];
+      const std::int32_t wx = weightX[static_cast<std::size_t>(x)];
       const std::int32_t x1 = wx > 0 ? x0 + 1 : x0;
       const std::uint8_t* a = PixelAt(source, x0, y0);
       const std::uint8_t* b = PixelAt(source, x1, y0);
