@@ -277,10 +277,12 @@ class Search {
 
  private:
   // Each run numbers its attempts from 0; the caller places them after those before.
+  // The copy an earlier run left in the object goes first: the probe puts its lines there.
   void Begin(ExtendedHooks& hooks) {
     hooks_ = &hooks;
     index_ = 0;
     outcome_ = ExtendedOutcome{};
+    ReleaseImageBuffer(object_->image);
   }
 
   // Worked out when first wanted: a sideways symbol is mostly read before.

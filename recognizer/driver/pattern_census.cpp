@@ -165,8 +165,8 @@ struct Tally {
 bool Chained(const Hit& p, const std::vector<Hit>& before) {
   const std::int32_t slack = 2 + kLineStep + (p.last - p.first) / 8;
   return std::any_of(before.begin(), before.end(), [&](const Hit& q) {
-    return q.split == p.split && q.kind == p.kind && q.reversed == p.reversed &&
-           std::abs(q.first - p.first) <= slack && std::abs(q.last - p.last) <= slack;
+    return q.kind == p.kind && q.reversed == p.reversed && std::abs(q.first - p.first) <= slack &&
+           std::abs(q.last - p.last) <= slack;
   });
 }
 
@@ -247,11 +247,18 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
       const std::int32_t slack = 2 + kNeighbourGap + (p.last - p.first) / 8;
       const std::int32_t from = std::max(0, p.first - slack - kWidestRadius - 1);
       const std::int32_t to = std::min(length, p.last + slack + kWidestRadius + 2);
+      // Another split's match at the same place was found beside the line already: the same
+      // pattern, split alike.
+      const auto twin = std::find_if(stackedHere.begin(), stackedHere.end(), [&](const Hit& q) {
+        return q.kind == p.kind && q.reversed == p.reversed && std::abs(q.first - p.first) <= 2 &&
+               std::abs(q.last - p.last) <= 2;
+      });
       // The neighbour after the line first, the one before only when that one does not show
       // the pattern: a symbol's lines mostly show it on both.
-      bool found = false;
+      bool found = twin != stackedHere.end();
       double shift = 0.0;
       for (const std::int32_t side : {kNeighbourGap, -kNeighbourGap}) {
+        if (found) break;
         const std::int32_t neighbour = index + side;
         if (neighbour < 0 || neighbour >= lines.Count()) continue;
         lines.Read(neighbour, from, to, grey);
@@ -270,6 +277,7 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
       const std::size_t turn = p.reversed != 0 ? backwardTurn : forwardTurn;
       ++tally.stacked[p.split][turn][p.kind];
       tally.chained = tally.chained || Chained(p, stackedBefore);
+      if (twin != stackedHere.end()) continue;  // its shift is counted once
       stackedHere.push_back(p);
       tally.shifts[turn].push_back(shift);
     }
