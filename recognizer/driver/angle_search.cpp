@@ -32,19 +32,19 @@ ExtendedOutcome RunWithAngles(const ImageBuffer& pristineFramed, ExtendedHooks& 
                               const AngleRoutes& routes) {
   std::int32_t attempts = 0;
   // Attempt numbers carry on across the copies; an attempt on a turned copy shows its angle.
+  // Numbered as they are reported: a route may run its search in more than one go. The attempt
+  // that reads is the last one reported.
   const auto run = [&](const RasterSearch& search, const ImageBuffer& raster, double angle) {
-    const std::int32_t first = attempts;
     ExtendedHooks marked = hooks;
-    marked.report = [&hooks, &attempts, first, angle](const ExtendedAttemptReport& r) {
-      ++attempts;
+    marked.report = [&hooks, &attempts, angle](const ExtendedAttemptReport& r) {
       ExtendedAttemptReport shown = r;
-      shown.index += first;
+      shown.index = attempts++;
       shown.transform.angle = angle;
       if (hooks.report) hooks.report(shown);
     };
     ExtendedOutcome outcome = search(raster, marked);
     if (outcome.recognized) {
-      outcome.attempt.index += first;
+      outcome.attempt.index = attempts - 1;
       outcome.attempt.transform.angle = angle;
       outcome.sourceWidth = pristineFramed.width;
       outcome.sourceHeight = pristineFramed.height;

@@ -604,9 +604,17 @@ ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_
   routes.plain = [&plain](const ImageBuffer&, ExtendedHooks& rasterHooks) {
     return plain.Run(rasterHooks);
   };
-  // Tilted symbols: the same search on copies turned upright by the angles a probe supports.
+  // Tilted symbols: the same search on copies turned upright by the angles a probe supports,
+  // the copy's plain turn first when its own census shows one.
   routes.turned = [t0](const ImageBuffer& raster, ExtendedHooks& rasterHooks) {
     Search search(raster, t0);
+    const std::int32_t turned = PlainTurn(TakePatternCensus(raster, t0));
+    if (turned >= 0) {
+      ExtendedOutcome outcome = search.RunTurn(rasterHooks, turned);
+      if (outcome.recognized || (rasterHooks.cancelled && rasterHooks.cancelled())) {
+        return outcome;
+      }
+    }
     return search.Run(rasterHooks);
   };
   // A symbol the census shows on a quarter turn without a lean: that turn before any probe.
