@@ -21,14 +21,13 @@ constexpr std::size_t kMaxGroups = 24;
 std::int32_t GroupedCandidatesPass(PDF417& object, std::int32_t rowStep,
                                    std::int32_t sampleLineCount) {
   if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return 1;
-  Binarize(object);
   object.candidateLimit = kMaxGroupedCandidates;
   CollectCandidates(object, rowStep);
   object.candidateLimit = kMaxCandidates;
   const std::vector<SymbolRegion> regions = FindSymbolRegions(object, rowStep);
   std::int32_t status = 2;
   for (std::size_t i = 0; i < regions.size() && i < kMaxGroups; ++i) {
-    status = RecognitionPassInRegion(object, regions[i], rowStep, sampleLineCount);
+    status = ReadSymbolRegion(object, regions[i], rowStep, sampleLineCount);
     if (status == 0) return 0;
   }
   return status;

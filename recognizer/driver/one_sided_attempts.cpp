@@ -42,7 +42,7 @@ std::int32_t RetryFromOneSide(PDF417& object, std::int32_t status, std::int32_t 
   CopyImageBuffer(object.image, saved);
   std::int32_t oneSided = -1;
   try {
-    oneSided = RecognitionPassOneSided(object, rowStep, sampleLineCount);
+    oneSided = ReadOneSided(object, rowStep, sampleLineCount);
   } catch (...) {
     oneSided = -1;
   }

@@ -1,5 +1,5 @@
-// The sharpening's box mean, separably: sums along each row, then the sums of 2 radius + 1 such
-// rows kept in a ring, with the edge pixels repeated; the three channels side by side.
+// The sharpening's box mean, separably: sums along each row, kept in a ring, then a running sum
+// of them down each column, with the edge pixels repeated; the three channels side by side.
 #include "recognizer/driver/sharpen.h"
 
 #include <algorithm>
@@ -23,11 +23,12 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius) 
   const auto rowOf = [](const ImageBuffer& raster, std::int32_t y) {
     return raster.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride);
   };
-  // Row sums of source row r live in slot r mod side: the rows one output row needs are at most
-  // side consecutive ones.
-  std::vector<std::int32_t> ring(static_cast<std::size_t>(side) * bytes);
+  // Row sums of source row r live in slot r mod (side + 1): the side rows of one output row and
+  // the one that enters next.
+  const std::int32_t slots = side + 1;
+  std::vector<std::int32_t> ring(static_cast<std::size_t>(slots) * bytes);
   const auto slot = [&](std::int32_t r) {
-    return ring.data() + static_cast<std::size_t>(r % side) * bytes;
+    return ring.data() + static_cast<std::size_t>(r % slots) * bytes;
   };
   const auto sumRow = [&](std::int32_t r) {
     const std::uint8_t* row = rowOf(source, r);
@@ -53,21 +54,27 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius) 
     }
     for (std::int32_t x = interiorEnd; x < width; ++x) clipped(x);
   };
-  for (std::int32_t r = 0; r < std::min(height, radius); ++r) sumRow(r);
-  std::vector<const std::int32_t*> rows(static_cast<std::size_t>(side));
+  // The window's sum down each byte column, moved one row at a time: the row leaving is taken
+  // off, the row entering added (the edge rows repeated).
+  for (std::int32_t r = 0; r <= std::min(height - 1, radius); ++r) sumRow(r);
+  std::vector<std::int32_t> column(bytes, 0);
+  for (std::int32_t dy = -radius; dy <= radius; ++dy) {
+    const std::int32_t* row = slot(std::clamp(dy, 0, height - 1));
+    for (std::size_t i = 0; i < bytes; ++i) column[i] += row[i];
+  }
   for (std::int32_t y = 0; y < height; ++y) {
-    if (y + radius < height) sumRow(y + radius);
-    for (std::int32_t dy = -radius; dy <= radius; ++dy) {
-      rows[static_cast<std::size_t>(dy + radius)] = slot(std::clamp(y + dy, 0, height - 1));
-    }
     const std::uint8_t* in = rowOf(source, y);
     std::uint8_t* out = rowOf(copy, y);
     for (std::size_t i = 0; i < bytes; ++i) {
-      std::int32_t sum = 0;
-      for (std::size_t j = 0; j < rows.size(); ++j) sum += rows[j][i];
       const std::int32_t v = in[i];
-      out[i] = static_cast<std::uint8_t>(std::clamp(v + (v - sum / area), 0, 255));
+      out[i] = static_cast<std::uint8_t>(std::clamp(v + (v - column[i] / area), 0, 255));
     }
+    if (y + 1 == height) break;
+    const std::int32_t entering = y + radius + 1;
+    if (entering <= height - 1) sumRow(entering);
+    const std::int32_t* added = slot(std::min(entering, height - 1));
+    const std::int32_t* removed = slot(std::max(y - radius, 0));
+    for (std::size_t i = 0; i < bytes; ++i) column[i] += added[i] - removed[i];
   }
 }
 

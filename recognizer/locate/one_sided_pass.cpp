@@ -174,6 +174,10 @@ std::int32_t RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
                                      std::int32_t sampleLineCount) {
   if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return 1;
   Binarize(object);
+  return ReadOneSided(object, rowStep, sampleLineCount);
+}
+
+std::int32_t ReadOneSided(PDF417& object, std::int32_t rowStep, std::int32_t sampleLineCount) {
   const CandidateCounts counts = CollectCandidates(object, rowStep);
   if (counts.nStart < 2 && counts.nStop < 2) return 2;
   for (PixelPoint& point : object.edgePoints) point.x = -1;

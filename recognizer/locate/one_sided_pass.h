@@ -22,6 +22,10 @@ inline constexpr std::int32_t kIndicatorsDisagree = 15;     // the scan's size i
 std::int32_t RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
                                      std::int32_t sampleLineCount);
 
+// The same on a raster a pass has just binarized at the object's threshold, with arguments it
+// has checked.
+std::int32_t ReadOneSided(PDF417& object, std::int32_t rowStep, std::int32_t sampleLineCount);
+
 // The attempt after the start side is fitted in edgePoints[0..3], the image binarized: 0, or
 // the statuses above from 5 on.
 std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount);

@@ -298,6 +298,11 @@ std::int32_t RecognitionPassInRegion(PDF417& object, const SymbolRegion& region,
                                      std::int32_t rowStep, std::int32_t sampleLineCount) {
   if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return 1;
   Binarize(object);
+  return ReadSymbolRegion(object, region, rowStep, sampleLineCount);
+}
+
+std::int32_t ReadSymbolRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
+                              std::int32_t sampleLineCount) {
   const auto count = std::min(region.candidates.size(), object.candidates.size());
   std::copy_n(region.candidates.begin(), count, object.candidates.begin());
   object.candidateCount = static_cast<std::int32_t>(count);

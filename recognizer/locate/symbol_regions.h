@@ -39,4 +39,9 @@ std::vector<SymbolRegion> FindSymbolRegions(const PDF417& object, std::int32_t r
 std::int32_t RecognitionPassInRegion(PDF417& object, const SymbolRegion& region,
                                      std::int32_t rowStep, std::int32_t sampleLineCount);
 
+// The same on a raster already binarized at the object's threshold (or read through its grey
+// plane), with arguments already checked: one region after another of one binarization.
+std::int32_t ReadSymbolRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
+                              std::int32_t sampleLineCount);
+
 }  // namespace kelvaro
