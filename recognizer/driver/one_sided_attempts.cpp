@@ -3,6 +3,7 @@
 #include "recognizer/driver/one_sided_attempts.h"
 
 #include <memory>
+#include <utility>
 
 #include "recognizer/driver/attempt_schedule.h"
 #include "recognizer/locate/binarize.h"
@@ -47,8 +48,9 @@ std::int32_t RetryFromOneSide(PDF417& object, std::int32_t status, std::int32_t 
     oneSided = -1;
   }
   if (oneSided == 0) return 0;
+  // The saved raster itself goes back: no second copy.
   ReleaseImageBuffer(object.image);
-  CopyImageBuffer(saved, object.image);
+  std::swap(object.image, saved);
   return status;
 }
 
