@@ -4,11 +4,14 @@
 #include "recognizer/driver/pattern_census.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <span>
 #include <vector>
+
+#include "recognizer/locate/start_stop_patterns.h"
 
 namespace kelvaro {
 
@@ -21,12 +24,9 @@ constexpr std::int32_t kNeighbourGap = 3;
 constexpr std::array<std::int32_t, 2> kLocalRadii{20, 40};
 constexpr std::int32_t kLocalOffset = 8;
 constexpr std::size_t kSplits = kLocalRadii.size() + 1;
-constexpr std::int32_t kWidestRadius = 40;
+constexpr std::int32_t kWidestRadius = kLocalRadii.back();
 // The pass's row scan takes an element up to about twice off its share of the first bar.
 constexpr std::int32_t kTolerancePercent = 49;
-
-constexpr std::array<std::int32_t, 8> kStartModules{8, 1, 1, 1, 1, 1, 1, 3};
-constexpr std::array<std::int32_t, 9> kStopModules{7, 1, 1, 3, 1, 1, 1, 2, 1};
 
 struct Hit {
   std::uint8_t split = 0;

@@ -12,9 +12,6 @@ namespace kelvaro {
 
 namespace {
 
-constexpr std::array<std::int32_t, kStartPatternRuns> kStartModules{8, 1, 1, 1, 1, 1, 1, 3};
-constexpr std::array<std::int32_t, kStopPatternRuns> kStopModules{7, 1, 1, 3, 1, 1, 1, 2, 1};
-
 std::int32_t MatchPattern(PDF417& object, std::int32_t k, std::int32_t firstColumn,
                           double tolerance, std::span<const std::int32_t> modules,
                           std::int32_t& lastColumn) {

@@ -2,6 +2,7 @@
 // pattern it finds as a candidate for the outline fitting.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "recognizer/locate/pdf417.h"
@@ -15,6 +16,10 @@ inline constexpr double kConfirmTolerance = 0.3;
 
 inline constexpr std::int32_t kStartPatternRuns = 8;
 inline constexpr std::int32_t kStopPatternRuns = 9;
+
+// The patterns' elements in modules, bar first.
+inline constexpr std::array<std::int32_t, kStartPatternRuns> kStartModules{8, 1, 1, 1, 1, 1, 1, 3};
+inline constexpr std::array<std::int32_t, kStopPatternRuns> kStopModules{7, 1, 1, 3, 1, 1, 1, 2, 1};
 
 inline constexpr std::uint8_t kStartKind = 0;
 inline constexpr std::uint8_t kStopKind = 1;
