@@ -139,9 +139,14 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
     const PatternCensus census = TakePatternCensus(pristine, t0);
     outcome = RunExtendedSearch(pristine, t0, census, hooks, &object);
     stacked = reported > firstIndex;
-    // A symbol without a stop side shows no stack of both patterns to the search's probe.
+    // A symbol without a stop side shows no stack of both patterns to the search's probe: read
+    // from one side, upright and then in each other turn where the census chained a side.
     if (!outcome.recognized && !cancelled && AnyStackedPattern(census)) {
       outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks);
+      for (std::size_t i = 1; i < kCensusTurns.size(); ++i) {
+        if (outcome.recognized || cancelled || !census.chained[i]) continue;
+        outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks, kCensusTurns[i]);
+      }
     }
   } catch (const std::bad_alloc&) {
     return;  // the routes' copies are optional; the twenty attempts have run

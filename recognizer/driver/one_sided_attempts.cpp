@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "recognizer/driver/attempt_schedule.h"
+#include "recognizer/driver/raster_transform.h"
 #include "recognizer/locate/binarize.h"
 #include "recognizer/locate/one_sided_pass.h"
 #include "recognizer/locate/start_stop_patterns.h"
@@ -54,17 +55,20 @@ std::int32_t RetryFromOneSide(PDF417& object, std::int32_t status, std::int32_t 
   return status;
 }
 
-ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0,
-                                    std::int32_t firstIndex, ExtendedHooks& hooks) {
+namespace {
+
+// The attempts on `raster`, the copy `transform` made, which their reports name.
+ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::int32_t firstIndex,
+                              ExtendedHooks& hooks, const RasterTransform& transform) {
   ExtendedOutcome outcome;
-  if (pristine.pixels == nullptr) return outcome;
+  if (raster.pixels == nullptr) return outcome;
   auto object = std::make_unique<PDF417>();
   // Only a picture that shows patterns of one kind at the starting threshold is tried, at the
   // schedule's row step or, for a symbol of few rows, a fine one.
   std::int32_t rowStep = 0;
   for (std::int32_t step : {kPassRowStep, kFineRowStep}) {
     ReleaseImageBuffer(object->image);
-    CopyImageBuffer(pristine, object->image);
+    CopyImageBuffer(raster, object->image);
     SetThreshold(*object, static_cast<std::uint8_t>(AttemptThreshold(t0, 0)));
     Binarize(*object);
     const CandidateCounts counts = CollectCandidates(*object, step);
@@ -79,12 +83,13 @@ ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0
     if (hooks.progress) hooks.progress();
     ExtendedAttemptReport report;
     report.index = index++;
+    report.transform = transform;
     report.threshold = threshold;
     report.rowStep = step;
     report.sampleLineCount = kPassSampleLineCount;
     report.passStatus = -1;
     ReleaseImageBuffer(object->image);
-    CopyImageBuffer(pristine, object->image);
+    CopyImageBuffer(raster, object->image);
     SetThreshold(*object, static_cast<std::uint8_t>(threshold));
     try {
       report.passStatus = RecognitionPassOneSided(*object, step, kPassSampleLineCount);
@@ -97,8 +102,8 @@ ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0
       outcome.recognized = true;
       outcome.attempt = report;
       outcome.edgePoints = object->edgePoints;
-      outcome.sourceWidth = pristine.width;
-      outcome.sourceHeight = pristine.height;
+      outcome.sourceWidth = raster.width;
+      outcome.sourceHeight = raster.height;
     }
     return report.passStatus;
   };
@@ -113,6 +118,24 @@ ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0
     }
   }
   ReleaseImageBuffer(object->image);
+  return outcome;
+}
+
+}  // namespace
+
+ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0,
+                                    std::int32_t firstIndex, ExtendedHooks& hooks,
+                                    std::int32_t turn) {
+  if (pristine.pixels == nullptr) return {};
+  if (turn == 0) return RunOneSidedOn(pristine, t0, firstIndex, hooks, RasterTransform{});
+  const RasterTransform transform{turn};
+  ImageBuffer turned = TransformedCopy(pristine, transform);
+  const ReleaseOnExit release{turned};
+  ExtendedOutcome outcome = RunOneSidedOn(turned, t0, firstIndex, hooks, transform);
+  if (outcome.recognized) {
+    outcome.sourceWidth = pristine.width;
+    outcome.sourceHeight = pristine.height;
+  }
   return outcome;
 }
 

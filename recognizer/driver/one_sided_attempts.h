@@ -18,11 +18,13 @@ namespace kelvaro {
 std::int32_t RetryFromOneSide(PDF417& object, std::int32_t status, std::int32_t rowStep,
                               std::int32_t sampleLineCount);
 
-// The one-sided pass on copies of `pristine` at the twenty attempts' thresholds, numbered from
-// `firstIndex`, decoded with `hooks.decode`, until one decodes; none when the starting
-// threshold shows fewer than two candidates of either pattern. Where a side is fitted but not
-// read, the same threshold again at a fine row step.
+// The one-sided pass on copies of `pristine` turned by `turn` (0, 90, 180 or 270) at the twenty
+// attempts' thresholds, numbered from `firstIndex`, decoded with `hooks.decode`, until one
+// decodes; none when the starting threshold shows fewer than two candidates of either pattern.
+// Where a side is fitted but not read, the same threshold again at a fine row step. The outcome
+// maps back to `pristine`. Throws std::bad_alloc.
 ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0,
-                                    std::int32_t firstIndex, ExtendedHooks& hooks);
+                                    std::int32_t firstIndex, ExtendedHooks& hooks,
+                                    std::int32_t turn = 0);
 
 }  // namespace kelvaro

@@ -158,7 +158,7 @@ std::uint8_t Grey(const std::uint8_t* p) {
 struct Tally {
   std::array<std::array<std::array<std::int32_t, 2>, kCensusTurns.size()>, kSplits> stacked{};
   std::array<std::vector<double>, kCensusTurns.size()> shifts;
-  bool chained = false;
+  std::array<bool, kCensusTurns.size()> chained{};
 };
 
 // The same pattern on two sampled lines one step apart: a side of a symbol, even at 45°.
@@ -276,7 +276,7 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
       if (!found) continue;
       const std::size_t turn = p.reversed != 0 ? backwardTurn : forwardTurn;
       ++tally.stacked[p.split][turn][p.kind];
-      tally.chained = tally.chained || Chained(p, stackedBefore);
+      if (Chained(p, stackedBefore)) tally.chained[turn] = true;
       if (twin != stackedHere.end()) continue;  // its shift is counted once
       stackedHere.push_back(p);
       tally.shifts[turn].push_back(shift);
@@ -321,7 +321,9 @@ PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshol
 }
 
 bool AnyStackedPattern(const PatternCensus& census) {
-  if (census.chained) return true;
+  if (std::find(census.chained.begin(), census.chained.end(), true) != census.chained.end()) {
+    return true;
+  }
   return std::any_of(census.stacked.begin(), census.stacked.end(),
                      [](const auto& counts) { return counts[0] > 0 && counts[1] > 0; });
 }

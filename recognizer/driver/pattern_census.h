@@ -21,9 +21,9 @@ struct PatternCensus {
   // Per turn: the middle half of the stacked patterns' shifts along the line per pixel across
   // (the tangent of the symbol's tilt off the turn), averaged; 0 where none stacked.
   std::array<double, 4> lean{};
-  // Some stacked pattern found again on the next sampled line, near where it lay: a side of a
-  // symbol, which texture seldom gives.
-  bool chained = false;
+  // Per turn: some stacked pattern found again on the next sampled line, near where it lay: a
+  // side of a symbol, which texture seldom gives.
+  std::array<bool, 4> chained{};
 };
 
 // Scans every 9th row and every 9th column of `raster` (a symbol 12 px high holds one, and a line

@@ -129,6 +129,11 @@ SymbolRequest Request(const std::string& text, std::int32_t columns, std::int32_
   return request;
 }
 
+SymbolRequest Compact(SymbolRequest request) {
+  request.compact = true;
+  return request;
+}
+
 Raster Picture(const Capability& c) {
   const Raster drawn = DrawSymbol(EncodePdf417(c.symbol), c.draw);
   return c.degrade ? c.degrade(drawn) : drawn;
@@ -190,6 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {2, 6, 20},
                    [](Raster r) { return Turn(std::move(r), 3); },
                    90},
+        // Without a stop pattern: only the one-sided readings after the plain turn's first pass.
+        Capability{"compactQuarterTurn",
+                   Compact(Request("COMPACT AND SIDEWAYS", 3)),
+                   {2, 6, 20},
+                   [](Raster r) { return Turn(std::move(r), 1); },
+                   270},
         Capability{"mirrored", Request("SEEN IN A MIRROR", 3), {2, 6, 20}, FlipTopToBottom, 0},
         Capability{"modules1px", Request("ONE PIXEL MODULES 0123456789", 6), {1, 3, 10}, {}, 0},
         Capability{"threeRows", Request("SHORT", 4, 3), {2, 2, 2}, {}, 0},

@@ -75,6 +75,22 @@ QImage Degrade(const QImage& clean, Variant variant, std::mt19937& random) {
   return turned;
 }
 
+// The symbol drawn at 2–3 px a module, degraded as `variant` says and saved as JPEG.
+Raster DegradedPicture(const testing::ModuleRows& symbol, Variant variant, std::mt19937& random) {
+  const int module = 2 + static_cast<int>(random() % 2);
+  const int rowHeight = module * (2 + static_cast<int>(random() % 3));
+  const QImage picture = Degrade(
+      testing::ImageFromRaster(testing::DrawSymbol(symbol, {module, rowHeight, 5 * module})),
+      variant, random);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(picture.save(&buffer, "JPEG", 50 + static_cast<int>(random() % 45)));
+  const LoadedPicture loaded = DecodePicture(jpeg);
+  EXPECT_TRUE(loaded) << loaded.failure;
+  return loaded ? ExportRaster(loaded.image) : Raster{};
+}
+
 TEST(ExtendedDegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
   // KELVARO_SWEEP_PICTURES and KELVARO_SWEEP_SEED set a larger or another sweep for a run by hand.
   const char* requested = std::getenv("KELVARO_SWEEP_PICTURES");
@@ -91,19 +107,9 @@ TEST(ExtendedDegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
     request.data = data;
     request.columns = 1 + static_cast<std::int32_t>(random() % 12);
     request.securityLevel = static_cast<std::int32_t>(random() % 7);
-    const testing::ModuleRows symbol = testing::EncodePdf417(request);
-    const int module = 2 + static_cast<int>(random() % 2);
-    const int rowHeight = module * (2 + static_cast<int>(random() % 3));
-    const QImage picture = Degrade(
-        testing::ImageFromRaster(testing::DrawSymbol(symbol, {module, rowHeight, 5 * module})),
-        variant, random);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(picture.save(&buffer, "JPEG", 50 + static_cast<int>(random() % 45)));
-    const LoadedPicture loaded = DecodePicture(jpeg);
-    ASSERT_TRUE(loaded) << loaded.failure;
-    MemoryPlatform platform(ExportRaster(loaded.image));
+    const Raster picture = DegradedPicture(testing::EncodePdf417(request), variant, random);
+    ASSERT_GT(picture.width, 0);
+    MemoryPlatform platform(picture);
     ++tried[static_cast<int>(variant)];
     if (RunRecognition(platform) != kRecognized) continue;
     EXPECT_EQ(platform.payload, data)
@@ -120,6 +126,32 @@ TEST(ExtendedDegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
   std::printf("%d of %d read, %d of them by the extended search\n", total, pictures, extendedReads);
   // A search that refused everything would pass the check above; most of these are readable.
   EXPECT_GT(extendedReads, pictures / 3);
+}
+
+// Compact symbols (no stop pattern, no right indicator) turned a quarter, a half or three
+// quarters: read from their one side on the copy the census turns them back by, or refused.
+TEST(ExtendedDegradedPictures, TurnedCompactSymbolsAreReadFromTheirOneSide) {
+  // KELVARO_SWEEP_PICTURES sets a larger sweep here too.
+  const char* requested = std::getenv("KELVARO_SWEEP_PICTURES");
+  const int pictures = requested != nullptr ? std::atoi(requested) : 24;
+  std::mt19937 random(20261218u);
+  int read = 0;
+  for (int i = 0; i < pictures; ++i) {
+    testing::SymbolRequest request;
+    request.data = RandomContent(random);
+    request.columns = 1 + static_cast<std::int32_t>(random() % 12);
+    request.securityLevel = 2 + static_cast<std::int32_t>(random() % 5);
+    request.compact = true;
+    const Raster picture =
+        DegradedPicture(testing::EncodePdf417(request), Variant::kTurned, random);
+    ASSERT_GT(picture.width, 0);
+    MemoryPlatform platform(picture);
+    if (RunRecognition(platform) != kRecognized) continue;
+    EXPECT_EQ(platform.payload, request.data) << "picture " << i << ": a wrong payload";
+    ++read;
+  }
+  std::printf("turned compact: %d of %d read\n", read, pictures);
+  EXPECT_GT(read, pictures / 2);
 }
 
 }  // namespace
