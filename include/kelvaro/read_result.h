@@ -59,8 +59,10 @@ struct ReadResult {
   std::vector<ContentBlock> blocks;
   std::optional<std::string> text;  // the content as UTF-8 when its character set is known
   std::vector<EciDesignator> ecis;
-  // The symbol's outer corners: top left, top right, bottom right, bottom left (start pattern on
-  // the left).
+  // The symbol's outer corners in picture pixels: top left, top right, bottom right, bottom left
+  // as the symbol reads (the start pattern on the left, for a symbol sideways or upside down its
+  // first row on top, wherever that lies in the picture); for one mirrored top to bottom, its
+  // higher corners first.
   std::array<Point, 4> corners{};
   std::int32_t rows = 0;
   std::int32_t columns = 0;  // data columns

@@ -41,17 +41,19 @@ class OptionsHost final : public AttemptHost {
   const ReadOptions& options_;
 };
 
-// Framed corners are bottom-up and shifted by the border. End A of a side is normally its lower
-// end in the picture; the symbol is taken as it lies, so the ends are ordered by height.
+// Framed corners are bottom-up and shifted by the border. A symbol read as it lies has its ends
+// ordered by height (a mirrored one may be read so, its rows put in order by their indicators).
+// A copy turned a quarter, a half or three quarters was read upright: there end B of each side
+// is on the symbol's first row, and the corners keep the symbol's own order.
 std::array<Point, 4> PictureCorners(const std::array<RealPoint, 4>& framed,
-                                    std::int32_t pictureHeight) {
+                                    std::int32_t pictureHeight, bool symbolOrder) {
   const auto toPicture = [&](std::size_t index) {
     const RealPoint p = framed[index];
     return Point{static_cast<std::int32_t>(std::lround(p.x)) - kFrameBorder,
                  pictureHeight - 1 - (static_cast<std::int32_t>(std::lround(p.y)) - kFrameBorder)};
   };
   // framed: start side end A [0] and end B [1], stop side end B [2] and end A [3].
-  const bool endBOnTop = framed[1].y >= framed[0].y;
+  const bool endBOnTop = symbolOrder || framed[1].y >= framed[0].y;
   if (endBOnTop) return {toPicture(1), toPicture(2), toPicture(3), toPicture(0)};
   return {toPicture(0), toPicture(3), toPicture(2), toPicture(1)};
 }
@@ -60,7 +62,9 @@ std::array<Point, 4> PictureCorners(const std::array<RealPoint, 4>& framed,
 ReadResult ResultOf(const ScheduleResult& read, std::int32_t pictureHeight) {
   ReadResult result;
   FillContent(read.symbol, result);
-  result.corners = PictureCorners(read.corners, pictureHeight);
+  result.corners = PictureCorners(read.corners, pictureHeight,
+                                  read.extended && read.extendedAttempt.transform.turn != 0 &&
+                                      !read.extendedAttempt.transform.mirrored);
   result.rows = read.rows;
   result.columns = read.columns;
   result.ecLevel = read.ecLevel;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,65 @@ TEST(ReadBarcodes, ResultTellsWhereTheSymbolLiesAndItsDimensions) {
     for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_NEAR(result.corners[i].x, drawn[i].x, 1) << c.data << " corner " << i;
       EXPECT_NEAR(result.corners[i].y, drawn[i].y, 1) << c.data << " corner " << i;
+    }
+  }
+}
+
+// Pixel (x, y) of a picture counted from its top left.
+std::uint8_t* PictureAt(Raster& raster, std::int32_t x, std::int32_t y) {
+  return raster.pixels.data() + static_cast<std::ptrdiff_t>(raster.height - 1 - y) * raster.stride +
+         3 * x;
+}
+
+TEST(ReadBarcodes, CornersOfATurnedSymbolKeepItsOwnOrder) {
+  SymbolRequest request;
+  request.data = Bytes("TURNED CORNERS");
+  request.columns = 3;
+  request.securityLevel = 2;
+  const DrawRequest draw{2, 6, 20};
+  const testing::ModuleRows symbol = EncodePdf417(request);
+  Raster upright = DrawSymbol(symbol, draw);
+  const std::int32_t m = draw.margin;
+  const std::int32_t right = m + symbol.width * draw.moduleWidth - 1;
+  const std::int32_t bottom = m + symbol.rows * draw.rowHeight - 1;
+  const std::array<Point, 4> drawn = {Point{m, m}, Point{right, m}, Point{right, bottom},
+                                      Point{m, bottom}};
+  struct Case {
+    const char* name;
+    std::int32_t quarters;  // clockwise as shown
+    bool mirrored;          // top to bottom
+  };
+  for (const Case& c : {Case{"quarter turn", 1, false}, Case{"half turn", 2, false},
+                        Case{"three quarters", 3, false}, Case{"mirrored", 0, true}}) {
+    // Where the upright picture's point lands, and the picture that puts it there.
+    const std::int32_t w = upright.width;
+    const std::int32_t h = upright.height;
+    const auto moved = [&](Point p) {
+      if (c.mirrored) return Point{p.x, h - 1 - p.y};
+      for (std::int32_t q = 0; q < c.quarters; ++q) {
+        const std::int32_t across = q % 2 == 0 ? h : w;
+        p = Point{across - 1 - p.y, p.x};
+      }
+      return p;
+    };
+    const bool sideways = c.quarters % 2 == 1;
+    Raster picture = testing::SolidRaster(sideways ? h : w, sideways ? w : h, 255, 255, 255);
+    for (std::int32_t y = 0; y < h; ++y) {
+      for (std::int32_t x = 0; x < w; ++x) {
+        const Point to = moved(Point{x, y});
+        std::memcpy(PictureAt(picture, to.x, to.y), PictureAt(upright, x, y), 3);
+      }
+    }
+    const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
+    const std::vector<ReadResult> results = ReadBarcodes(held.view);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results[0].status, ReadStatus::kRead) << c.name;
+    EXPECT_GE(results[0].extendedAttempt, 0) << c.name;
+    for (std::size_t i = 0; i < 4; ++i) {
+      // A mirrored symbol's corners come higher ones first: its last row's ends.
+      const Point expected = moved(drawn[c.mirrored ? 3 - i : i]);
+      EXPECT_NEAR(results[0].corners[i].x, expected.x, 1) << c.name << " corner " << i;
+      EXPECT_NEAR(results[0].corners[i].y, expected.y, 1) << c.name << " corner " << i;
     }
   }
 }
