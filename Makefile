@@ -42,7 +42,7 @@ test-sanitize: deps
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_TSAN=ON -DKELVARO_BUILD_APP=OFF \
 	  -DKELVARO_BUILD_BENCH=OFF
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target read_barcodes_threads_tests decoder_threads_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target read_barcodes_threads_tests decoder_threads_tests shared_pool_tests
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) -L threads --output-on-failure
 
 # A short bounded run of every fuzz target, when clang is there to build them.

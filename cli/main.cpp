@@ -222,8 +222,10 @@ int main(int argc, char** argv) {
   int status = kExitRecognized;
   kelvaro::cli::ReadInOrder(
       options.pictures, options.jobs,
-      [&](const std::string& file) {
-        return kelvaro::cli::ReadPictureFile(file, readOptions, options.verbose);
+      [&](const std::string& file, kelvaro::WorkPool* pool) {
+        kelvaro::ReadOptions pictureOptions = readOptions;
+        pictureOptions.pool = pool;
+        return kelvaro::cli::ReadPictureFile(file, pictureOptions, options.verbose);
       },
       [&](PictureRead& read) {
         Streams streams;

@@ -1,23 +1,20 @@
-// Workers take the next file from a shared counter; finished reads wait in their slot until the
-// calling thread has emitted everything before them.
+// The reads are tasks of one pool, which their searches share; finished reads wait in their slot
+// until the calling thread has emitted everything before them.
 #include "cli/ordered_batch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace kelvaro::cli {
 
 void ReadInOrder(const std::vector<std::string>& files, std::size_t jobs,
-                 const std::function<PictureRead(const std::string&)>& read,
+                 const std::function<PictureRead(const std::string&, WorkPool*)>& read,
                  const std::function<void(PictureRead&)>& emit) {
-  const std::size_t threads = std::min(jobs, files.size());
-  if (threads <= 1) {
+  if (jobs <= 1) {
     for (const std::string& file : files) {
-      PictureRead result = read(file);
+      PictureRead result = read(file, nullptr);
       emit(result);
     }
     return;
@@ -26,17 +23,21 @@ void ReadInOrder(const std::vector<std::string>& files, std::size_t jobs,
   std::vector<std::optional<PictureRead>> slots(files.size());
   std::mutex mutex;
   std::condition_variable ready;
-  std::atomic<std::size_t> next{0};
-  std::vector<std::jthread> workers;
-  workers.reserve(threads);
-  for (std::size_t t = 0; t < threads; ++t) {
-    workers.emplace_back([&] {
-      for (std::size_t i = next++; i < files.size(); i = next++) {
-        PictureRead result = read(files[i]);
-        const std::lock_guard lock(mutex);
-        slots[i] = std::move(result);
-        ready.notify_all();
+  // One picture, or the last few of a batch, leave threads free: its search runs ahead on them.
+  WorkPool pool(jobs);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    pool.Submit([&, i] {
+      PictureRead result;
+      try {
+        result = read(files[i], &pool);
+      } catch (...) {
+        result = PictureRead{};
+        result.file = files[i];
+        result.failure = "could not be read";
       }
+      const std::lock_guard lock(mutex);
+      slots[i] = std::move(result);
+      ready.notify_all();
     });
   }
   for (std::size_t i = 0; i < files.size(); ++i) {

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "cli/picture_read.h"
+#include "kelvaro/work_pool.h"
 
 namespace kelvaro::cli {
 
-// Calls `read` for every file, on up to `jobs` threads (on the calling thread alone for 1), and
-// `emit` on the calling thread for each result in file order, as soon as it and all before it are
-// done.
+// Calls `read` for every file, on a pool of `jobs` threads that it passes on for the reads'
+// searches (on the calling thread alone, without a pool, for 1), and `emit` on the calling thread
+// for each result in file order, as soon as it and all before it are done.
 void ReadInOrder(const std::vector<std::string>& files, std::size_t jobs,
-                 const std::function<PictureRead(const std::string&)>& read,
+                 const std::function<PictureRead(const std::string&, WorkPool*)>& read,
                  const std::function<void(PictureRead&)>& emit);
 
 }  // namespace kelvaro::cli

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "kelvaro/attempt_report.h"
+#include "kelvaro/work_pool.h"
 
 namespace kelvaro {
 
@@ -28,6 +29,10 @@ struct ReadOptions {
   // Called once the read has taken its own copy of the picture, before the first attempt: from
   // then on the view's memory is not read again, so a caller short of memory may let it go.
   std::function<void()> onPictureCopied;
+  // Threads the extended search may run its attempts ahead on, shared with other reads; the
+  // results, the reports and their order stay those of a read without it. Callbacks still come
+  // on the calling thread.
+  WorkPool* pool = nullptr;
 };
 
 }  // namespace kelvaro

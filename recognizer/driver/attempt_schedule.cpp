@@ -109,18 +109,9 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
     if (ReadMergedMatrices(kept, host, result)) return;
     firstIndex = 1;
   }
-  DecodedSymbol symbol;
-  ScheduleResult decoded;
   ExtendedHooks hooks;
-  hooks.decode = [&](const PDF417& found) {
-    ExtendedDecodeDimensions dimensions;
-    const std::int32_t r = DecodeExtended(found, symbol, dimensions);
-    if (r >= 0) {
-      decoded.rows = dimensions.rows;
-      decoded.columns = dimensions.columns;
-      decoded.ecLevel = dimensions.ecLevel;
-    }
-    return r;
+  hooks.decode = [](const PDF417& found, ExtendedDecoded& into) {
+    return DecodeExtended(found, into.symbol, into.dimensions);
   };
   std::int32_t reported = firstIndex;
   hooks.report = [&host, &reported, firstIndex](ExtendedAttemptReport r) {
@@ -130,6 +121,7 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
   };
   hooks.retry = RetryFromOneSide;
   hooks.progress = [&host] { host.AppendProgressMark(); };
+  hooks.pool = host.Pool();
   bool cancelled = false;
   hooks.cancelled = [&host, &cancelled] { return cancelled = host.CancelRequested(); };
   ExtendedOutcome outcome;
@@ -167,15 +159,15 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
   result.extendedAttempt = outcome.attempt;
   result.extendedAttempt.index += firstIndex;
   result.threshold = outcome.attempt.threshold;
-  result.symbol = std::move(symbol);
+  result.symbol = std::move(outcome.decoded.symbol);
   result.corners = OuterCorners(outcome.edgePoints);
   for (RealPoint& corner : result.corners) {
     corner =
         MapToSource(outcome.attempt.transform, outcome.sourceWidth, outcome.sourceHeight, corner);
   }
-  result.rows = decoded.rows;
-  result.columns = decoded.columns;
-  result.ecLevel = decoded.ecLevel;
+  result.rows = outcome.decoded.dimensions.rows;
+  result.columns = outcome.decoded.dimensions.columns;
+  result.ecLevel = outcome.decoded.dimensions.ecLevel;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "decoder/decoded_symbol.h"
 #include "kelvaro/attempt_report.h"
+#include "kelvaro/work_pool.h"
 #include "recognizer/driver/extended_attempt_report.h"
 #include "recognizer/locate/pdf417.h"
 
@@ -35,6 +36,8 @@ class AttemptHost {
   // True when the caller reads every symbol of the picture itself afterwards; false lets the
   // schedule end, when every route failed, with the largest symbol a region of its own gives.
   virtual bool SeveralSymbolsWanted() { return false; }
+  // Threads the extended search may run its attempts ahead on; none: the calling thread alone.
+  virtual WorkPool* Pool() { return nullptr; }
 };
 
 // The outline's outer corners in the order of ScheduleResult::corners.

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "kelvaro/kelvaro.h"
 #include "decoder/decode_codewords.h"
+#include "kelvaro/kelvaro.h"
 #include "recognizer/driver/symbol_result.h"
 
 namespace kelvaro {

@@ -2,6 +2,7 @@
 // its erasures and the errors-and-erasures correction at the reader's margin.
 #include "recognizer/driver/extended_decode.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -23,15 +24,22 @@ constexpr double kLogTrustedChance = -16.1;  // ln 10^-7
 bool ErasureCorrectionTrusted(std::int32_t n, std::int32_t k, std::int32_t errors,
                               std::int32_t erasures) {
   if (errors < 0 || erasures < 0 || errors + erasures > n) return false;
-  const double length = n - erasures;
   const double t = errors;
-  const double logChance = std::lgamma(length + 1) - std::lgamma(t + 1) -
-                           std::lgamma(length - t + 1) + t * std::log(928.0) -
-                           (k - erasures) * std::log(929.0);
+  const double logChance =
+      LogBinomial(n - erasures, errors) + t * std::log(928.0) - (k - erasures) * std::log(929.0);
   return logChance < kLogTrustedChance;
 }
 
 }  // namespace
+
+double LogBinomial(std::int32_t n, std::int32_t k) {
+  k = std::min(k, n - k);
+  double sum = 0.0;
+  for (std::int32_t i = 1; i <= k; ++i) {
+    sum += std::log(static_cast<double>(n - k + i)) - std::log(static_cast<double>(i));
+  }
+  return sum;
+}
 
 std::int32_t DecodeWithErasures(std::span<const std::int32_t> codewords,
                                 std::span<const std::int32_t> erasures, std::int32_t ecLevel,

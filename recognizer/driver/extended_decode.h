@@ -18,6 +18,16 @@ struct ExtendedDecodeDimensions {
   bool fromIndicators = false;  // read by the row indicators and erasures
 };
 
+// ln C(n, k) for 0 <= k <= n, summed term by term: std::lgamma writes the global signgam, on
+// which reads on several threads would race.
+double LogBinomial(std::int32_t n, std::int32_t k);
+
+// A decoding that succeeded: the content and the dimensions it saw.
+struct ExtendedDecoded {
+  DecodedSymbol symbol;
+  ExtendedDecodeDimensions dimensions;
+};
+
 // A codeword sequence (c[0] the length descriptor, then data, then 2^(ecLevel+1) check
 // codewords) of which the codewords at `erasures`, and any value outside 0..928, are unknown.
 // Corrected within the erasure margin and kept only when a word beyond repair would pass by

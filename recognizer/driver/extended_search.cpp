@@ -4,14 +4,20 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "recognizer/driver/angle_search.h"
 #include "recognizer/driver/attempt_schedule.h"
@@ -19,6 +25,7 @@
 #include "recognizer/driver/outline_rectify.h"
 #include "recognizer/driver/pattern_census.h"
 #include "recognizer/driver/sharpen.h"
+#include "recognizer/driver/task_set.h"
 #include "recognizer/locate/binarize.h"
 #include "recognizer/locate/grey_plane.h"
 #include "recognizer/locate/local_binarize.h"
@@ -63,6 +70,8 @@ constexpr std::int32_t kMaxStackImbalance = 5;
 constexpr double kLogTrustedChance = -16.1;  // ln 10^-7
 // tan 7°: below this tilt the passes read the picture as it lies.
 constexpr double kPlainLean = 0.1228;
+// The splitting threshold gets attempts of its own at scale 1 when this far from t0.
+constexpr std::int32_t kSplitDistance = 10;
 
 // The grey level that best splits the picture's histogram into two classes (Otsu's criterion):
 // the middle between ink and paper, where an enlarged copy's blended edges divide evenly.
@@ -189,6 +198,65 @@ struct OwnedRaster {
   ~OwnedRaster() { ReleaseImageBuffer(buffer); }
 };
 
+// The buffer handed over, no longer released here.
+ImageBuffer Release(OwnedRaster& raster) {
+  ImageBuffer buffer = raster.buffer;
+  raster.buffer = ImageBuffer{};
+  return buffer;
+}
+
+// A copy that several groups of attempts read, made by the first of them to need it, on
+// whichever thread that runs.
+class SharedCopy {
+ public:
+  explicit SharedCopy(std::function<ImageBuffer()> make) : make_(std::move(make)) {}
+  const ImageBuffer& Get() {
+    std::call_once(made_, [this] {
+      raster_ = OwnedRaster(make_());
+      make_ = nullptr;
+    });
+    return raster_.buffer;
+  }
+
+ private:
+  std::once_flag made_;
+  std::function<ImageBuffer()> make_;
+  OwnedRaster raster_;
+};
+
+enum class GroupKind : std::uint8_t {
+  kQuick,        // the design's pass alone, on a grey plane
+  kBothSteps,    // at `threshold`, both row steps
+  kAroundSplit,  // at the splitting threshold plus `threshold`
+  kSplitApart,   // at the splitting threshold, when it lies apart from t0
+};
+
+// One threshold on one copy: the unit the search's attempts are run and taken up in.
+struct Group {
+  GroupKind kind = GroupKind::kBothSteps;
+  std::shared_ptr<SharedCopy> copy;
+  RasterTransform transform;
+  std::int32_t threshold = 0;
+  std::string_view binarizer;
+  std::size_t orientation = 0;
+};
+
+struct Slot {
+  Group group;
+  std::size_t task = 0;
+  std::vector<AttemptRecord> attempts;  // run on the pool
+  std::exception_ptr error;
+};
+using Batch = std::vector<std::unique_ptr<Slot>>;
+
+struct StopOnExit {
+  std::atomic<bool>& flag;
+  explicit StopOnExit(std::atomic<bool>& f) : flag(f) {}
+  StopOnExit(const StopOnExit&) = delete;
+  StopOnExit& operator=(const StopOnExit&) = delete;
+  ~StopOnExit() { flag = true; }
+};
+
 // An attempt as the mirrored pass repeats it: copy, binarizer, threshold and row step.
 using AttemptKey = std::tuple<std::int32_t, bool, std::string, std::int32_t, std::int32_t>;
 
@@ -280,6 +348,7 @@ class Search {
   // The copy an earlier run left in the object goes first: the probe puts its lines there.
   void Begin(ExtendedHooks& hooks) {
     hooks_ = &hooks;
+    pool_ = hooks.pool;
     index_ = 0;
     outcome_ = ExtendedOutcome{};
     ReleaseImageBuffer(object_->image);
@@ -287,8 +356,7 @@ class Search {
 
   // Worked out when first wanted: a sideways symbol is mostly read before.
   std::int32_t Split() {
-    if (!splitKnown_) split_ = SplittingThreshold(pristine_);
-    splitKnown_ = true;
+    std::call_once(splitOnce_, [this] { split_ = SplittingThreshold(pristine_); });
     return split_;
   }
 
@@ -347,66 +415,91 @@ class Search {
   }
 
   // `quick`: first the design's pass alone on the plain copy, read through a grey plane of it.
+  // With a pool, the groups are begun ahead and taken up in order: the plain copy's at once, the
+  // enlarged copies' when the pool has nothing better to do, the outline's upright resampling
+  // once the plain copy's groups have given the outline.
   bool RunOrientation(const RasterTransform& turn, std::size_t orientation, bool quick = false) {
     outlineFound_ = false;
+    abandoned_ = false;
+    Batch plain;
+    Batch enlarged;
+    Batch rectified;
+    std::optional<TaskSet> tasks;
+    if (pool_ != nullptr) tasks.emplace(pool_);
+    TaskSet* set = tasks ? &*tasks : nullptr;
+    const StopOnExit stop{abandoned_};
+    bool plainPlanned = false;
     for (std::int32_t scale : {1, 2, 3}) {
       RasterTransform transform = turn;
       transform.scale = scale;
       const PixelPoint size = TransformedSize(pristine_.width, pristine_.height, transform);
       if (static_cast<std::int64_t>(size.x) * size.y > kMaxCopyPixels) break;
       if (turn.mirrored && !Outlined(orientation, scale, false, {})) continue;
-      OwnedRaster view(TransformedCopy(pristine_, transform));
-      if (quick && scale == 1) {
-        if (QuickAttempt(view.buffer, transform, orientation)) return true;
-        if (stopped_) return false;
-      }
-      // Blended edges of an enlarged copy split evenly only near the middle grey.
-      const std::int32_t base = scale == 1 ? t0_ : Split();
-      const std::size_t thresholds = scale == 3 ? 1 : kThresholdOffsets.size();
-      for (std::size_t k = 0; k < thresholds; ++k) {
-        const std::int32_t threshold = ClampThreshold(base + kThresholdOffsets[k]);
-        if (AttemptBothSteps(view.buffer, transform, threshold, kGlobalBinarizer, orientation))
-          return true;
-        if (stopped_) return false;
-      }
-      if (scale == 1 && std::abs(Split() - t0_) > 10) {
-        if (AttemptBothSteps(view.buffer, transform, Split(), kGlobalBinarizer, orientation))
-          return true;
-        if (stopped_) return false;
-      }
-      // Blurred bars and spaces parted again by a mild sharpening, at two widths.
-      for (std::size_t k = 0; k < kSharpenRadii.size(); ++k) {
-        if (turn.mirrored && !Outlined(orientation, scale, false, kSharpenedBinarizers[k])) {
-          continue;
-        }
-        OwnedRaster sharp(SharpenedCopy(view.buffer, kSharpenRadii[k]));
-        for (std::int32_t offset : kThresholdOffsets) {
-          if (AttemptBothSteps(sharp.buffer, transform, ClampThreshold(base + offset),
-                               kSharpenedBinarizers[k], orientation)) {
-            return true;
-          }
-          if (stopped_) return false;
-        }
-      }
-      if (scale == 3) continue;
-      if (!turn.mirrored || Outlined(orientation, scale, false, kLocalBinarizer)) {
-        LocalBinarize(view.buffer, kLocalRadius * scale, kLocalOffset);
-        if (AttemptBothSteps(view.buffer, transform, kLocalOffset, kLocalBinarizer, orientation))
-          return true;
-        if (stopped_) return false;
-      }
-      if (scale == 1 && outlineFound_ &&
-          (!turn.mirrored || Outlined(orientation, kRectifiedScale, true, {}))) {
-        if (RunRectified(turn, orientation)) return true;
-        if (stopped_) return false;
+      if (scale == 1) plainPlanned = true;
+      PlanScale(scale == 1 ? plain : enlarged, transform, orientation, quick && scale == 1);
+    }
+    Launch(plain, set, TaskSet::Urgency::kNow);
+    Launch(enlarged, set, TaskSet::Urgency::kSpare);
+    if (Settle(plain, set)) return true;
+    if (stopped_) return false;
+    if (plainPlanned && outlineFound_ &&
+        (!turn.mirrored || Outlined(orientation, kRectifiedScale, true, {})) &&
+        PlanRectified(turn, orientation, rectified)) {
+      Launch(rectified, set, TaskSet::Urgency::kFirst);
+      if (Settle(rectified, set)) return true;
+      if (stopped_) return false;
+    }
+    return Settle(enlarged, set);
+  }
+
+  // The groups of one copy in the order they are tried: thresholds around t0 (around the middle
+  // grey on an enlarged copy, whose blended edges split evenly only there), the splitting
+  // threshold, two mild sharpenings that part blurred bars and spaces again, the local threshold.
+  void PlanScale(Batch& batch, const RasterTransform& transform, std::size_t orientation,
+                 bool quick) {
+    const std::int32_t scale = transform.scale;
+    const bool mirrored = transform.mirrored;
+    const auto view = std::make_shared<SharedCopy>(
+        [this, transform] { return TransformedCopy(pristine_, transform); });
+    const auto add = [&](const std::shared_ptr<SharedCopy>& copy, GroupKind kind,
+                         std::int32_t threshold, std::string_view binarizer) {
+      auto slot = std::make_unique<Slot>();
+      slot->group = Group{kind, copy, transform, threshold, binarizer, orientation};
+      batch.push_back(std::move(slot));
+    };
+    const GroupKind around = scale == 1 ? GroupKind::kBothSteps : GroupKind::kAroundSplit;
+    const auto base = [&](std::int32_t offset) {
+      return scale == 1 ? ClampThreshold(t0_ + offset) : offset;
+    };
+    if (quick) add(view, GroupKind::kQuick, ClampThreshold(t0_), kGlobalBinarizer);
+    const std::size_t thresholds = scale == 3 ? 1 : kThresholdOffsets.size();
+    for (std::size_t k = 0; k < thresholds; ++k) {
+      add(view, around, base(kThresholdOffsets[k]), kGlobalBinarizer);
+    }
+    if (scale == 1) add(view, GroupKind::kSplitApart, 0, kGlobalBinarizer);
+    for (std::size_t k = 0; k < kSharpenRadii.size(); ++k) {
+      if (mirrored && !Outlined(orientation, scale, false, kSharpenedBinarizers[k])) continue;
+      const auto sharp = std::make_shared<SharedCopy>(
+          [view, radius = kSharpenRadii[k]] { return SharpenedCopy(view->Get(), radius); });
+      for (std::int32_t offset : kThresholdOffsets) {
+        add(sharp, around, base(offset), kSharpenedBinarizers[k]);
       }
     }
-    return false;
+    if (scale == 3) return;
+    if (!mirrored || Outlined(orientation, scale, false, kLocalBinarizer)) {
+      const auto local = std::make_shared<SharedCopy>([this, transform, scale] {
+        OwnedRaster copy(TransformedCopy(pristine_, transform));
+        LocalBinarize(copy.buffer, kLocalRadius * scale, kLocalOffset);
+        return Release(copy);
+      });
+      add(local, GroupKind::kBothSteps, kLocalOffset, kLocalBinarizer);
+    }
   }
 
   // A tilted or foreshortened symbol whose outline was found but whose reading failed: its
   // outline resampled to an upright rectangle at twice the size, a quiet zone around it.
-  bool RunRectified(const RasterTransform& turn, std::size_t orientation) {
+  // False when the outline gives no such rectangle.
+  bool PlanRectified(const RasterTransform& turn, std::size_t orientation, Batch& batch) {
     const auto& p = outline_;
     const auto point = [](const PixelPoint& q) { return RealPoint{q.x * 1.0, q.y * 1.0}; };
     const RealPoint startB = point(p[0]), startA = point(p[2]), stopB = point(p[5]),
@@ -433,75 +526,160 @@ class Search {
     if (!HomographyBetween(rectangle, {startB, stopB, stopA, startA}, transform.homography)) {
       return false;
     }
-    OwnedRaster turned(TransformedCopy(pristine_, turn));
-    OwnedRaster view(RectifiedCopy(turned.buffer, transform.homography,
-                                   static_cast<std::int32_t>(w + 2 * margin),
-                                   static_cast<std::int32_t>(h + 2 * margin)));
-    turned = OwnedRaster();
+    const auto width2 = static_cast<std::int32_t>(w + 2 * margin);
+    const auto height2 = static_cast<std::int32_t>(h + 2 * margin);
+    const auto view = std::make_shared<SharedCopy>([this, turn, transform, width2, height2] {
+      OwnedRaster turned(TransformedCopy(pristine_, turn));
+      return RectifiedCopy(turned.buffer, transform.homography, width2, height2);
+    });
+    const auto add = [&](const std::shared_ptr<SharedCopy>& copy, GroupKind kind,
+                         std::int32_t threshold, std::string_view binarizer) {
+      auto slot = std::make_unique<Slot>();
+      slot->group = Group{kind, copy, transform, threshold, binarizer, orientation};
+      batch.push_back(std::move(slot));
+    };
     for (std::int32_t offset : kThresholdOffsets) {
-      if (AttemptBothSteps(view.buffer, transform, ClampThreshold(Split() + offset),
-                           kGlobalBinarizer, orientation)) {
-        return true;
-      }
-      if (stopped_) return false;
+      add(view, GroupKind::kAroundSplit, offset, kGlobalBinarizer);
     }
-    LocalBinarize(view.buffer, kLocalRadius * kRectifiedScale, kLocalOffset);
-    return AttemptBothSteps(view.buffer, transform, kLocalOffset, kLocalBinarizer, orientation);
+    const auto local = std::make_shared<SharedCopy>([view] {
+      OwnedRaster copy(TransformedCopy(view->Get(), RasterTransform{}));
+      LocalBinarize(copy.buffer, kLocalRadius * kRectifiedScale, kLocalOffset);
+      return Release(copy);
+    });
+    add(local, GroupKind::kBothSteps, kLocalOffset, kLocalBinarizer);
+    return true;
   }
 
-  // The design's row step first (scaled with the copy); a finer one when it found too few
-  // patterns, on the same binarized raster.
-  bool AttemptBothSteps(const ImageBuffer& view, const RasterTransform& transform,
-                        std::int32_t threshold, std::string_view binarizer,
-                        std::size_t orientation) {
+  // With a pool, the batch's groups begin on it, each in an object of its own, and keep their
+  // attempts for Settle; the search's hooks other than decode and retry are left to Settle.
+  void Launch(Batch& batch, TaskSet* tasks, TaskSet::Urgency urgency) {
+    if (tasks == nullptr) return;
+    for (const auto& owned : batch) {
+      Slot* slot = owned.get();
+      slot->task = tasks->Add(
+          [this, slot] {
+            try {
+              const auto object = std::make_unique<PDF417>();
+              const ReleaseOnExit release{object->image};
+              RunGroup(
+                  slot->group, *object, [this] { return !abandoned_; },
+                  [slot](AttemptRecord&& record) {
+                    const bool read = Reads(record);
+                    slot->attempts.push_back(std::move(record));
+                    return read;
+                  });
+            } catch (...) {
+              slot->error = std::current_exception();
+            }
+            slot->group.copy.reset();
+          },
+          urgency);
+    }
+  }
+
+  // The batch's attempts in order: run here one by one, or taken from their groups as they
+  // finished on the pool. True once one reads; stops too when cancelled (stopped_).
+  bool Settle(Batch& batch, TaskSet* tasks) {
+    if (tasks != nullptr) {
+      for (const auto& slot : batch) tasks->Promote(slot->task);
+    }
+    for (const auto& slot : batch) {
+      if (tasks == nullptr) {
+        // A pass may read sample bytes that it did not write: each group starts on cleared ones,
+        // as in an object of its own on the pool, so no reading depends on the attempts before.
+        std::fill_n(object_->codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
+        RunGroup(
+            slot->group, *object_, [this] { return Admit(); },
+            [this, orientation = slot->group.orientation](AttemptRecord&& record) {
+              return Account(record, orientation);
+            });
+        slot->group.copy.reset();
+      } else {
+        tasks->Wait(slot->task);
+        if (slot->error) std::rethrow_exception(slot->error);
+        for (AttemptRecord& record : slot->attempts) {
+          if (!Admit() || Account(record, slot->group.orientation)) break;
+        }
+      }
+      if (outcome_.recognized || stopped_) {
+        abandoned_ = true;
+        return outcome_.recognized;
+      }
+    }
+    return false;
+  }
+
+  // The group's attempts on `object`: `admit` before each (false ends the group), `keep` after
+  // each (true: it read, and the group ends). The design's row step first (scaled with the
+  // copy); a finer one when it found too few patterns, on the same binarized raster.
+  template <typename Admit, typename Keep>
+  void RunGroup(const Group& group, PDF417& object, Admit&& admit, Keep&& keep) {
+    std::int32_t threshold = group.threshold;
+    if (group.kind == GroupKind::kSplitApart) {
+      if (std::abs(Split() - t0_) <= kSplitDistance) return;
+      threshold = Split();
+    } else if (group.kind == GroupKind::kAroundSplit) {
+      threshold = ClampThreshold(Split() + group.threshold);
+    }
+    const ImageBuffer& view = group.copy->Get();
+    const RasterTransform& transform = group.transform;
+    if (group.kind == GroupKind::kQuick) {
+      if (admit()) keep(QuickAttempt(object, view, transform));
+      return;
+    }
     const std::int32_t coarse = std::min(kCoarsestRowStep * transform.scale, view.height / 2);
     const std::int32_t fine = RowStepFor(view);
+    std::int32_t status = 0;
+    // True when the group ends here: not admitted, or read.
+    const auto attempt = [&](std::int32_t rowStep, bool freshCopy) {
+      if (!admit()) return true;
+      AttemptRecord record = Execute(object, view, transform, threshold, group.binarizer, rowStep,
+                                     freshCopy, kSampleLineCount);
+      status = record.passStatus;
+      return keep(std::move(record));
+    };
     if (transform.mirrored) {
-      const auto& outlined = outlinedAttempts_[orientation];
-      const bool tryCoarse = outlined.count(KeyOf(transform, binarizer, threshold, coarse)) > 0;
-      if (tryCoarse && Attempt(view, transform, threshold, binarizer, orientation, coarse, true)) {
-        return true;
+      const auto& outlined = outlinedAttempts_[group.orientation];
+      const bool tryCoarse =
+          outlined.count(KeyOf(transform, group.binarizer, threshold, coarse)) > 0;
+      if (tryCoarse && attempt(coarse, true)) return;
+      if ((tryCoarse && status != 2) || fine >= coarse ||
+          outlined.count(KeyOf(transform, group.binarizer, threshold, fine)) == 0) {
+        return;
       }
-      if (stopped_ || (tryCoarse && lastStatus_ != 2) || fine >= coarse ||
-          outlined.count(KeyOf(transform, binarizer, threshold, fine)) == 0) {
-        return false;
-      }
-      return Attempt(view, transform, threshold, binarizer, orientation, fine, !tryCoarse);
+      attempt(fine, !tryCoarse);
+      return;
     }
-    if (Attempt(view, transform, threshold, binarizer, orientation, coarse, true)) return true;
-    if (stopped_ || lastStatus_ != 2 || fine >= coarse) return false;
-    return Attempt(view, transform, threshold, binarizer, orientation, fine, false);
+    if (attempt(coarse, true) || status != 2 || fine >= coarse) return;
+    attempt(fine, false);
   }
 
   // The design's pass alone at t0 with its row step and sample lines, on a grey plane of `view`
   // that leaves the copy as it is for the attempts after: no grouped pass or one-sided retry,
   // whose readings draw on the raster.
-  bool QuickAttempt(const ImageBuffer& view, const RasterTransform& transform,
-                    std::size_t orientation) {
-    ReleaseImageBuffer(object_->image);
-    object_->image = view;
-    object_->image.owned = 0;
-    object_->grey = MakeGreyPlane(view);
+  AttemptRecord QuickAttempt(PDF417& object, const ImageBuffer& view,
+                             const RasterTransform& transform) const {
+    ReleaseImageBuffer(object.image);
+    object.image = view;
+    object.image.owned = 0;
+    object.grey = MakeGreyPlane(view);
     const std::int32_t coarse = std::min(kCoarsestRowStep, view.height / 2);
-    const bool read = Attempt(view, transform, ClampThreshold(t0_), kGlobalBinarizer, orientation,
-                              coarse, false, kPassSampleLineCount);
-    object_->grey = GreyPlane{};
-    object_->image = ImageBuffer{};
-    return read;
+    AttemptRecord record = Execute(object, view, transform, ClampThreshold(t0_), kGlobalBinarizer,
+                                   coarse, false, kPassSampleLineCount);
+    object.grey = GreyPlane{};
+    object.image = ImageBuffer{};
+    return record;
   }
 
-  bool Attempt(const ImageBuffer& view, const RasterTransform& transform, std::int32_t threshold,
-               std::string_view binarizer, std::size_t orientation, std::int32_t rowStep,
-               bool freshCopy, std::int32_t sampleLines = kSampleLineCount) {
-    const bool onGreyPlane = object_->grey.values != nullptr;
+  // One pass with its grouped pass, retry and decoding, on any thread: the search's own
+  // records are kept by Account.
+  AttemptRecord Execute(PDF417& object, const ImageBuffer& view, const RasterTransform& transform,
+                        std::int32_t threshold, std::string_view binarizer, std::int32_t rowStep,
+                        bool freshCopy, std::int32_t sampleLines) const {
+    const bool onGreyPlane = object.grey.values != nullptr;
     const bool local = binarizer == kLocalBinarizer;
-    if (hooks_->cancelled && hooks_->cancelled()) {
-      stopped_ = true;
-      return false;
-    }
-    if (hooks_->progress) hooks_->progress();
-    ExtendedAttemptReport report;
-    report.index = index_++;
+    AttemptRecord record;
+    ExtendedAttemptReport& report = record.report;
     report.transform = transform;
     report.threshold = threshold;
     report.binarizer = binarizer;
@@ -510,14 +688,14 @@ class Search {
     report.passStatus = -1;
 
     // A binarized raster binarizes to itself at the same threshold: the finer step reuses it.
-    if (!onGreyPlane && (freshCopy || object_->image.pixels == nullptr)) {
-      ReleaseImageBuffer(object_->image);
-      CopyImageBuffer(view, object_->image);
+    if (!onGreyPlane && (freshCopy || object.image.pixels == nullptr)) {
+      ReleaseImageBuffer(object.image);
+      CopyImageBuffer(view, object.image);
     }
     // The local threshold has already made the copy black and white.
-    SetThreshold(*object_, static_cast<std::uint8_t>(local ? 128 : threshold));
+    SetThreshold(object, static_cast<std::uint8_t>(local ? 128 : threshold));
     try {
-      report.passStatus = RecognitionPass(*object_, report.rowStep, report.sampleLineCount);
+      report.passStatus = RecognitionPass(object, report.rowStep, report.sampleLineCount);
     } catch (...) {
       report.passStatus = -1;
     }
@@ -525,73 +703,108 @@ class Search {
     // one-sided readings draw on the raster, which a grey plane would not show.
     if (report.passStatus >= 2 && report.passStatus <= 4 && !onGreyPlane) {
       try {
-        if (GroupedCandidatesPass(*object_, rowStep, kSampleLineCount) == 0) report.passStatus = 0;
+        if (GroupedCandidatesPass(object, rowStep, kSampleLineCount) == 0) report.passStatus = 0;
       } catch (...) {
       }
     }
-    if (report.passStatus == 0 || report.passStatus > 4) {
-      outlined_[orientation] = true;
-      if (!transform.mirrored) {
-        outlinedAttempts_[orientation].insert(KeyOf(transform, binarizer, threshold, rowStep));
-      }
-      if (!outlineFound_ && transform.scale == 1 && !transform.rectified) {
-        outlineFound_ = true;
-        outline_ = object_->edgePoints;
-      }
-    }
-    const std::int32_t passStatus = report.passStatus;
-    if (passStatus > 0 && hooks_->retry && !onGreyPlane) {
+    record.passStatus = report.passStatus;
+    if (Outlines(record)) record.outline = object.edgePoints;
+    if (record.passStatus > 0 && hooks_->retry && !onGreyPlane) {
       report.passStatus =
-          hooks_->retry(*object_, passStatus, report.rowStep, report.sampleLineCount);
+          hooks_->retry(object, record.passStatus, report.rowStep, report.sampleLineCount);
     }
     if (report.passStatus == 0 && hooks_->decode) {
-      report.decodeResult = hooks_->decode(*object_);
-      if (!ExtendedCorrectionTrusted(object_->rowCount * object_->columnCount, object_->ecLevel,
+      report.decodeResult = hooks_->decode(object, record.decoded);
+      if (!ExtendedCorrectionTrusted(object.rowCount * object.columnCount, object.ecLevel,
                                      report.decodeResult)) {
         report.decodeResult = kBeyondMargin;
       }
     }
-    if (hooks_->report) hooks_->report(report);
-    lastStatus_ = passStatus;
-    if (report.passStatus != 0 || report.decodeResult < 0) return false;
-    outcome_.recognized = true;
-    outcome_.attempt = report;
-    outcome_.edgePoints = object_->edgePoints;
-    outcome_.sourceWidth = pristine_.width;
-    outcome_.sourceHeight = pristine_.height;
+    record.edges = object.edgePoints;
+    return record;
+  }
+
+  // Before an attempt, on the caller's thread: the cancellation polled, the progress told.
+  bool Admit() {
+    if (hooks_->cancelled && hooks_->cancelled()) {
+      stopped_ = true;
+      return false;
+    }
+    if (hooks_->progress) hooks_->progress();
     return true;
   }
 
+  // After an attempt, in the search's order: numbered, its outline noted, reported; true when
+  // it read.
+  bool Account(AttemptRecord& record, std::size_t orientation) {
+    ExtendedAttemptReport& report = record.report;
+    report.index = index_++;
+    const RasterTransform& transform = report.transform;
+    if (Outlines(record)) {
+      outlined_[orientation] = true;
+      if (!transform.mirrored) {
+        outlinedAttempts_[orientation].insert(
+            KeyOf(transform, report.binarizer, report.threshold, report.rowStep));
+      }
+      if (!outlineFound_ && transform.scale == 1 && !transform.rectified) {
+        outlineFound_ = true;
+        outline_ = record.outline;
+      }
+    }
+    if (hooks_->report) hooks_->report(report);
+    if (!Reads(record)) return false;
+    outcome_ = ReadOutcome(record, pristine_);
+    return true;
+  }
+
+  static bool Outlines(const AttemptRecord& record) {
+    return record.passStatus == 0 || record.passStatus > 4;
+  }
   const ImageBuffer& pristine_;
   std::int32_t t0_;
   ExtendedHooks* hooks_ = nullptr;
+  WorkPool* pool_ = nullptr;
   std::unique_ptr<PDF417> owned_;
   PDF417* object_ = nullptr;
   std::array<bool, kTurns.size()> outlined_{};
   // Per orientation, the attempts of the unmirrored pass that found an outline.
   std::array<std::set<AttemptKey>, kTurns.size()> outlinedAttempts_;
   std::array<bool, kTurns.size()> done_{};  // tried unmirrored already
-  bool splitKnown_ = false;
+  std::once_flag splitOnce_;
   std::int32_t index_ = 0;
   bool outlineFound_ = false;
   std::array<PixelPoint, 8> outline_{};
   std::int32_t split_ = 128;
-  std::int32_t lastStatus_ = 0;
   bool stopped_ = false;
+  // Set when the groups begun on the pool are no longer wanted; polled between their attempts.
+  std::atomic<bool> abandoned_{false};
   ExtendedOutcome outcome_;
 };
 
 }  // namespace
 
+bool Reads(const AttemptRecord& record) {
+  return record.report.passStatus == 0 && record.report.decodeResult >= 0;
+}
+
+ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy) {
+  ExtendedOutcome outcome;
+  outcome.recognized = true;
+  outcome.attempt = record.report;
+  outcome.edgePoints = record.edges;
+  outcome.sourceWidth = copy.width;
+  outcome.sourceHeight = copy.height;
+  outcome.decoded = std::move(record.decoded);
+  return outcome;
+}
+
 bool ExtendedCorrectionTrusted(std::int32_t codewords, std::int32_t ecLevel,
                                std::int32_t corrections) {
   if (corrections <= 0) return true;
   if (ecLevel < 0 || ecLevel > 8 || corrections > codewords) return false;
-  const double n = codewords;
   const double e = corrections;
   const double checks = static_cast<double>(2 << ecLevel);
-  const double logChance = std::lgamma(n + 1) - std::lgamma(e + 1) - std::lgamma(n - e + 1) +
-                           (e - checks) * std::log(929.0);
+  const double logChance = LogBinomial(codewords, corrections) + (e - checks) * std::log(929.0);
   return logChance < kLogTrustedChance;
 }
 

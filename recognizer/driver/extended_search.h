@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "kelvaro/work_pool.h"
 #include "recognizer/driver/extended_attempt_report.h"
+#include "recognizer/driver/extended_decode.h"
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/pattern_census.h"
 #include "recognizer/driver/raster_transform.h"
@@ -19,9 +21,9 @@ namespace kelvaro {
 inline constexpr std::int32_t kBeyondMargin = -3;
 
 struct ExtendedHooks {
-  // Decodes the object's codeword matrix after a pass returned 0; negative means failure. The
-  // caller keeps the decoded text.
-  std::function<std::int32_t(const PDF417&)> decode;
+  // Decodes the object's codeword matrix after a pass returned 0 into its second argument;
+  // negative means failure. May run on any thread of `pool`, as may `retry`.
+  std::function<std::int32_t(const PDF417&, ExtendedDecoded&)> decode;
   // After a pass that did not return 0, on the raster it binarized: may read it another way and
   // gives the status the attempt goes on with (the search's own choices keep the pass's).
   std::function<std::int32_t(PDF417&, std::int32_t status, std::int32_t rowStep,
@@ -30,6 +32,8 @@ struct ExtendedHooks {
   std::function<void(const ExtendedAttemptReport&)> report;  // after every attempt
   std::function<void()> progress;                            // before every attempt
   std::function<bool()> cancelled;                           // polled between attempts
+  // Threads the attempts may run ahead on; their reports still come in order, on the caller's.
+  WorkPool* pool = nullptr;
 };
 
 struct ExtendedOutcome {
@@ -40,7 +44,22 @@ struct ExtendedOutcome {
   std::array<PixelPoint, 8> edgePoints{};
   std::int32_t sourceWidth = 0;
   std::int32_t sourceHeight = 0;
+  ExtendedDecoded decoded;  // what the attempt that read decoded
 };
+
+// What an attempt found, kept until the search takes it up in order.
+struct AttemptRecord {
+  ExtendedAttemptReport report;         // numbered when taken up
+  std::int32_t passStatus = -1;         // the pass's, before the retry
+  std::array<PixelPoint, 8> outline{};  // the edge points as the pass left them
+  std::array<PixelPoint, 8> edges{};    // as the reading left them
+  ExtendedDecoded decoded;
+};
+
+// Whether the attempt decoded.
+bool Reads(const AttemptRecord& record);
+// The outcome of an attempt that read on `copy`; its decoded content moves into it.
+ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy);
 
 // Many more passes than the twenty give a wrong correction more chances. An extended read keeps
 // a decoding of `codewords` codewords at `ecLevel` that corrected `corrections` errors only when

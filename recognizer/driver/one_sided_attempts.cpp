@@ -2,11 +2,17 @@
 // the attempts at the schedule's thresholds.
 #include "recognizer/driver/one_sided_attempts.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "recognizer/driver/attempt_schedule.h"
 #include "recognizer/driver/raster_transform.h"
+#include "recognizer/driver/task_set.h"
 #include "recognizer/locate/binarize.h"
 #include "recognizer/locate/one_sided_pass.h"
 #include "recognizer/locate/start_stop_patterns.h"
@@ -57,6 +63,49 @@ std::int32_t RetryFromOneSide(PDF417& object, std::int32_t status, std::int32_t 
 
 namespace {
 
+// The one-sided pass on a copy of `raster` at `threshold`, at `rowStep`.
+AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const ExtendedHooks& hooks,
+                              const RasterTransform& transform, std::int32_t threshold,
+                              std::int32_t rowStep) {
+  AttemptRecord record;
+  ExtendedAttemptReport& report = record.report;
+  report.transform = transform;
+  report.threshold = threshold;
+  report.rowStep = rowStep;
+  report.sampleLineCount = kPassSampleLineCount;
+  report.passStatus = -1;
+  ReleaseImageBuffer(object.image);
+  CopyImageBuffer(raster, object.image);
+  SetThreshold(object, static_cast<std::uint8_t>(threshold));
+  try {
+    report.passStatus = RecognitionPassOneSided(object, rowStep, kPassSampleLineCount);
+  } catch (...) {
+    report.passStatus = -1;
+  }
+  if (report.passStatus == 0 && hooks.decode) {
+    report.decodeResult = hooks.decode(object, record.decoded);
+  }
+  record.edges = object.edgePoints;
+  return record;
+}
+
+// One threshold's attempts: `admit` before each (false ends them), `keep` after each (true: it
+// read). A side fitted but not read: a low symbol wants more scan rows, the same threshold again
+// at the fine step.
+template <typename Admit, typename Keep>
+void RunUnit(PDF417& object, const ImageBuffer& raster, const ExtendedHooks& hooks,
+             const RasterTransform& transform, std::int32_t threshold, std::int32_t rowStep,
+             Admit&& admit, Keep&& keep) {
+  if (!admit()) return;
+  AttemptRecord record = OneSidedAttempt(object, raster, hooks, transform, threshold, rowStep);
+  const std::int32_t status = record.report.passStatus;
+  if (keep(record)) return;
+  if (status > kNoSideFitted && rowStep != kFineRowStep && admit()) {
+    AttemptRecord fine = OneSidedAttempt(object, raster, hooks, transform, threshold, kFineRowStep);
+    keep(fine);
+  }
+}
+
 // The attempts on `raster`, the copy `transform` made, which their reports name.
 ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::int32_t firstIndex,
                               ExtendedHooks& hooks, const RasterTransform& transform) {
@@ -78,45 +127,73 @@ ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::i
     }
   }
   if (rowStep == 0) return outcome;
-  std::int32_t index = firstIndex;
-  const auto attemptAt = [&](std::int32_t threshold, std::int32_t step) {
-    if (hooks.progress) hooks.progress();
-    ExtendedAttemptReport report;
-    report.index = index++;
-    report.transform = transform;
-    report.threshold = threshold;
-    report.rowStep = step;
-    report.sampleLineCount = kPassSampleLineCount;
-    report.passStatus = -1;
-    ReleaseImageBuffer(object->image);
-    CopyImageBuffer(raster, object->image);
-    SetThreshold(*object, static_cast<std::uint8_t>(threshold));
-    try {
-      report.passStatus = RecognitionPassOneSided(*object, step, kPassSampleLineCount);
-    } catch (...) {
-      report.passStatus = -1;
-    }
-    if (report.passStatus == 0 && hooks.decode) report.decodeResult = hooks.decode(*object);
-    if (hooks.report) hooks.report(report);
-    if (report.passStatus == 0 && report.decodeResult >= 0) {
-      outcome.recognized = true;
-      outcome.attempt = report;
-      outcome.edgePoints = object->edgePoints;
-      outcome.sourceWidth = raster.width;
-      outcome.sourceHeight = raster.height;
-    }
-    return report.passStatus;
+  // One threshold is a unit: run here in order, or begun ahead on the pool, each in an object of
+  // its own, and taken up in order.
+  struct Unit {
+    std::int32_t threshold = 0;
+    std::size_t task = 0;
+    std::vector<AttemptRecord> attempts;
+    std::exception_ptr error;
   };
-  for (std::int32_t attempt = 0; attempt < kRecognitionAttempts && !outcome.recognized; ++attempt) {
-    if (hooks.cancelled && hooks.cancelled()) return outcome;
-    const std::int32_t threshold = AttemptThreshold(t0, attempt);
-    const std::int32_t status = attemptAt(threshold, rowStep);
-    // A side was fitted but its reading failed: a low symbol wants more scan rows.
-    if (!outcome.recognized && status > kNoSideFitted && rowStep != kFineRowStep) {
-      if (hooks.cancelled && hooks.cancelled()) return outcome;
-      attemptAt(threshold, kFineRowStep);
-    }
+  std::vector<Unit> units(static_cast<std::size_t>(kRecognitionAttempts));
+  std::atomic<bool> abandoned{false};
+  std::optional<TaskSet> tasks;
+  if (hooks.pool != nullptr) tasks.emplace(hooks.pool);
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    units[u].threshold = AttemptThreshold(t0, static_cast<std::int32_t>(u));
+    if (!tasks) continue;
+    Unit& unit = units[u];
+    unit.task = tasks->Add([&raster, &hooks, &unit, &abandoned, transform, rowStep] {
+      try {
+        const auto own = std::make_unique<PDF417>();
+        const ReleaseOnExit release{own->image};
+        RunUnit(
+            *own, raster, hooks, transform, unit.threshold, rowStep,
+            [&abandoned] { return !abandoned; },
+            [&unit](AttemptRecord& record) {
+              const bool read = Reads(record);
+              unit.attempts.push_back(std::move(record));
+              return read;
+            });
+      } catch (...) {
+        unit.error = std::current_exception();
+      }
+    });
   }
+  std::int32_t index = firstIndex;
+  const auto admit = [&hooks] {
+    if (hooks.cancelled && hooks.cancelled()) return false;
+    if (hooks.progress) hooks.progress();
+    return true;
+  };
+  const auto account = [&](AttemptRecord& record) {
+    ExtendedAttemptReport& report = record.report;
+    report.index = index++;
+    if (hooks.report) hooks.report(report);
+    if (!Reads(record)) return false;
+    outcome = ReadOutcome(record, raster);
+    return true;
+  };
+  bool stopped = false;
+  for (Unit& unit : units) {
+    if (!tasks) {
+      // No reading may depend on the thresholds before: each starts on cleared samples, as in
+      // an object of its own on the pool.
+      std::fill_n(object->codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
+      RunUnit(
+          *object, raster, hooks, transform, unit.threshold, rowStep,
+          [&] { return !(stopped = !admit()); }, account);
+    } else {
+      tasks->Wait(unit.task);
+      if (unit.error) std::rethrow_exception(unit.error);
+      for (AttemptRecord& record : unit.attempts) {
+        stopped = !admit();
+        if (stopped || account(record)) break;
+      }
+    }
+    if (outcome.recognized || stopped) break;
+  }
+  abandoned = true;
   ReleaseImageBuffer(object->image);
   return outcome;
 }

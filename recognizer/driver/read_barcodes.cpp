@@ -29,6 +29,7 @@ class OptionsHost final : public AttemptHost {
   }
   bool ExtendedSearchEnabled() override { return !options_.exact; }
   bool SeveralSymbolsWanted() override { return options_.maxSymbols > 1; }
+  WorkPool* Pool() override { return options_.pool; }
   void ReportExtendedAttempt(const ExtendedAttemptReport& r) override {
     if (!options_.onExtendedAttempt) return;
     options_.onExtendedAttempt(

@@ -293,9 +293,10 @@ TEST(ExtendedSearch, OutlineOnTheTurnedCopyMapsBackOntoTheSymbol) {
   for (std::int32_t quarters : {1, 2, 3}) {
     const Raster picture = Turn(DrawSymbol(symbol, draw), quarters);
     ImageBuffer framed = AddWhiteBorder(testing::OwnedImageBuffer(picture));
-    DecodedSymbol decoded;
     ExtendedHooks hooks;
-    hooks.decode = [&decoded](const PDF417& object) { return DecodeCodewords(object, decoded); };
+    hooks.decode = [](const PDF417& object, ExtendedDecoded& into) {
+      return DecodeCodewords(object, into.symbol);
+    };
     const ExtendedOutcome outcome =
         RunExtendedSearch(framed, 200, TakePatternCensus(framed, 200), hooks);
     ASSERT_TRUE(outcome.recognized) << quarters;
