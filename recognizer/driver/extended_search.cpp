@@ -439,13 +439,23 @@ class Search {
       PlanScale(scale == 1 ? plain : enlarged, transform, orientation, quick && scale == 1);
     }
     Launch(plain, set, TaskSet::Urgency::kNow);
-    Launch(enlarged, set, TaskSet::Urgency::kSpare);
-    if (Settle(plain, set)) return true;
+    // A mirrored copy is tried only once every other attempt has failed on a symbol whose outline
+    // was found: its enlarged copies are likely wanted.
+    Launch(enlarged, set, turn.mirrored ? TaskSet::Urgency::kNow : TaskSet::Urgency::kSpare);
+    // The first outline fixes the resampling, which can begin before the plain copy's last group.
+    bool resample = false;
+    const auto planRectified = [&] {
+      if (resample || !plainPlanned || !outlineFound_ ||
+          (turn.mirrored && !Outlined(orientation, kRectifiedScale, true, {}))) {
+        return;
+      }
+      resample = PlanRectified(turn, orientation, rectified);
+      if (resample) Launch(rectified, set, TaskSet::Urgency::kFirst);
+    };
+    if (Settle(plain, set, set != nullptr ? planRectified : std::function<void()>{})) return true;
     if (stopped_) return false;
-    if (plainPlanned && outlineFound_ &&
-        (!turn.mirrored || Outlined(orientation, kRectifiedScale, true, {})) &&
-        PlanRectified(turn, orientation, rectified)) {
-      Launch(rectified, set, TaskSet::Urgency::kFirst);
+    planRectified();
+    if (resample) {
       if (Settle(rectified, set)) return true;
       if (stopped_) return false;
     }
@@ -460,7 +470,7 @@ class Search {
     const std::int32_t scale = transform.scale;
     const bool mirrored = transform.mirrored;
     const auto view = std::make_shared<SharedCopy>(
-        [this, transform] { return TransformedCopy(pristine_, transform); });
+        [this, transform] { return TransformedCopy(pristine_, transform, pool_); });
     const auto add = [&](const std::shared_ptr<SharedCopy>& copy, GroupKind kind,
                          std::int32_t threshold, std::string_view binarizer) {
       auto slot = std::make_unique<Slot>();
@@ -479,8 +489,9 @@ class Search {
     if (scale == 1) add(view, GroupKind::kSplitApart, 0, kGlobalBinarizer);
     for (std::size_t k = 0; k < kSharpenRadii.size(); ++k) {
       if (mirrored && !Outlined(orientation, scale, false, kSharpenedBinarizers[k])) continue;
-      const auto sharp = std::make_shared<SharedCopy>(
-          [view, radius = kSharpenRadii[k]] { return SharpenedCopy(view->Get(), radius); });
+      const auto sharp = std::make_shared<SharedCopy>([this, view, radius = kSharpenRadii[k]] {
+        return SharpenedCopy(view->Get(), radius, pool_);
+      });
       for (std::int32_t offset : kThresholdOffsets) {
         add(sharp, around, base(offset), kSharpenedBinarizers[k]);
       }
@@ -488,7 +499,7 @@ class Search {
     if (scale == 3) return;
     if (!mirrored || Outlined(orientation, scale, false, kLocalBinarizer)) {
       const auto local = std::make_shared<SharedCopy>([this, transform, scale] {
-        OwnedRaster copy(TransformedCopy(pristine_, transform));
+        OwnedRaster copy(TransformedCopy(pristine_, transform, pool_));
         LocalBinarize(copy.buffer, kLocalRadius * scale, kLocalOffset);
         return Release(copy);
       });
@@ -530,7 +541,7 @@ class Search {
     const auto height2 = static_cast<std::int32_t>(h + 2 * margin);
     const auto view = std::make_shared<SharedCopy>([this, turn, transform, width2, height2] {
       OwnedRaster turned(TransformedCopy(pristine_, turn));
-      return RectifiedCopy(turned.buffer, transform.homography, width2, height2);
+      return RectifiedCopy(turned.buffer, transform.homography, width2, height2, pool_);
     });
     const auto add = [&](const std::shared_ptr<SharedCopy>& copy, GroupKind kind,
                          std::int32_t threshold, std::string_view binarizer) {
@@ -579,7 +590,8 @@ class Search {
 
   // The batch's attempts in order: run here one by one, or taken from their groups as they
   // finished on the pool. True once one reads; stops too when cancelled (stopped_).
-  bool Settle(Batch& batch, TaskSet* tasks) {
+  // `settled`: after each group taken up.
+  bool Settle(Batch& batch, TaskSet* tasks, const std::function<void()>& settled = {}) {
     if (tasks != nullptr) {
       for (const auto& slot : batch) tasks->Promote(slot->task);
     }
@@ -605,6 +617,7 @@ class Search {
         abandoned_ = true;
         return outcome_.recognized;
       }
+      if (settled) settled();
     }
     return false;
   }

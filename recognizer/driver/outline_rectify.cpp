@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "recognizer/driver/row_bands.h"
+
 namespace kelvaro {
 
 bool HomographyBetween(const std::array<RealPoint, 4>& from, const std::array<RealPoint, 4>& to,
@@ -41,7 +43,7 @@ RealPoint ApplyHomography(const Homography& m, RealPoint p) {
 }
 
 ImageBuffer RectifiedCopy(const ImageBuffer& source, const Homography& map, std::int32_t width,
-                          std::int32_t height) {
+                          std::int32_t height, WorkPool* pool) {
   const std::int64_t stride = StrideForWidth(width);
   ImageBuffer copy{AllocatePixels(stride * height), width, static_cast<std::int32_t>(stride),
                    height, 1};
@@ -50,28 +52,31 @@ ImageBuffer RectifiedCopy(const ImageBuffer& source, const Homography& map, std:
     return source.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(source.stride) +
            3 * static_cast<std::size_t>(x);
   };
-  for (std::int32_t y = 0; y < height; ++y) {
-    std::uint8_t* row =
-        copy.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(copy.stride);
-    for (std::int32_t x = 0; x < width; ++x) {
-      const RealPoint s = ApplyHomography(map, {x * 1.0, y * 1.0});
-      if (!(s.x >= 0.0 && s.y >= 0.0 && s.x <= source.width - 1.0 && s.y <= source.height - 1.0)) {
-        continue;
-      }
-      const auto x0 = static_cast<std::int32_t>(s.x);
-      const auto y0 = static_cast<std::int32_t>(s.y);
-      const std::int32_t x1 = x0 + 1 < source.width ? x0 + 1 : x0;
-      const std::int32_t y1 = y0 + 1 < source.height ? y0 + 1 : y0;
-      const double fx = s.x - x0;
-      const double fy = s.y - y0;
-      for (std::size_t k = 0; k < 3; ++k) {
-        const double top = at(x0, y0)[k] * (1 - fx) + at(x1, y0)[k] * fx;
-        const double bottom = at(x0, y1)[k] * (1 - fx) + at(x1, y1)[k] * fx;
-        row[3 * static_cast<std::size_t>(x) + k] =
-            static_cast<std::uint8_t>(top * (1 - fy) + bottom * fy + 0.5);
+  ForRowBands(pool, height, [&](std::int32_t first, std::int32_t end) {
+    for (std::int32_t y = first; y < end; ++y) {
+      std::uint8_t* row =
+          copy.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(copy.stride);
+      for (std::int32_t x = 0; x < width; ++x) {
+        const RealPoint s = ApplyHomography(map, {x * 1.0, y * 1.0});
+        if (!(s.x >= 0.0 && s.y >= 0.0 && s.x <= source.width - 1.0 &&
+              s.y <= source.height - 1.0)) {
+          continue;
+        }
+        const auto x0 = static_cast<std::int32_t>(s.x);
+        const auto y0 = static_cast<std::int32_t>(s.y);
+        const std::int32_t x1 = x0 + 1 < source.width ? x0 + 1 : x0;
+        const std::int32_t y1 = y0 + 1 < source.height ? y0 + 1 : y0;
+        const double fx = s.x - x0;
+        const double fy = s.y - y0;
+        for (std::size_t k = 0; k < 3; ++k) {
+          const double top = at(x0, y0)[k] * (1 - fx) + at(x1, y0)[k] * fx;
+          const double bottom = at(x0, y1)[k] * (1 - fx) + at(x1, y1)[k] * fx;
+          row[3 * static_cast<std::size_t>(x) + k] =
+              static_cast<std::uint8_t>(top * (1 - fy) + bottom * fy + 0.5);
+        }
       }
     }
-  }
+  });
   return copy;
 }
 

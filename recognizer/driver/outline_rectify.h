@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "kelvaro/work_pool.h"
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/locate/pdf417.h"
 
@@ -23,6 +24,6 @@ RealPoint ApplyHomography(const Homography& map, RealPoint p);
 // A `width` × `height` raster whose pixel (x, y) is `source` sampled bilinearly at
 // map(x, y); white where that falls outside. Throws std::bad_alloc.
 ImageBuffer RectifiedCopy(const ImageBuffer& source, const Homography& map, std::int32_t width,
-                          std::int32_t height);
+                          std::int32_t height, WorkPool* pool = nullptr);
 
 }  // namespace kelvaro

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "recognizer/driver/rotate_upright.h"
+#include "recognizer/driver/row_bands.h"
 
 namespace kelvaro {
 
@@ -102,8 +103,9 @@ ImageBuffer Turned(const ImageBuffer& source, const RasterTransform& transform) 
   return turned;
 }
 
-// Bilinear enlargement: copy pixel i lies at source position (i + 0.5) / scale - 0.5.
-ImageBuffer Enlarged(const ImageBuffer& source, std::int32_t scale) {
+// Bilinear enlargement: copy pixel i lies at source position (i + 0.5) / scale - 0.5. Each band
+// blends source rows interpolated along x once, for the copy's rows between them.
+ImageBuffer Enlarged(const ImageBuffer& source, std::int32_t scale, WorkPool* pool) {
   const std::int32_t width = source.width * scale;
   const std::int32_t height = source.height * scale;
   ImageBuffer enlarged = NewRaster(width, height);
@@ -131,29 +133,46 @@ ImageBuffer Enlarged(const ImageBuffer& source, std::int32_t scale) {
     position(x, source.width, lowX[static_cast<std::size_t>(x)],
              weightX[static_cast<std::size_t>(x)]);
   }
-  for (std::int32_t y = 0; y < height; ++y) {
-    std::int32_t y0 = 0;
-    std::int32_t wy = 0;
-    position(y, source.height, y0, wy);
-    const std::int32_t y1 = wy > 0 ? y0 + 1 : y0;
-    std::uint8_t* row =
-        enlarged.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(enlarged.stride);
-    for (std::int32_t x = 0; x < width; ++x) {
-      const std::int32_t x0 = lowX[static_cast<std::size_t>(x)];
-      const std::int32_t wx = weightX[static_cast<std::size_t>(x)];
-      const std::int32_t x1 = wx > 0 ? x0 + 1 : x0;
-      const std::uint8_t* a = PixelAt(source, x0, y0);
-      const std::uint8_t* b = PixelAt(source, x1, y0);
-      const std::uint8_t* c = PixelAt(source, x0, y1);
-      const std::uint8_t* d = PixelAt(source, x1, y1);
-      for (std::size_t k = 0; k < 3; ++k) {
-        const std::int32_t top = a[k] * (256 - wx) + b[k] * wx;
-        const std::int32_t bottom = c[k] * (256 - wx) + d[k] * wx;
-        const std::int32_t value = (top * (256 - wy) + bottom * wy + 32768) >> 16;
-        row[3 * static_cast<std::size_t>(x) + k] = static_cast<std::uint8_t>(value);
+  const auto bytes = 3 * static_cast<std::size_t>(width);
+  ForRowBands(pool, height, [&](std::int32_t first, std::int32_t end) {
+    // Source row r interpolated along x, in 1/256: two at a time, the rows a copy row lies between.
+    std::array<std::vector<std::int32_t>, 2> along{std::vector<std::int32_t>(bytes),
+                                                   std::vector<std::int32_t>(bytes)};
+    std::array<std::int32_t, 2> held{-1, -1};
+    const auto interpolated = [&](std::int32_t r) -> const std::int32_t* {
+      for (std::size_t h = 0; h < 2; ++h) {
+        if (held[h] == r) return along[h].data();
+      }
+      // The row not wanted by the copy row being made is the older one.
+      const std::size_t h = held[0] < held[1] ? 0 : 1;
+      held[h] = r;
+      std::int32_t* out = along[h].data();
+      for (std::int32_t x = 0; x < width; ++x) {
+        const std::int32_t x0 = lowX[static_cast<std::size_t>(x)];
+        const std::int32_t wx = weightX[static_cast<std::size_t>(x)];
+        const std::int32_t x1 = wx > 0 ? x0 + 1 : x0;
+        const std::uint8_t* a = PixelAt(source, x0, r);
+        const std::uint8_t* b = PixelAt(source, x1, r);
+        for (std::size_t k = 0; k < 3; ++k) {
+          out[3 * static_cast<std::size_t>(x) + k] = a[k] * (256 - wx) + b[k] * wx;
+        }
+      }
+      return out;
+    };
+    for (std::int32_t y = first; y < end; ++y) {
+      std::int32_t y0 = 0;
+      std::int32_t wy = 0;
+      position(y, source.height, y0, wy);
+      const std::int32_t y1 = wy > 0 ? y0 + 1 : y0;
+      const std::int32_t* top = interpolated(y0);
+      const std::int32_t* bottom = interpolated(y1);
+      std::uint8_t* row =
+          enlarged.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(enlarged.stride);
+      for (std::size_t i = 0; i < bytes; ++i) {
+        row[i] = static_cast<std::uint8_t>((top[i] * (256 - wy) + bottom[i] * wy + 32768) >> 16);
       }
     }
-  }
+  });
   return enlarged;
 }
 
@@ -170,12 +189,13 @@ PixelPoint TransformedSize(std::int32_t width, std::int32_t height,
           (transposed ? width : height) * transform.scale};
 }
 
-ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& transform) {
+ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& transform,
+                            WorkPool* pool) {
   if (transform.angle != 0.0) {
     ImageBuffer rotated = RotatedCopy(source, transform.angle);
     ImageBuffer copy{};
     try {
-      copy = TransformedCopy(rotated, Unrotated(transform));
+      copy = TransformedCopy(rotated, Unrotated(transform), pool);
     } catch (...) {
       ReleaseImageBuffer(rotated);
       throw;
@@ -190,11 +210,11 @@ ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& tr
     return copy;
   }
   if (transform.scale <= 1) return Turned(source, transform);
-  if (transform.turn == 0 && !transform.mirrored) return Enlarged(source, transform.scale);
+  if (transform.turn == 0 && !transform.mirrored) return Enlarged(source, transform.scale, pool);
   ImageBuffer turned = Turned(source, transform);
   ImageBuffer enlarged{};
   try {
-    enlarged = Enlarged(turned, transform.scale);
+    enlarged = Enlarged(turned, transform.scale, pool);
   } catch (...) {
     ReleaseImageBuffer(turned);
     throw;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kelvaro/work_pool.h"
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/outline_rectify.h"
 #include "recognizer/locate/pdf417.h"
@@ -31,7 +32,8 @@ PixelPoint TransformedSize(std::int32_t width, std::int32_t height,
 
 // A new raster, owned by the returned record, holding `source` transformed. Enlarging
 // interpolates each channel bilinearly between pixel centres. Throws std::bad_alloc.
-ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& transform);
+ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& transform,
+                            WorkPool* pool = nullptr);
 
 // The point of the source that lies under point `p` of the copy (pixel centres at integers).
 RealPoint MapToSource(const RasterTransform& transform, std::int32_t sourceWidth,

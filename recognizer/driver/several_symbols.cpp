@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "recognizer/driver/extended_decode.h"
+#include "recognizer/driver/task_set.h"
 #include "recognizer/locate/binarize.h"
 #include "recognizer/locate/start_stop_patterns.h"
 #include "recognizer/locate/symbol_regions.h"
@@ -29,51 +33,114 @@ void Restore(const ImageBuffer& binary, PDF417& object) {
 
 }  // namespace
 
+namespace {
+
+// What one threshold's regions gave, before the schedule keeps them in order.
+struct RegionReading {
+  bool decoded = false;
+  ScheduleResult result;
+};
+
+struct ThresholdRegions {
+  std::int32_t attempt = 0;
+  std::int32_t threshold = 0;
+  std::vector<RegionReading> regions;  // empty: the threshold showed no region
+  std::size_t task = 0;
+  std::exception_ptr error;
+};
+
+// Every region that the threshold's candidates show, read in turn on the one binarized raster.
+void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions& unit) {
+  ImageBuffer binary{};
+  ReleaseOnExit releaseBinary{binary};
+  ReleaseImageBuffer(object.image);
+  CopyImageBuffer(pristine, object.image);
+  SetThreshold(object, static_cast<std::uint8_t>(unit.threshold));
+  Binarize(object);
+  CollectCandidates(object, kPassRowStep);
+  const std::vector<SymbolRegion> regions = FindSymbolRegions(object, kPassRowStep);
+  if (regions.empty()) return;
+  CopyImageBuffer(object.image, binary);
+  for (const SymbolRegion& region : regions) {
+    RegionReading& reading = unit.regions.emplace_back();
+    Restore(binary, object);
+    std::int32_t status = -1;
+    try {
+      status = RecognitionPassInRegion(object, region, kPassRowStep, kPassSampleLineCount);
+    } catch (...) {
+      status = -1;
+    }
+    if (status != 0) continue;
+    ScheduleResult& result = reading.result;
+    ExtendedDecodeDimensions dimensions;
+    if (DecodeExtended(object, result.symbol, dimensions) < 0) continue;
+    reading.decoded = true;
+    result.outcome = ScheduleOutcome::kRead;
+    result.attempt = unit.attempt;
+    result.threshold = unit.threshold;
+    result.corners = OuterCorners(object.edgePoints);
+    result.rows = dimensions.rows;
+    result.columns = dimensions.columns;
+    result.ecLevel = dimensions.ecLevel;
+  }
+}
+
+}  // namespace
+
 std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::int32_t t0,
                                               std::int32_t maxSymbols, AttemptHost& host) {
   std::vector<ScheduleResult> found;
   if (pristine.pixels == nullptr || maxSymbols < 1) return found;
   auto object = std::make_unique<PDF417>();
-  ImageBuffer binary{};
-  ReleaseOnExit releaseBinary{binary};
-  for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
+  std::vector<ThresholdRegions> units(static_cast<std::size_t>(kRecognitionAttempts));
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    units[u].attempt = static_cast<std::int32_t>(u);
+    units[u].threshold = AttemptThreshold(t0, units[u].attempt);
+  }
+  // With a pool, the thresholds a few ahead of the one taken up are read on it, each in an object
+  // of its own: most pictures end after the first thresholds.
+  WorkPool* pool = host.Pool();
+  std::optional<TaskSet> tasks;
+  if (pool != nullptr) tasks.emplace(pool);
+  const std::size_t ahead = pool == nullptr ? 0 : pool->ThreadCount();
+  std::size_t launched = 0;
+  const auto launch = [&](std::size_t until) {
+    for (; launched < std::min(until, units.size()); ++launched) {
+      ThresholdRegions& unit = units[launched];
+      unit.task = tasks->Add([&pristine, &unit] {
+        try {
+          const auto own = std::make_unique<PDF417>();
+          const ReleaseOnExit release{own->image};
+          ReadRegionsAt(*own, pristine, unit);
+        } catch (...) {
+          unit.error = std::current_exception();
+        }
+      });
+    }
+  };
+  const ReleaseOnExit release{object->image};
+  for (ThresholdRegions& unit : units) {
     if (host.CancelRequested()) break;
-    const std::int32_t threshold = AttemptThreshold(t0, attempt);
-    ReleaseImageBuffer(object->image);
-    CopyImageBuffer(pristine, object->image);
-    SetThreshold(*object, static_cast<std::uint8_t>(threshold));
-    Binarize(*object);
-    CollectCandidates(*object, kPassRowStep);
-    const std::vector<SymbolRegion> regions = FindSymbolRegions(*object, kPassRowStep);
-    if (regions.empty()) continue;
-    ReleaseImageBuffer(binary);
-    CopyImageBuffer(object->image, binary);
+    if (tasks) {
+      launch(static_cast<std::size_t>(unit.attempt) + 1 + ahead);
+      tasks->Wait(unit.task);
+      if (unit.error) std::rethrow_exception(unit.error);
+    } else {
+      // No reading may depend on the thresholds before: each starts on cleared samples, as in an
+      // object of its own on the pool.
+      std::fill_n(object->codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
+      ReadRegionsAt(*object, pristine, unit);
+    }
+    if (unit.regions.empty()) continue;
     std::size_t read = 0;
-    for (const SymbolRegion& region : regions) {
-      Restore(binary, *object);
-      std::int32_t status = -1;
-      try {
-        status = RecognitionPassInRegion(*object, region, kPassRowStep, kPassSampleLineCount);
-      } catch (...) {
-        status = -1;
-      }
-      if (status != 0) continue;
-      ScheduleResult result;
-      ExtendedDecodeDimensions dimensions;
-      if (DecodeExtended(*object, result.symbol, dimensions) < 0) continue;
+    for (RegionReading& reading : unit.regions) {
+      if (!reading.decoded) continue;
       ++read;
-      if (Known(found, result.symbol)) continue;
-      result.outcome = ScheduleOutcome::kRead;
-      result.attempt = attempt;
-      result.threshold = threshold;
-      result.corners = OuterCorners(object->edgePoints);
-      result.rows = dimensions.rows;
-      result.columns = dimensions.columns;
-      result.ecLevel = dimensions.ecLevel;
-      found.push_back(std::move(result));
+      if (Known(found, reading.result.symbol)) continue;
+      found.push_back(std::move(reading.result));
       if (static_cast<std::int32_t>(found.size()) >= maxSymbols) return found;
     }
-    if (read == regions.size()) break;
+    if (read == unit.regions.size()) break;
   }
   return found;
 }

@@ -1,10 +1,13 @@
 // The sharpening's box mean, separably: sums along each row, kept in a ring, then a running sum
-// of them down each column, with the edge pixels repeated; the three channels side by side.
+// of them down each column, with the edge pixels repeated; the three channels side by side. A band
+// of rows starts its sums afresh, as integers, so its rows come out as the whole's would.
 #include "recognizer/driver/sharpen.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "recognizer/driver/row_bands.h"
 
 namespace kelvaro {
 
@@ -13,7 +16,8 @@ namespace {
 // `Radius` fixed at compile time lets the mean's division become a multiplication; 0 takes
 // `radius` as it comes.
 template <std::int32_t Radius>
-void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius) {
+void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius, std::int32_t first,
+             std::int32_t end) {
   if constexpr (Radius > 0) radius = Radius;
   const std::int32_t width = source.width;
   const std::int32_t height = source.height;
@@ -56,20 +60,22 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius) 
   };
   // The window's sum down each byte column, moved one row at a time: the row leaving is taken
   // off, the row entering added (the edge rows repeated).
-  for (std::int32_t r = 0; r <= std::min(height - 1, radius); ++r) sumRow(r);
+  const std::int32_t lowest = std::max(first - radius, 0);
+  const std::int32_t highest = std::min(height - 1, first + radius);
+  for (std::int32_t r = lowest; r <= highest; ++r) sumRow(r);
   std::vector<std::int32_t> column(bytes, 0);
   for (std::int32_t dy = -radius; dy <= radius; ++dy) {
-    const std::int32_t* row = slot(std::clamp(dy, 0, height - 1));
+    const std::int32_t* row = slot(std::clamp(first + dy, 0, height - 1));
     for (std::size_t i = 0; i < bytes; ++i) column[i] += row[i];
   }
-  for (std::int32_t y = 0; y < height; ++y) {
+  for (std::int32_t y = first; y < end; ++y) {
     const std::uint8_t* in = rowOf(source, y);
     std::uint8_t* out = rowOf(copy, y);
     for (std::size_t i = 0; i < bytes; ++i) {
       const std::int32_t v = in[i];
       out[i] = static_cast<std::uint8_t>(std::clamp(v + (v - column[i] / area), 0, 255));
     }
-    if (y + 1 == height) break;
+    if (y + 1 == end) break;
     const std::int32_t entering = y + radius + 1;
     if (entering <= height - 1) sumRow(entering);
     const std::int32_t* added = slot(std::min(entering, height - 1));
@@ -80,7 +86,7 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius) 
 
 }  // namespace
 
-ImageBuffer SharpenedCopy(const ImageBuffer& source, std::int32_t radius) {
+ImageBuffer SharpenedCopy(const ImageBuffer& source, std::int32_t radius, WorkPool* pool) {
   const std::int32_t width = source.width;
   const std::int32_t height = source.height;
   const std::int64_t stride = StrideForWidth(width);
@@ -88,17 +94,19 @@ ImageBuffer SharpenedCopy(const ImageBuffer& source, std::int32_t radius) {
                    height, 1};
   std::memset(copy.pixels, 0, static_cast<std::size_t>(stride * height));
   if (width < 1 || height < 1) return copy;
-  switch (radius) {
-    case 1:
-      Sharpen<1>(source, copy, radius);
-      break;
-    case 2:
-      Sharpen<2>(source, copy, radius);
-      break;
-    default:
-      Sharpen<0>(source, copy, radius);
-      break;
-  }
+  ForRowBands(pool, height, [&](std::int32_t first, std::int32_t end) {
+    switch (radius) {
+      case 1:
+        Sharpen<1>(source, copy, radius, first, end);
+        break;
+      case 2:
+        Sharpen<2>(source, copy, radius, first, end);
+        break;
+      default:
+        Sharpen<0>(source, copy, radius, first, end);
+        break;
+    }
+  });
   return copy;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kelvaro/work_pool.h"
 #include "recognizer/driver/image_buffer.h"
 
 namespace kelvaro {
@@ -12,6 +13,6 @@ namespace kelvaro {
 // v + (v − m), clamped to 0..255, where m is the integer mean of that channel over the
 // (2 `radius` + 1)² square around the pixel, the edge pixels repeated outside. Throws
 // std::bad_alloc.
-ImageBuffer SharpenedCopy(const ImageBuffer& source, std::int32_t radius);
+ImageBuffer SharpenedCopy(const ImageBuffer& source, std::int32_t radius, WorkPool* pool = nullptr);
 
 }  // namespace kelvaro

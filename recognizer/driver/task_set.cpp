@@ -92,12 +92,13 @@ void TaskSet::Promote(std::size_t task) {
   }
 }
 
-void TaskSet::Wait(std::size_t task) {
+void TaskSet::Wait(std::size_t task, bool help) {
   Entry& entry = *entries_.at(task);
   Claim(entry, *shared_);
   // Begun elsewhere: meanwhile the owner, itself often one of the pool's threads, takes up the
   // attempts that reads wait for (never a new read, which could hold it far longer).
-  while (pool_ != nullptr && entry.state != kDone && pool_->RunRanked(RankOf(Urgency::kNow))) {
+  while (help && pool_ != nullptr && entry.state != kDone &&
+         pool_->RunRanked(RankOf(Urgency::kNow))) {
   }
   std::unique_lock lock(shared_->mutex);
   shared_->done.wait(lock, [&entry] { return entry.state == kDone; });

@@ -30,8 +30,9 @@ class TaskSet {
   std::size_t Add(std::function<void()> task, Urgency urgency = Urgency::kNow);
   // A kSpare task the owner now comes to, queued as kNow when nobody has begun it.
   void Promote(std::size_t task);
-  // Returns once the task has run, here if it had not begun.
-  void Wait(std::size_t task);
+  // Returns once the task has run, here if it had not begun. `help`: meanwhile the caller takes up
+  // other attempts waiting on the pool; not while it makes something those could wait for.
+  void Wait(std::size_t task, bool help = true);
   // Tasks not yet begun will not run.
   void Abandon();
 

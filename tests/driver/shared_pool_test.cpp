@@ -1,9 +1,13 @@
 // A pool shared by reads on several threads: every read gives the results, the extended
-// attempts and their order that it gives on one thread without a pool; and the pool's tasks.
+// attempts and their order that it gives on one thread without a pool; the copies made in bands
+// on it; and the pool's tasks.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,7 +15,11 @@
 #include "kelvaro/kelvaro.h"
 #include "kelvaro/work_pool.h"
 #include "loader/picture_file.h"
+#include "recognizer/driver/outline_rectify.h"
+#include "recognizer/driver/raster_transform.h"
+#include "recognizer/driver/sharpen.h"
 #include "recognizer/driver/task_set.h"
+#include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
 namespace {
@@ -119,6 +127,48 @@ TEST(SharedPool, ACancelledReadStopsWhereItStopsWithoutOne) {
       EXPECT_EQ(pooled.results, alone.results) << picture.name << " after " << after;
       EXPECT_EQ(pooled.attempts, alone.attempts) << picture.name << " after " << after;
     }
+  }
+}
+
+// The copies the search makes, made in bands of rows on a pool, byte for byte as made whole.
+TEST(SharedPool, CopiesMadeInBandsAreTheCopiesMadeWhole) {
+  std::mt19937 random(5);
+  Raster raster = testing::SolidRaster(213, 401, 0, 0, 0);
+  for (std::uint8_t& byte : raster.pixels) byte = static_cast<std::uint8_t>(random());
+  ImageBuffer source = testing::OwnedImageBuffer(raster);
+  const ReleaseOnExit releaseSource{source};
+  Homography tilt{};
+  ASSERT_TRUE(HomographyBetween({RealPoint{0, 0}, {300, 0}, {300, 500}, {0, 500}},
+                                {RealPoint{10, 5}, {200, 30}, {190, 390}, {3, 370}}, tilt));
+  struct Case {
+    const char* name;
+    std::function<ImageBuffer(WorkPool*)> make;
+  };
+  const std::vector<Case> cases = {
+      {"enlarged twice",
+       [&](WorkPool* p) {
+         return TransformedCopy(source, {0, false, 2}, p);
+       }},
+      {"turned, mirrored, enlarged three times",
+       [&](WorkPool* p) {
+         return TransformedCopy(source, {90, true, 3}, p);
+       }},
+      {"sharpened, radius 1", [&](WorkPool* p) { return SharpenedCopy(source, 1, p); }},
+      {"sharpened, radius 2", [&](WorkPool* p) { return SharpenedCopy(source, 2, p); }},
+      {"sharpened, radius 4", [&](WorkPool* p) { return SharpenedCopy(source, 4, p); }},
+      {"resampled", [&](WorkPool* p) { return RectifiedCopy(source, tilt, 300, 500, p); }},
+  };
+  WorkPool pool(3);
+  for (const Case& c : cases) {
+    ImageBuffer whole = c.make(nullptr);
+    ImageBuffer banded = c.make(&pool);
+    const ReleaseOnExit releaseWhole{whole};
+    const ReleaseOnExit releaseBanded{banded};
+    ASSERT_EQ(banded.height, whole.height) << c.name;
+    ASSERT_EQ(banded.stride, whole.stride) << c.name;
+    const auto bytes =
+        static_cast<std::size_t>(whole.stride) * static_cast<std::size_t>(whole.height);
+    EXPECT_EQ(std::memcmp(banded.pixels, whole.pixels, bytes), 0) << c.name;
   }
 }
 
