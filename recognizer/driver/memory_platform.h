@@ -28,6 +28,7 @@ class MemoryPlatform : public RecognitionPlatform {
   void ReportAttempt(const AttemptReport& report) override;
   void ReceivePayload(std::span<const std::uint8_t> content) override;
   bool ExtendedSearchEnabled() override { return !exact; }
+  WorkPool* Pool() override { return pool; }
   void ReportExtendedAttempt(const ExtendedAttemptReport& report) override;
 
   std::int32_t progressMarks = 0;
@@ -37,7 +38,8 @@ class MemoryPlatform : public RecognitionPlatform {
   std::function<void(const AttemptReport&)> onAttempt;  // optional live report
   std::vector<ExtendedAttemptReport> extendedAttempts;
   std::function<void(const ExtendedAttemptReport&)> onExtendedAttempt;
-  bool exact = false;  // the twenty attempts alone
+  bool exact = false;        // the twenty attempts alone
+  WorkPool* pool = nullptr;  // threads the extended search may run ahead on
 
  private:
   Raster owned_;

@@ -6,14 +6,17 @@
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "kelvaro/kelvaro.h"
+#include "kelvaro/work_pool.h"
 #include "tests/e2e/raster_image.h"
 #include "tests/support/zint_symbol.h"
 
@@ -58,16 +61,40 @@ struct Read {
   std::vector<ExtendedAttempt> extended;
 };
 
-Read ReadImage(const QImage& image) {
+bool SameAttempt(const ExtendedAttempt& a, const ExtendedAttempt& b) {
+  return a.index == b.index && a.turn == b.turn && a.mirrored == b.mirrored && a.scale == b.scale &&
+         a.rectified == b.rectified && a.threshold == b.threshold && a.binarizer == b.binarizer &&
+         a.rowStep == b.rowStep && a.sampleLineCount == b.sampleLineCount &&
+         a.passStatus == b.passStatus && a.decodeResult == b.decodeResult && a.angle == b.angle;
+}
+
+Read ReadImage(const QImage& image, WorkPool* pool = nullptr) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
   Read read;
   ReadOptions options;
+  options.pool = pool;
   options.onExtendedAttempt = [&read](const ExtendedAttempt& a) { read.extended.push_back(a); };
   read.result = ReadBarcodes(PictureView{rgb.constBits(), rgb.width(), rgb.height(),
                                          rgb.bytesPerLine(), PixelFormat::kRgb},
                              options)
                     .at(0);
   return read;
+}
+
+// KELVARO_SWEEP_POOL=N, for a run by hand: the sweep reads every picture again with a pool of N
+// threads, which must give the same read and the same extended attempts.
+std::unique_ptr<WorkPool> SweepPool() {
+  const char* threads = std::getenv("KELVARO_SWEEP_POOL");
+  if (threads == nullptr) return nullptr;
+  return std::make_unique<WorkPool>(static_cast<std::size_t>(std::atoi(threads)));
+}
+
+void ExpectAlikeWithAPool(const QImage& image, const Read& alone, WorkPool* pool) {
+  if (pool == nullptr) return;
+  const Read pooled = ReadImage(image, pool);
+  EXPECT_EQ(pooled.result, alone.result);
+  EXPECT_TRUE(std::equal(pooled.extended.begin(), pooled.extended.end(), alone.extended.begin(),
+                         alone.extended.end(), SameAttempt));
 }
 
 // How far apart two directions are, in degrees, 0 to 180.
@@ -192,6 +219,7 @@ TEST(AnyAngle, NoWrongPayloadAtAnyAngle) {
   int read[static_cast<int>(Damage::kCount)] = {};
   int tried[static_cast<int>(Damage::kCount)] = {};
   int turnedUpright = 0;
+  const std::unique_ptr<WorkPool> pool = SweepPool();
   for (int i = 0; i < pictures; ++i) {
     const auto damage = static_cast<Damage>(i % static_cast<int>(Damage::kCount));
     // 5° to 85° in steps of 5, in any quarter.
@@ -208,7 +236,9 @@ TEST(AnyAngle, NoWrongPayloadAtAnyAngle) {
     const Tilted tilted = Turn(
         Symbol(testing::EncodePdf417(request), module, rowHeight, 6 * module), degrees, 6 * module);
     ++tried[static_cast<int>(damage)];
-    const Read result = ReadImage(Damaged(tilted.picture, damage, random));
+    const QImage damaged = Damaged(tilted.picture, damage, random);
+    const Read result = ReadImage(damaged);
+    ExpectAlikeWithAPool(damaged, result, pool.get());
     if (result.result.status != ReadStatus::kRead) continue;
     EXPECT_EQ(result.result.payload, data)
         << "picture " << i << " (" << kDamageNames[static_cast<int>(damage)] << ", " << degrees

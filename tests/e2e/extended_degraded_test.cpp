@@ -8,11 +8,13 @@
 #include <QTransform>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/picture_loading.h"
+#include "kelvaro/work_pool.h"
 #include "recognizer/driver/memory_platform.h"
 #include "recognizer/driver/run_recognition.h"
 #include "tests/e2e/raster_image.h"
@@ -20,6 +22,41 @@
 
 namespace kelvaro {
 namespace {
+
+// KELVARO_SWEEP_POOL=N, for a run by hand: every picture is read again with a pool of N threads,
+// which must give the same run: result, payload, result lines and every extended attempt.
+std::unique_ptr<WorkPool> SweepPool() {
+  const char* threads = std::getenv("KELVARO_SWEEP_POOL");
+  if (threads == nullptr) return nullptr;
+  return std::make_unique<WorkPool>(static_cast<std::size_t>(std::atoi(threads)));
+}
+
+std::string AttemptLines(const MemoryPlatform& platform) {
+  std::string lines;
+  for (const ExtendedAttemptReport& r : platform.extendedAttempts) {
+    lines += std::to_string(r.index) + " " + std::to_string(r.transform.turn) +
+             (r.transform.mirrored ? "m " : " ") + std::to_string(r.transform.scale) +
+             (r.transform.rectified ? "r " : " ") + std::to_string(r.transform.angle) + " " +
+             std::to_string(r.threshold) + " " + std::string(r.binarizer) + " " +
+             std::to_string(r.rowStep) + " " + std::to_string(r.sampleLineCount) + " " +
+             std::to_string(r.passStatus) + " " + std::to_string(r.decodeResult) + "\n";
+  }
+  return lines;
+}
+
+// Runs the recognition on `picture`, and again on the sweep's pool when there is one.
+std::int32_t Recognize(const Raster& picture, MemoryPlatform& platform, WorkPool* pool) {
+  const std::int32_t result = RunRecognition(platform);
+  if (pool != nullptr) {
+    MemoryPlatform pooled(picture);
+    pooled.pool = pool;
+    EXPECT_EQ(RunRecognition(pooled), result);
+    EXPECT_EQ(pooled.payload, platform.payload);
+    EXPECT_EQ(pooled.resultLines, platform.resultLines);
+    EXPECT_EQ(AttemptLines(pooled), AttemptLines(platform));
+  }
+  return result;
+}
 
 enum class Variant { kTurned, kMirrored, kFine, kLowContrast, kGradient, kCount };
 constexpr const char* kVariantNames[] = {"turned", "mirrored", "fine", "low-contrast", "gradient"};
@@ -100,6 +137,7 @@ TEST(ExtendedDegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
   int read[static_cast<int>(Variant::kCount)] = {};
   int tried[static_cast<int>(Variant::kCount)] = {};
   int extendedReads = 0;
+  const std::unique_ptr<WorkPool> pool = SweepPool();
   for (int i = 0; i < pictures; ++i) {
     const auto variant = static_cast<Variant>(i % static_cast<int>(Variant::kCount));
     const std::vector<std::uint8_t> data = RandomContent(random);
@@ -111,7 +149,7 @@ TEST(ExtendedDegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
     ASSERT_GT(picture.width, 0);
     MemoryPlatform platform(picture);
     ++tried[static_cast<int>(variant)];
-    if (RunRecognition(platform) != kRecognized) continue;
+    if (Recognize(picture, platform, pool.get()) != kRecognized) continue;
     EXPECT_EQ(platform.payload, data)
         << "picture " << i << " (" << kVariantNames[static_cast<int>(variant)]
         << "): a wrong payload reported as read";
@@ -136,6 +174,7 @@ TEST(ExtendedDegradedPictures, TurnedCompactSymbolsAreReadFromTheirOneSide) {
   const int pictures = requested != nullptr ? std::atoi(requested) : 24;
   std::mt19937 random(20261218u);
   int read = 0;
+  const std::unique_ptr<WorkPool> pool = SweepPool();
   for (int i = 0; i < pictures; ++i) {
     testing::SymbolRequest request;
     request.data = RandomContent(random);
@@ -146,7 +185,7 @@ TEST(ExtendedDegradedPictures, TurnedCompactSymbolsAreReadFromTheirOneSide) {
         DegradedPicture(testing::EncodePdf417(request), Variant::kTurned, random);
     ASSERT_GT(picture.width, 0);
     MemoryPlatform platform(picture);
-    if (RunRecognition(platform) != kRecognized) continue;
+    if (Recognize(picture, platform, pool.get()) != kRecognized) continue;
     EXPECT_EQ(platform.payload, request.data) << "picture " << i << ": a wrong payload";
     ++read;
   }
