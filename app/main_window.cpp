@@ -282,6 +282,7 @@ void TForm1::Button1Click() {
       Raster raster = ExportRaster(picture);
       picture = QImage();
       WindowPlatform platform(std::move(raster), cancelRequested_, std::move(reports));
+      platform.pool = &searchPool_;
       const std::int32_t result = RunRecognition(platform);
       QMetaObject::invokeMethod(
           this, [this, result] { FinishRecognition(result); }, Qt::QueuedConnection);

@@ -11,6 +11,7 @@
 
 #include "app/open_dialog.h"
 #include "app/picture_loading.h"
+#include "kelvaro/work_pool.h"
 
 class QAction;
 class QFrame;
@@ -108,5 +109,8 @@ class TForm1 : public QMainWindow {
   bool buttonHadFocus_ = false;
   QPointer<QWidget> focusWhileBusy_;
   std::atomic<bool> cancelRequested_{false};
+  // The threads a recognition's extended search runs its attempts ahead on; what it reports,
+  // and in what order, stays as on the worker alone.
+  kelvaro::WorkPool searchPool_;
   std::thread worker_;
 };

@@ -1,11 +1,16 @@
 // What the extended search costs: a picture without a symbol with and without it (the twenty
-// attempts alone), and a symbol turned sideways, upside down or tilted beside the same upright.
+// attempts alone), a symbol turned sideways, upside down or tilted beside the same upright, and
+// an unread photo with and without a pool.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <string>
 
+#include "kelvaro/work_pool.h"
+#include "loader/picture_file.h"
 #include "recognizer/driver/angle_probe.h"
 #include "recognizer/driver/memory_platform.h"
 #include "recognizer/driver/pattern_census.h"
@@ -156,6 +161,28 @@ void BM_PatternCensusNoSymbol(benchmark::State& state) {
   ReleaseImageBuffer(picture);
 }
 BENCHMARK(BM_PatternCensusNoSymbol)->Unit(benchmark::kMillisecond);
+
+// A corpus photo whose symbol the search outlines again and again but never reads: every route
+// runs (108 extended attempts, 30 one-sided), alone and with a pool of Arg threads.
+void BM_UnreadPhoto(benchmark::State& state) {
+  LoadedRaster loaded = LoadPictureFile(std::string(KELVARO_CORPUS_DIR) + "/0038-photo3-long.jpg");
+  if (!loaded) {
+    state.SkipWithError("the corpus photo is missing");
+    return;
+  }
+  std::unique_ptr<WorkPool> pool;
+  if (state.range(0) > 0)
+    pool = std::make_unique<WorkPool>(static_cast<std::size_t>(state.range(0)));
+  std::int32_t result = 0;
+  for (auto _ : state) {
+    MemoryPlatform platform(loaded.raster);
+    platform.pool = pool.get();
+    result = RunRecognition(platform);
+    state.counters["extended"] = static_cast<double>(platform.extendedAttempts.size());
+  }
+  state.counters["recognized"] = result == kRecognized ? 1 : 0;
+}
+BENCHMARK(BM_UnreadPhoto)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kelvaro

@@ -439,9 +439,7 @@ class Search {
       PlanScale(scale == 1 ? plain : enlarged, transform, orientation, quick && scale == 1);
     }
     Launch(plain, set, TaskSet::Urgency::kNow);
-    // A mirrored copy is tried only once every other attempt has failed on a symbol whose outline
-    // was found: its enlarged copies are likely wanted.
-    Launch(enlarged, set, turn.mirrored ? TaskSet::Urgency::kNow : TaskSet::Urgency::kSpare);
+    Launch(enlarged, set, TaskSet::Urgency::kSpare);
     // The first outline fixes the resampling, which can begin before the plain copy's last group.
     bool resample = false;
     const auto planRectified = [&] {
@@ -450,7 +448,7 @@ class Search {
         return;
       }
       resample = PlanRectified(turn, orientation, rectified);
-      if (resample) Launch(rectified, set, TaskSet::Urgency::kFirst);
+      if (resample) Launch(rectified, set, TaskSet::Urgency::kNow);
     };
     if (Settle(plain, set, set != nullptr ? planRectified : std::function<void()>{})) return true;
     if (stopped_) return false;
