@@ -20,11 +20,16 @@ void ReadInOrder(const std::vector<std::string>& files, std::size_t jobs,
     return;
   }
 
+  // One picture, or the last few of a batch, leave threads free: its search runs ahead on them.
+  WorkPool pool(jobs);
+  if (files.size() == 1) {
+    PictureRead result = read(files.front(), &pool);
+    emit(result);
+    return;
+  }
   std::vector<std::optional<PictureRead>> slots(files.size());
   std::mutex mutex;
   std::condition_variable ready;
-  // One picture, or the last few of a batch, leave threads free: its search runs ahead on them.
-  WorkPool pool(jobs);
   for (std::size_t i = 0; i < files.size(); ++i) {
     pool.Submit([&, i] {
       PictureRead result;

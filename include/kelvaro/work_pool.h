@@ -10,7 +10,7 @@ namespace kelvaro {
 
 class WorkPool {
  public:
-  // `threads` 0: one per processor.
+  // `threads` 0: one per processor. The threads start with the first task.
   explicit WorkPool(std::size_t threads = 0);
   // Runs what was submitted, then joins the threads.
   ~WorkPool();

@@ -24,7 +24,17 @@ struct WorkPool::State {
   std::condition_variable work;
   std::array<std::deque<std::function<void()>>, kRanks> queues;
   bool stopping = false;
+  std::size_t count = 0;
+  std::once_flag started;
   std::vector<std::thread> threads;
+
+  // On the first task: a read that never wants the pool costs no thread.
+  void Start() {
+    std::call_once(started, [this] {
+      threads.reserve(count);
+      for (std::size_t t = 0; t < count; ++t) threads.emplace_back([this] { Serve(); });
+    });
+  }
 
   void Serve() {
     for (;;) {
@@ -50,11 +60,7 @@ struct WorkPool::State {
 };
 
 WorkPool::WorkPool(std::size_t threads) : state_(std::make_unique<State>()) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  state_->threads.reserve(threads);
-  for (std::size_t t = 0; t < threads; ++t) {
-    state_->threads.emplace_back([state = state_.get()] { state->Serve(); });
-  }
+  state_->count = threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
 }
 
 WorkPool::~WorkPool() {
@@ -67,6 +73,7 @@ WorkPool::~WorkPool() {
 }
 
 void WorkPool::Submit(std::function<void()> task) {
+  state_->Start();
   {
     const std::lock_guard lock(state_->mutex);
     state_->queues[kSubmitRank].push_back(std::move(task));
@@ -75,6 +82,7 @@ void WorkPool::Submit(std::function<void()> task) {
 }
 
 void WorkPool::SubmitRanked(std::function<void()> task, std::size_t rank) {
+  state_->Start();
   {
     const std::lock_guard lock(state_->mutex);
     state_->queues[std::min(rank, kRanks - 1)].push_back(std::move(task));
