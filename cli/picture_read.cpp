@@ -29,9 +29,9 @@ std::string ExtendedAttemptLine(const ExtendedAttempt& r) {
   char line[160];
   int length = std::snprintf(
       line, sizeof line, "extended %d turned %g%s scale %d%s threshold %d binarizer %.*s pass %d",
-      r.index, std::fmod(std::fmod(r.turn + r.angle, 360.0) + 360.0, 360.0), r.mirrored ? "m" : "", r.scale,
-      r.rectified ? "r" : "", r.threshold, static_cast<int>(r.binarizer.size()), r.binarizer.data(),
-      r.passStatus);
+      r.index, std::fmod(std::fmod(r.turn + r.angle, 360.0) + 360.0, 360.0), r.mirrored ? "m" : "",
+      r.scale, r.rectified ? "r" : "", r.threshold, static_cast<int>(r.binarizer.size()),
+      r.binarizer.data(), r.passStatus);
   if (r.passStatus == 0 && length > 0 && static_cast<std::size_t>(length) < sizeof line) {
     length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length),
                             " decode %d", r.decodeResult);

@@ -23,7 +23,7 @@ struct EncodedSegment {
 
 struct EncodeRequest {
   std::vector<EncodedSegment> segments;  // one without ECI is plain data
-  bool rawBytes = false;                  // the segments' bytes go into the symbol as they are
+  bool rawBytes = false;                 // the segments' bytes go into the symbol as they are
   std::int32_t securityLevel = 2;
   std::int32_t columns = 0;  // 0 lets the encoder choose
   // Macro PDF417: 1-based index of `count` segments (count 0: none), and a file id of digits.

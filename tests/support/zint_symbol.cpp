@@ -23,9 +23,8 @@ ModuleRows RowsOf(const zint_symbol* symbol) {
   rows.width = symbol->width;
   // 17 modules per codeword: start, left indicator, data, right indicator, then an 18-module stop;
   // the compact form ends after the data in a one-module bar.
-  rows.columns = symbol->symbology == BARCODE_PDF417COMP
-                     ? (symbol->width - 17 - 17 - 1) / 17
-                     : (symbol->width - 17 - 17 - 17 - 18) / 17;
+  rows.columns = symbol->symbology == BARCODE_PDF417COMP ? (symbol->width - 17 - 17 - 1) / 17
+                                                         : (symbol->width - 17 - 17 - 17 - 18) / 17;
   rows.securityLevel = symbol->option_1;
   rows.modules.resize(static_cast<std::size_t>(rows.rows * rows.width));
   for (int r = 0; r < rows.rows; ++r) {
