@@ -689,14 +689,8 @@ class Search {
                         bool freshCopy, std::int32_t sampleLines) const {
     const bool onGreyPlane = object.grey.values != nullptr;
     const bool local = binarizer == kLocalBinarizer;
-    AttemptRecord record;
+    AttemptRecord record = NewRecord(transform, threshold, binarizer, rowStep, sampleLines);
     ExtendedAttemptReport& report = record.report;
-    report.transform = transform;
-    report.threshold = threshold;
-    report.binarizer = binarizer;
-    report.rowStep = rowStep;
-    report.sampleLineCount = sampleLines;
-    report.passStatus = -1;
 
     // A binarized raster binarizes to itself at the same threshold: the finer step reuses it.
     if (!onGreyPlane && (freshCopy || object.image.pixels == nullptr)) {
@@ -793,6 +787,20 @@ class Search {
 };
 
 }  // namespace
+
+AttemptRecord NewRecord(const RasterTransform& transform, std::int32_t threshold,
+                        std::string_view binarizer, std::int32_t rowStep,
+                        std::int32_t sampleLineCount) {
+  AttemptRecord record;
+  ExtendedAttemptReport& report = record.report;
+  report.transform = transform;
+  report.threshold = threshold;
+  report.binarizer = binarizer;
+  report.rowStep = rowStep;
+  report.sampleLineCount = sampleLineCount;
+  report.passStatus = -1;
+  return record;
+}
 
 bool Reads(const AttemptRecord& record) {
   return record.report.passStatus == 0 && record.report.decodeResult >= 0;

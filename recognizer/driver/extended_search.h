@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "kelvaro/work_pool.h"
 #include "recognizer/driver/extended_attempt_report.h"
@@ -56,6 +57,10 @@ struct AttemptRecord {
   ExtendedDecoded decoded;
 };
 
+// The record of an attempt about to run: what it reads and how; its pass status -1 until it ends.
+AttemptRecord NewRecord(const RasterTransform& transform, std::int32_t threshold,
+                        std::string_view binarizer, std::int32_t rowStep,
+                        std::int32_t sampleLineCount);
 // Whether the attempt decoded.
 bool Reads(const AttemptRecord& record);
 // The outcome of an attempt that read on `copy`; its decoded content moves into it.

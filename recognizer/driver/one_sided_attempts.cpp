@@ -67,13 +67,9 @@ namespace {
 AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const ExtendedHooks& hooks,
                               const RasterTransform& transform, std::int32_t threshold,
                               std::int32_t rowStep) {
-  AttemptRecord record;
+  AttemptRecord record =
+      NewRecord(transform, threshold, kGlobalBinarizer, rowStep, kPassSampleLineCount);
   ExtendedAttemptReport& report = record.report;
-  report.transform = transform;
-  report.threshold = threshold;
-  report.rowStep = rowStep;
-  report.sampleLineCount = kPassSampleLineCount;
-  report.passStatus = -1;
   ReleaseImageBuffer(object.image);
   CopyImageBuffer(raster, object.image);
   SetThreshold(object, static_cast<std::uint8_t>(threshold));
