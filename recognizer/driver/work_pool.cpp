@@ -4,6 +4,7 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,11 +29,16 @@ struct WorkPool::State {
   std::once_flag started;
   std::vector<std::thread> threads;
 
-  // On the first task: a read that never wants the pool costs no thread.
+  // On the first task: a read that never wants the pool costs no thread. A thread the system
+  // refuses is done without; with none, Submit runs its tasks itself, and a read takes up its
+  // own waiting attempts when it comes to them.
   void Start() {
     std::call_once(started, [this] {
-      threads.reserve(count);
-      for (std::size_t t = 0; t < count; ++t) threads.emplace_back([this] { Serve(); });
+      try {
+        threads.reserve(count);
+        for (std::size_t t = 0; t < count; ++t) threads.emplace_back([this] { Serve(); });
+      } catch (const std::exception&) {
+      }
     });
   }
 
@@ -74,6 +80,13 @@ WorkPool::~WorkPool() {
 
 void WorkPool::Submit(std::function<void()> task) {
   state_->Start();
+  if (state_->threads.empty()) {
+    try {
+      task();
+    } catch (...) {
+    }
+    return;
+  }
   {
     const std::lock_guard lock(state_->mutex);
     state_->queues[kSubmitRank].push_back(std::move(task));
