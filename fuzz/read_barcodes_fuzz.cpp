@@ -1,6 +1,8 @@
 // Arbitrary pictures through the library's entry, laid out in every pixel format, padded, bottom
-// up and with a negative stride: one picture must read alike however its view describes it.
+// up and with a negative stride, and read with a pool of threads or without: one picture must read
+// alike however its view describes it and however many threads search it.
 // Input: flags, width and height (one byte each, plus one), then pixel bytes, repeated to fill.
+// Flags: 1 grey, 2 exact, 4 three symbols, 8–32 the row padding, 64 a pool for every other layout.
 #include <kelvaro/kelvaro.h>
 
 #include <cstddef>
@@ -73,9 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kelvaro::ReadOptions base;
   base.exact = (flags & 2) != 0;
   base.maxSymbols = (flags & 4) != 0 ? 3 : 1;
-  const auto read = [&base](const kelvaro::PictureView& view) {
+  // Every other layout is read with a pool of two threads when the flags ask for it.
+  kelvaro::WorkPool pool(2);
+  const bool pooled = (flags & 64) != 0;
+  const auto read = [&base](const kelvaro::PictureView& view, kelvaro::WorkPool* with = nullptr) {
     int extended = 0;
     kelvaro::ReadOptions options = base;
+    options.pool = with;
     options.onExtendedAttempt = [&extended](const kelvaro::ExtendedAttempt&) { ++extended; };
     options.cancel = [&extended] { return extended >= kMaxExtendedAttempts; };
     return kelvaro::ReadBarcodes(view, options);
@@ -92,8 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {kelvaro::PixelFormat::kRgba, false, false, 0},
   };
   if (grey) layouts.push_back({kelvaro::PixelFormat::kGrey8, true, true, padding});
-  for (const Layout& layout : layouts) {
-    if (read(LayOut(bgr, width, height, layout, memory)) != reference) __builtin_trap();
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    kelvaro::WorkPool* with = pooled && i % 2 == 0 ? &pool : nullptr;
+    if (read(LayOut(bgr, width, height, layouts[i], memory), with) != reference) __builtin_trap();
   }
   return 0;
 }
