@@ -496,8 +496,9 @@ class Search {
     }
     if (scale == 3) return;
     if (!mirrored || Outlined(orientation, scale, false, kLocalBinarizer)) {
-      const auto local = std::make_shared<SharedCopy>([this, transform, scale] {
-        OwnedRaster copy(TransformedCopy(pristine_, transform, pool_));
+      // A plain copy of the view, which the other groups leave as it is: not a second enlargement.
+      const auto local = std::make_shared<SharedCopy>([view, scale] {
+        OwnedRaster copy(TransformedCopy(view->Get(), RasterTransform{}));
         LocalBinarize(copy.buffer, kLocalRadius * scale, kLocalOffset);
         return Release(copy);
       });
