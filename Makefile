@@ -19,7 +19,7 @@ deps:
 	@bash tools/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Without a display there is no window to show: the terminal tool reads the sample instead.
@@ -33,14 +33,14 @@ test-plain: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_SANITIZE=ON -DKELVARO_BUILD_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_WERROR=ON -DKELVARO_SANITIZE=ON -DKELVARO_BUILD_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
 # Reads on several threads at once, under ThreadSanitizer; only the library, no window.
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_TSAN=ON -DKELVARO_BUILD_APP=OFF \
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_WERROR=ON -DKELVARO_TSAN=ON -DKELVARO_BUILD_APP=OFF \
 	  -DKELVARO_BUILD_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target read_barcodes_threads_tests decoder_threads_tests shared_pool_tests
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) -L threads --output-on-failure
@@ -51,7 +51,7 @@ fuzz-smoke: deps
 	else echo "clang++ not found: fuzz targets skipped"; fi
 
 fuzz:
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_SANITIZE=ON \
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_WERROR=ON -DKELVARO_SANITIZE=ON \
 	  -DKELVARO_BUILD_FUZZ=ON -DKELVARO_BUILD_BENCH=OFF -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target picture_fuzz raster_pass_fuzz decoder_fuzz \
 	  erasure_fuzz one_sided_pass_fuzz read_barcodes_fuzz
