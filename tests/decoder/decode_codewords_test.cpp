@@ -375,6 +375,10 @@ TEST(DecodeCodewords, Results) {
       {"rows beyond the matrix", text, [](PDF417& o) { o.rowCount = kMatrixRows + 1; }, -1},
       {"negative column count", text, [](PDF417& o) { o.columnCount = -3; }, -1},
       {"result text beyond its limit", MakeSymbol(shifts, 4, 30), [](PDF417&) {}, -2},
+      {"a codeword that is no byte", MakeSymbol({901, 65, 300}, 8, 3), [](PDF417&) {},
+       kDecodeNotItsMode},
+      {"a codeword corrected into no byte", MakeSymbol({901, 65, 300}, 8, 3),
+       [](PDF417& o) { DataCell(o, 3) = 65; }, kDecodeNotItsMode},
   };
   PDF417 object;
   for (const EntryCase& test : cases) {
