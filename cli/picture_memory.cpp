@@ -3,6 +3,9 @@
 #include "cli/picture_memory.h"
 
 #include <sys/stat.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 
@@ -11,7 +14,13 @@
 namespace kelvaro::cli {
 
 PictureMemory::~PictureMemory() {
-  if (held_ > 0) budget_->Release(held_);
+  if (held_ <= 0) return;
+#ifdef __GLIBC__
+  // The heaps of the threads that worked on the picture keep much of what its read freed; it goes
+  // back to the system before the share does, so that the budget counts what the process holds.
+  malloc_trim(0);
+#endif
+  budget_->Release(held_);
 }
 
 std::string PictureMemory::TakeFileShare(const std::string& file) {
