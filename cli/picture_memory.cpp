@@ -3,7 +3,9 @@
 #include "cli/picture_memory.h"
 
 #include <sys/stat.h>
-#ifdef __GLIBC__
+// The sanitizers bring allocators of their own, which glibc's trimming does not know.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define KELVARO_TRIM_HEAPS 1
 #include <malloc.h>
 #endif
 
@@ -15,7 +17,7 @@ namespace kelvaro::cli {
 
 PictureMemory::~PictureMemory() {
   if (held_ <= 0) return;
-#ifdef __GLIBC__
+#ifdef KELVARO_TRIM_HEAPS
   // The heaps of the threads that worked on the picture keep much of what its read freed; it goes
   // back to the system before the share does, so that the budget counts what the process holds.
   malloc_trim(0);
