@@ -59,6 +59,8 @@ bool ReadHeader(PngSession& session, png_uint_32& width, png_uint_32& height) {
   height = png_get_image_height(session.png, session.info);
   session.storedBitsPerPixel = std::uint32_t{png_get_channels(session.png, session.info)} *
                                png_get_bit_depth(session.png, session.info);
+  // Refused by the caller: libpng's row buffers for it are not taken.
+  if (!PictureSizeRefusal(width, height).empty()) return true;
   png_set_expand(session.png);
   png_set_scale_16(session.png);
   png_set_gray_to_rgb(session.png);
