@@ -29,7 +29,7 @@ std::string PictureMemory::TakeFileShare(const std::string& file) {
   if (budget_ == nullptr) return {};
   struct stat info {};
   std::int64_t bytes = kMaxPictureFileBytes + 1;
-  if (stat(file.c_str(), &info) != 0) return {};  // the loader says why
+  if (stat(file.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {};  // the loader says why
   if (S_ISREG(info.st_mode)) bytes = std::min<std::int64_t>(info.st_size + 1, bytes);
   if (bytes > budget_->Limit()) return Refusal(bytes);
   budget_->Reserve(bytes);
