@@ -58,6 +58,8 @@ const char* StatusName(ReadStatus status) {
       return "picture error";
     case ReadStatus::kCancelled:
       return "cancelled";
+    case ReadStatus::kTooLarge:
+      return "too large";
   }
   return "not found";
 }

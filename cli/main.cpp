@@ -1,5 +1,7 @@
 // kelvaro-cli: the Recognize command on the terminal. Reads the PDF417 symbol in each picture
 // through the library and prints what it holds; standard output carries only results.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,6 +54,9 @@ constexpr const char* kUsage =
     "              5x5), or local with T its offset below the mean; D -3: more\n"
     "              corrections than an extended read may trust)\n"
     "  --exact     the twenty threshold attempts alone, without the extended search\n"
+    "  --max-memory SIZE  the memory all pictures read at once may hold (default 2G;\n"
+    "              SIZE in bytes, or with K, M or G for KiB, MiB, GiB): a picture waits\n"
+    "              for its share, and one that alone needs more is not loaded (status 2)\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -67,6 +72,7 @@ struct Options {
   bool exact = false;
   bool all = false;
   std::size_t jobs = 1;
+  std::int64_t maxMemory = kelvaro::kDefaultMemoryBudget;
   std::vector<std::string> pictures;
 };
 
@@ -158,6 +164,29 @@ bool ParseJobs(const std::string& text, std::size_t& jobs) {
   return true;
 }
 
+// Bytes, or KiB, MiB, GiB with K, M or G; from 1 MiB to 1 PiB.
+bool ParseMemory(const std::string& text, std::int64_t& bytes) {
+  const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+  if (digits == 0 || digits > 16 || text.size() > digits + 1) return false;
+  std::int64_t unit = 1;
+  if (digits < text.size()) {
+    const char suffix = static_cast<char>(std::toupper(static_cast<unsigned char>(text[digits])));
+    if (suffix == 'K') {
+      unit = 1LL << 10;
+    } else if (suffix == 'M') {
+      unit = 1LL << 20;
+    } else if (suffix == 'G') {
+      unit = 1LL << 30;
+    } else {
+      return false;
+    }
+  }
+  const std::int64_t value = std::strtoll(text.substr(0, digits).c_str(), nullptr, 10);
+  if (value > (1LL << 50) / unit || value * unit < (1LL << 20)) return false;
+  bytes = value * unit;
+  return true;
+}
+
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "kelvaro-cli: %s\n%s", message.c_str(), kUsage);
   return kExitUsage;
@@ -206,6 +235,12 @@ int main(int argc, char** argv) {
       if (!ParseJobs(value, options.jobs)) {
         return UsageError("--jobs needs a number from 1 to 1024");
       }
+    } else if (arg == "--max-memory" || arg.starts_with("--max-memory=")) {
+      std::string value = arg.size() > 12 ? arg.substr(13) : "";
+      if (arg == "--max-memory") value = i + 1 < argc ? argv[++i] : "";
+      if (!ParseMemory(value, options.maxMemory)) {
+        return UsageError("--max-memory needs a size from 1M to 1048576G (bytes, or K, M, G)");
+      }
     } else {
       return UsageError("unknown option '" + arg + "'");
     }
@@ -219,6 +254,9 @@ int main(int argc, char** argv) {
   readOptions.exact = options.exact;
   // --join reads every segment a picture holds, as --all does.
   readOptions.maxSymbols = options.all || options.output == Output::kJoin ? kMaxSymbolsWithAll : 1;
+  kelvaro::MemoryBudget budget(options.maxMemory);
+  // A picture's read with the pool may have every pool thread on it, and its own.
+  const std::size_t readThreads = options.jobs > 1 ? options.jobs + 1 : 1;
   std::vector<kelvaro::cli::Segment> segments;
   int status = kExitRecognized;
   kelvaro::cli::ReadInOrder(
@@ -226,7 +264,8 @@ int main(int argc, char** argv) {
       [&](const std::string& file, kelvaro::WorkPool* pool) {
         kelvaro::ReadOptions pictureOptions = readOptions;
         pictureOptions.pool = pool;
-        return kelvaro::cli::ReadPictureFile(file, pictureOptions, options.verbose);
+        return kelvaro::cli::ReadPictureFile(file, pictureOptions, options.verbose, &budget,
+                                             readThreads);
       },
       [&](PictureRead& read) {
         Streams streams;

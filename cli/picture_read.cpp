@@ -8,6 +8,7 @@
 #include <exception>
 #include <new>
 
+#include "cli/picture_memory.h"
 #include "loader/picture_file.h"
 
 namespace kelvaro::cli {
@@ -42,15 +43,29 @@ std::string ExtendedAttemptLine(const ExtendedAttempt& r) {
 
 }  // namespace
 
-PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool verbose) {
+PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool verbose,
+                            MemoryBudget* budget, std::size_t threads) {
   PictureRead read;
   read.file = file;
   try {
-    LoadedRaster loaded = LoadPictureFile(file);
+    PictureMemory memory(budget, threads);
+    if (std::string refusal = memory.TakeFileShare(file); !refusal.empty()) {
+      read.failure = std::move(refusal);
+      return read;
+    }
+    LoadedRaster loaded = LoadPictureFile(file, memory.Admission());
+    // A file that changed between two loads may defer again; a third time it is given up.
+    for (int again = 0; memory.Deferred() && again < 2; ++again) {
+      memory.WaitForDeferredNeed();
+      loaded = LoadPictureFile(file, memory.Admission());
+    }
+    if (memory.Deferred()) loaded.failure = "the memory for the picture was not granted";
     if (!loaded) {
       read.failure = loaded.failure;
       return read;
     }
+    if (!memory.UsePool()) options.pool = nullptr;
+    options.memoryBudget = nullptr;  // the share above counts the read
     Raster& raster = loaded.raster;
     const PictureView view{raster.pixels.empty() ? nullptr : raster.pixels.data(), raster.width,
                            raster.height, static_cast<std::ptrdiff_t>(raster.stride),

@@ -18,7 +18,10 @@ struct PictureRead {
 };
 
 // Never throws: a picture that cannot be loaded, or memory that runs out, is a failure. With
-// `verbose` the attempts are kept as lines (`options.onAttempt` is replaced).
-PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool verbose);
+// `verbose` the attempts are kept as lines (`options.onAttempt` is replaced). With a `budget`
+// the picture waits for its share of it (counting `threads` on its read with `options.pool`),
+// reads without the pool when only that share is free, and is refused when it alone needs more.
+PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool verbose,
+                            MemoryBudget* budget = nullptr, std::size_t threads = 1);
 
 }  // namespace kelvaro::cli

@@ -189,7 +189,7 @@ void DecodeRow(const Header& header, const std::uint8_t* from, std::uint8_t* to)
 }
 
 // RLE data: runs of one index, absolute stretches, line ends and jumps; pixels the data never
-// reaches keep palette colour 0. Returns false when the data ends before the picture does.
+// reaches keep palette colour 0. Returns false when the data ends before its end marker.
 bool DecodeRle(const Header& header, std::span<const std::uint8_t> data, Raster& raster) {
   const Colour background = PaletteColour(header, 0);
   for (std::int64_t y = 0; y < header.height; ++y) {
@@ -206,7 +206,9 @@ bool DecodeRle(const Header& header, std::span<const std::uint8_t> data, Raster&
     }
     ++x;
   };
-  while (y < header.height) {
+  // Rows the data never reaches keep colour 0, so only the end-of-bitmap marker shows that a
+  // file is whole: data that stops before it, even after the last row, was cut short.
+  for (;;) {
     if (data.size() - at < 2) return false;
     const unsigned count = data[at], value = data[at + 1];
     at += 2;
@@ -235,12 +237,11 @@ bool DecodeRle(const Header& header, std::span<const std::uint8_t> data, Raster&
       at += padded;
     }
   }
-  return true;
 }
 
 }  // namespace
 
-LoadedRaster DecodeBmp(std::span<const std::uint8_t> contents) {
+LoadedRaster DecodeBmp(std::span<const std::uint8_t> contents, const PictureAdmission& admit) {
   const Bytes file{contents};
   Header header;
   if (const std::string fault = ReadHeader(file, header); !fault.empty()) return Broken(fault);
@@ -249,7 +250,9 @@ LoadedRaster DecodeBmp(std::span<const std::uint8_t> contents) {
     return Broken("impossible bitmap size " + std::to_string(header.width) + " x " +
                   std::to_string(header.height));
   }
-  if (pixels > kMaxPicturePixels) return {Raster(), PictureTooLarge(header.width, header.height)};
+  if (std::string refusal = PictureSizeRefusal(header.width, header.height); !refusal.empty()) {
+    return {Raster(), std::move(refusal)};
+  }
   if (header.dataOffset > contents.size()) return {Raster(), kTruncated};
   const std::span<const std::uint8_t> data = contents.subspan(header.dataOffset);
   const bool rle = header.compression == kRle8 || header.compression == kRle4;
@@ -258,6 +261,12 @@ LoadedRaster DecodeBmp(std::span<const std::uint8_t> contents) {
     return {Raster(), kTruncated};
   }
 
+  // Rows are decoded straight into the raster: it is all the decoding holds.
+  if (std::string refusal =
+          Admit(admit, header.width, header.height, RasterBytes(header.width, header.height));
+      !refusal.empty()) {
+    return {Raster(), std::move(refusal)};
+  }
   LoadedRaster loaded;
   if (!AllocateRaster(loaded.raster, static_cast<std::int32_t>(header.width),
                       static_cast<std::int32_t>(header.height))) {

@@ -15,6 +15,7 @@ namespace kelvaro {
 namespace {
 
 constexpr const char* kTruncated = "broken picture: the file is truncated";
+constexpr std::int64_t kLzwPixelsPerByte = 4096;
 
 struct GifSource {
   std::span<const std::uint8_t> contents;
@@ -57,7 +58,8 @@ std::int64_t FrameRow(std::int64_t index, std::int64_t height, bool interlaced) 
   return -1;
 }
 
-LoadedRaster DrawFirstFrame(GifFileType* gif, int transparent) {
+LoadedRaster DrawFirstFrame(GifFileType* gif, int transparent, const GifSource& source,
+                            const PictureAdmission& admit) {
   if (DGifGetImageDesc(gif) == GIF_ERROR) return {Raster(), Broken(gif->Error)};
   const GifImageDesc& frame = gif->Image;
   const std::int64_t frameWidth = frame.Width, frameHeight = frame.Height;
@@ -67,6 +69,17 @@ LoadedRaster DrawFirstFrame(GifFileType* gif, int transparent) {
   }
   if (frameWidth * frameHeight > kMaxPicturePixels) {
     return {Raster(), PictureTooLarge(frameWidth, frameHeight)};
+  }
+  // An LZW code gives at most one string of the 4096-entry table, so a byte of data stands for
+  // at most 4096 pixels (far more than any real encoder reaches).
+  const std::size_t left = source.contents.size() - source.position;
+  if (static_cast<std::int64_t>(left) * kLzwPixelsPerByte < frameWidth * frameHeight) {
+    return {Raster(), ImplausiblySmall(source.contents.size(), frameWidth, frameHeight)};
+  }
+  // The screen's raster, one frame row and giflib's code table.
+  const std::int64_t need = RasterBytes(gif->SWidth, gif->SHeight) + frameWidth + (64 << 10);
+  if (std::string refusal = Admit(admit, gif->SWidth, gif->SHeight, need); !refusal.empty()) {
+    return {Raster(), std::move(refusal)};
   }
   const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
   LoadedRaster loaded;
@@ -118,7 +131,7 @@ LoadedRaster DrawFirstFrame(GifFileType* gif, int transparent) {
 
 }  // namespace
 
-LoadedRaster DecodeGif(std::span<const std::uint8_t> contents) {
+LoadedRaster DecodeGif(std::span<const std::uint8_t> contents, const PictureAdmission& admit) {
   GifSource source{contents};
   int error = 0;
   OpenGif open;
@@ -130,8 +143,10 @@ LoadedRaster DecodeGif(std::span<const std::uint8_t> contents) {
     return {Raster(), "broken picture: impossible screen size " + std::to_string(width) + " x " +
                           std::to_string(height)};
   }
-  if (width * height > kMaxPicturePixels) return {Raster(), PictureTooLarge(width, height)};
   if (width < 1 || height < 1) return {Raster(), "picture has no pixels"};
+  if (std::string refusal = PictureSizeRefusal(width, height); !refusal.empty()) {
+    return {Raster(), std::move(refusal)};
+  }
 
   int transparent = -1;
   for (;;) {
@@ -140,7 +155,7 @@ LoadedRaster DecodeGif(std::span<const std::uint8_t> contents) {
     if (record == TERMINATE_RECORD_TYPE)
       return {Raster(), "broken picture: no frame in the GIF file"};
     if (record == IMAGE_DESC_RECORD_TYPE) {
-      LoadedRaster loaded = DrawFirstFrame(gif, transparent);
+      LoadedRaster loaded = DrawFirstFrame(gif, transparent, source, admit);
       // giflib stops after the first frame here; a cut-off file still lacks its trailer.
       if (loaded && contents.back() != ';') return {Raster(), kTruncated};
       return loaded;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 #include "loader/exif_orientation.h"
 #include "loader/format_readers.h"
@@ -38,6 +40,10 @@ JpegSession& SessionOf(j_common_ptr common) {
 void ExitOnError(j_common_ptr common) {
   JpegSession& session = SessionOf(common);
   (*common->err->format_message)(common, session.message);
+  // Its arrays would not fit the memory counted for them from the header.
+  if (common->err->msg_code == JERR_NO_BACKING_STORE) {
+    std::strcpy(session.message, "the decoder needs more memory than the header declares");
+  }
   std::longjmp(session.escape, 1);
 }
 
@@ -154,6 +160,38 @@ int OrientationOf(const jpeg_decompress_struct& info) {
   return 1;
 }
 
+// What libjpeg will hold for the picture, from its header: the whole image's coefficients when
+// the picture comes in several scans (progressive, or one scan a component), 64 two-byte values
+// a block; its row buffers (a generous bound: a few block rows of every component); and the
+// number of blocks, each of which costs at least one bit of Huffman-coded data.
+struct DecoderMemory {
+  std::int64_t wholeImage = 0;
+  std::int64_t rows = 0;
+  std::int64_t blocks = 0;
+};
+
+DecoderMemory MemoryOf(const jpeg_decompress_struct& info) {
+  DecoderMemory memory;
+  const bool severalScans = info.progressive_mode || info.comps_in_scan < info.num_components;
+  const auto roundUp = [](std::int64_t value, std::int64_t step) {
+    return step > 0 ? (value + step - 1) / step * step : value;
+  };
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    const std::int64_t across = component.width_in_blocks;
+    const std::int64_t down = component.height_in_blocks;
+    memory.blocks += across * down;
+    if (severalScans) {
+      memory.wholeImage += roundUp(across, component.h_samp_factor) *
+                           roundUp(down, component.v_samp_factor) * DCTSIZE2 *
+                           static_cast<std::int64_t>(sizeof(JCOEF));
+    }
+  }
+  const std::int64_t width = roundUp(info.image_width, 16);
+  memory.rows = 256 * width * std::max(info.num_components, 4) + (2 << 20);
+  return memory;
+}
+
 struct Decompressor {
   JpegSession& session;
   explicit Decompressor(JpegSession& s) : session(s) { jpeg_create_decompress(&session.info); }
@@ -162,7 +200,8 @@ struct Decompressor {
 
 }  // namespace
 
-LoadedRaster DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation) {
+LoadedRaster DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation,
+                        const PictureAdmission& admit) {
   JpegSession session;
   session.info.err = jpeg_std_error(&session.errors);
   session.errors.error_exit = ExitOnError;
@@ -179,11 +218,27 @@ LoadedRaster DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation
   }
   const std::int64_t width = session.info.image_width;
   const std::int64_t height = session.info.image_height;
-  if (width * height > kMaxPicturePixels) {
-    loaded.failure = PictureTooLarge(width, height);
+  if (std::string refusal = PictureSizeRefusal(width, height); !refusal.empty()) {
+    loaded.failure = std::move(refusal);
+    return loaded;
+  }
+  const DecoderMemory memory = MemoryOf(session.info);
+  if (!session.info.arith_code && 8 * static_cast<std::int64_t>(contents.size()) < memory.blocks) {
+    loaded.failure = ImplausiblySmall(contents.size(), width, height);
     return loaded;
   }
   orientation = OrientationOf(session.info);
+  const std::int64_t raster = RasterBytes(width, height);
+  const std::int64_t cmykBytes = session.info.out_color_space == JCS_CMYK ? 4 * width : 0;
+  if (std::string refusal =
+          Admit(admit, width, height,
+                raster * (orientation != 1 ? 2 : 1) + cmykBytes + memory.wholeImage + memory.rows);
+      !refusal.empty()) {
+    loaded.failure = std::move(refusal);
+    return loaded;
+  }
+  // libjpeg's own arrays stay within what was counted: beyond it the decoder stops.
+  session.info.mem->max_memory_to_use = static_cast<long>(memory.wholeImage + memory.rows);
   std::vector<std::uint8_t> cmykRow;
   if (!AllocateRaster(loaded.raster, static_cast<std::int32_t>(width),
                       static_cast<std::int32_t>(height))) {

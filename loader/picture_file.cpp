@@ -45,7 +45,7 @@ std::string CannotRead() {
 
 }  // namespace
 
-LoadedRaster LoadPictureFile(const std::string& path) {
+LoadedRaster LoadPictureFile(const std::string& path, const PictureAdmission& admit) {
   if (path.empty()) return Failure("no file name given");
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return Failure("no such file");
@@ -83,21 +83,21 @@ LoadedRaster LoadPictureFile(const std::string& path) {
   } catch (const std::bad_alloc&) {
     return Failure("not enough memory to read the file");
   }
-  return DecodePicture(contents);
+  return DecodePicture(contents, admit);
 }
 
-LoadedRaster DecodePicture(std::span<const std::uint8_t> contents) {
+LoadedRaster DecodePicture(std::span<const std::uint8_t> contents, const PictureAdmission& admit) {
   if (contents.empty()) return Failure("empty file");
   int orientation = 1;
   LoadedRaster loaded;
   if (StartsWith(contents, "\xFF\xD8")) {
-    loaded = DecodeJpeg(contents, orientation);
+    loaded = DecodeJpeg(contents, orientation, admit);
   } else if (StartsWith(contents, "\x89PNG\r\n\x1A\n")) {
-    loaded = DecodePng(contents, orientation);
+    loaded = DecodePng(contents, orientation, admit);
   } else if (StartsWith(contents, "GIF87a") || StartsWith(contents, "GIF89a")) {
-    loaded = DecodeGif(contents);
+    loaded = DecodeGif(contents, admit);
   } else if (StartsWith(contents, "BM")) {
-    loaded = DecodeBmp(contents);
+    loaded = DecodeBmp(contents, admit);
   } else {
     return Failure("not a JPEG, bitmap, GIF or PNG picture");
   }

@@ -21,6 +21,7 @@ struct PngSession {
   std::span<const std::uint8_t> contents;
   std::size_t position = 0;
   int passes = 1;
+  std::uint32_t storedBitsPerPixel = 0;  // as the file holds its pixels, before expansion
   char message[200] = {};
   ~PngSession() { png_destroy_read_struct(&png, &info, nullptr); }
 };
@@ -56,6 +57,10 @@ bool ReadHeader(PngSession& session, png_uint_32& width, png_uint_32& height) {
   png_read_info(session.png, session.info);
   width = png_get_image_width(session.png, session.info);
   height = png_get_image_height(session.png, session.info);
+  session.storedBitsPerPixel = std::uint32_t{png_get_channels(session.png, session.info)} *
+                               png_get_bit_depth(session.png, session.info);
+  // Refused by the caller: libpng's row buffers for it are not taken.
+  if (!PictureSizeRefusal(width, height).empty()) return true;
   png_set_expand(session.png);
   png_set_scale_16(session.png);
   png_set_gray_to_rgb(session.png);
@@ -88,6 +93,31 @@ bool ReadPixels(PngSession& session, Raster& raster, std::uint8_t* rows, bool wh
   return true;
 }
 
+// What the file's chunks hold, walked before libpng reads them: the compressed pixel data, and
+// whether an orientation tag may turn the picture (it may follow the data).
+struct ChunkSurvey {
+  std::uint64_t dataBytes = 0;
+  bool exif = false;
+};
+
+ChunkSurvey SurveyChunks(std::span<const std::uint8_t> contents) {
+  ChunkSurvey survey;
+  std::size_t at = 8;
+  while (contents.size() - at >= 12) {
+    const std::uint8_t* chunk = contents.data() + at;
+    const std::uint64_t length = std::uint64_t{chunk[0]} << 24 | std::uint64_t{chunk[1]} << 16 |
+                                 std::uint64_t{chunk[2]} << 8 | chunk[3];
+    if (std::memcmp(chunk + 4, "IDAT", 4) == 0) survey.dataBytes += length;
+    if (std::memcmp(chunk + 4, "eXIf", 4) == 0) survey.exif = true;
+    if (std::memcmp(chunk + 4, "IEND", 4) == 0 || length > contents.size() - at - 12) break;
+    at += 12 + static_cast<std::size_t>(length);
+  }
+  return survey;
+}
+
+// Deflate gives at most 258 bytes for 2 bits (a longest match and its distance, 1 bit each).
+constexpr std::uint64_t kDeflateMostBytesPerByte = 1032;
+
 int OrientationOf(const PngSession& session) {
   png_uint_32 size = 0;
   png_bytep exif = nullptr;
@@ -97,7 +127,8 @@ int OrientationOf(const PngSession& session) {
 
 }  // namespace
 
-LoadedRaster DecodePng(std::span<const std::uint8_t> contents, int& orientation) {
+LoadedRaster DecodePng(std::span<const std::uint8_t> contents, int& orientation,
+                       const PictureAdmission& admit) {
   PngSession session;
   session.contents = contents;
   session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, ExitOnError, IgnoreWarning);
@@ -109,11 +140,26 @@ LoadedRaster DecodePng(std::span<const std::uint8_t> contents, int& orientation)
     return {Raster(), std::string("broken picture: ") +
                           (session.message[0] != '\0' ? session.message : "cannot decode")};
   }
-  if (std::int64_t{width} * height > kMaxPicturePixels)
-    return {Raster(), PictureTooLarge(width, height)};
+  if (std::string refusal = PictureSizeRefusal(width, height); !refusal.empty()) {
+    return {Raster(), std::move(refusal)};
+  }
+  const ChunkSurvey survey = SurveyChunks(contents);
+  const std::uint64_t storedBits = std::uint64_t{width} * height * session.storedBitsPerPixel;
+  if (survey.dataBytes * kDeflateMostBytesPerByte < storedBits / 8) {
+    return {Raster(), ImplausiblySmall(contents.size(), width, height)};
+  }
+  const bool whole = png_get_interlace_type(session.png, session.info) != PNG_INTERLACE_NONE;
+  // The raster (twice if it may have to be turned), the expanded rows (all of them for an
+  // interlaced file) and libpng's two rows of the stored data.
+  const std::int64_t raster = RasterBytes(width, height);
+  const std::int64_t need = raster * (survey.exif ? 2 : 1) +
+                            4 * std::int64_t{width} * (whole ? std::int64_t{height} : 1) +
+                            2 * 8 * std::int64_t{width} + (1 << 20);
+  if (std::string refusal = Admit(admit, width, height, need); !refusal.empty()) {
+    return {Raster(), std::move(refusal)};
+  }
 
   LoadedRaster loaded;
-  const bool whole = png_get_interlace_type(session.png, session.info) != PNG_INTERLACE_NONE;
   std::vector<std::uint8_t> rows;
   try {
     rows.resize(4 * std::size_t{width} * (whole ? std::size_t{height} : 1));

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "kelvaro/attempt_report.h"
+#include "kelvaro/memory_budget.h"
 #include "kelvaro/work_pool.h"
 
 namespace kelvaro {
@@ -33,6 +34,11 @@ struct ReadOptions {
   // results, the reports and their order stay those of a read without it. Callbacks still come
   // on the calling thread.
   WorkPool* pool = nullptr;
+  // Memory the read takes its share of (ReadMemoryNeed) before it copies the picture, waiting
+  // while other reads hold too much, shared with them; a picture that alone needs more than the
+  // whole budget is not read (kTooLarge). When the share with the pool's threads is not free at
+  // once, the read goes without the pool, which changes nothing but its speed.
+  MemoryBudget* memoryBudget = nullptr;
 };
 
 }  // namespace kelvaro

@@ -11,7 +11,8 @@
 
 namespace kelvaro {
 
-enum class ReadStatus : std::uint8_t { kRead, kNotFound, kPictureError, kCancelled };
+// kTooLarge: the picture alone needs more memory than ReadOptions::memoryBudget holds.
+enum class ReadStatus : std::uint8_t { kRead, kNotFound, kPictureError, kCancelled, kTooLarge };
 
 enum class ContentMode : std::uint8_t { kText, kByte, kNumeric };
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "kelvaro/kelvaro.h"
+#include "kelvaro/memory_budget.h"
 #include "recognizer/driver/attempt_schedule.h"
 #include "recognizer/driver/brightness.h"
 #include "recognizer/driver/frame_picture.h"
@@ -78,14 +79,28 @@ ReadResult ResultOf(const ScheduleResult& read, std::int32_t pictureHeight) {
   return result;
 }
 
-}  // namespace
-
-std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptions& options) {
-  ReadResult result;
-  if (!IsUsablePicture(picture)) {
-    result.status = ReadStatus::kPictureError;
-    return {result};
+// A read's share of a budget, given back on every way out of it.
+class BudgetShare {
+ public:
+  explicit BudgetShare(MemoryBudget* budget) : budget_(budget) {}
+  BudgetShare(const BudgetShare&) = delete;
+  BudgetShare& operator=(const BudgetShare&) = delete;
+  ~BudgetShare() {
+    if (held_ > 0) budget_->Release(held_);
   }
+  bool TryTake(std::int64_t bytes) { return budget_->TryReserve(bytes) && (held_ = bytes, true); }
+  bool Take(std::int64_t bytes, const std::function<bool()>& stop) {
+    return budget_->Reserve(bytes, stop) && (held_ = bytes, true);
+  }
+
+ private:
+  MemoryBudget* budget_;
+  std::int64_t held_ = 0;
+};
+
+// The read once its memory is granted.
+std::vector<ReadResult> ReadWithin(const PictureView& picture, const ReadOptions& options) {
+  ReadResult result;
   auto object = std::make_unique<PDF417>();
   std::uint64_t brightestSum = 0;
   object->image = FramePicture(picture, brightestSum);
@@ -124,6 +139,40 @@ std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptio
     results.resize(static_cast<std::size_t>(options.maxSymbols));
   }
   return results;
+}
+
+}  // namespace
+
+std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptions& options) {
+  ReadResult result;
+  if (!IsUsablePicture(picture)) {
+    result.status = ReadStatus::kPictureError;
+    return {result};
+  }
+  BudgetShare share(options.memoryBudget);
+  ReadOptions alone;  // the options without the pool, when only a read on one thread fits
+  const ReadOptions* used = &options;
+  if (options.memoryBudget != nullptr) {
+    const std::size_t threads = options.pool != nullptr ? options.pool->ThreadCount() + 1 : 1;
+    if (threads == 1 || !share.TryTake(ReadMemoryNeed(picture.width, picture.height, threads))) {
+      const std::int64_t need = ReadMemoryNeed(picture.width, picture.height, 1);
+      if (need > options.memoryBudget->Limit()) {
+        result.status = ReadStatus::kTooLarge;
+        return {result};
+      }
+      OptionsHost waiting(options);
+      if (!share.Take(need, [&waiting] { return waiting.CancelRequested(); })) {
+        result.status = ReadStatus::kCancelled;
+        return {result};
+      }
+      if (threads > 1) {
+        alone = options;
+        alone.pool = nullptr;
+        used = &alone;
+      }
+    }
+  }
+  return ReadWithin(picture, *used);
 }
 
 }  // namespace kelvaro

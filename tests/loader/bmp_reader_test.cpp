@@ -67,9 +67,29 @@ TEST(BmpReader, DamagedHeadersAreRefusedWithTheirReason) {
        "broken picture: a compressed bitmap cannot be top-down"},
       {"RLE data ends early", "rle8.bmp", [](auto& b) { b.resize(b.size() - 12); },
        "broken picture: the file is truncated"},
+      {"RLE jump past the last row, then the end", "rle4.bmp",
+       [](auto& b) {
+         b.resize(b.size() - 2), b.insert(b.end(), {0, 2, 0, 0, 0, 2, 0, 255, 0, 1});
+       },
+       ""},
+      // Every pixel is there, but without the end marker nothing shows the file is whole.
       {"RLE jump past the last row, no end", "rle4.bmp",
        [](auto& b) {
          b.resize(b.size() - 2), b.insert(b.end(), {0, 2, 0, 0, 0, 2, 0, 255});
+       },
+       "broken picture: the file is truncated"},
+      {"RLE8 last line end, no end marker", "rle8.bmp",
+       [](auto& b) {
+         b.resize(b.size() - 2), b.insert(b.end(), {0, 0});
+       },
+       "broken picture: the file is truncated"},
+      {"RLE8 end marker cut to one byte", "rle8.bmp", [](auto& b) { b.resize(b.size() - 1); },
+       "broken picture: the file is truncated"},
+      {"RLE8 end marker cut off", "rle8.bmp", [](auto& b) { b.resize(b.size() - 2); },
+       "broken picture: the file is truncated"},
+      {"RLE8 line end and end marker", "rle8.bmp",
+       [](auto& b) {
+         b.resize(b.size() - 2), b.insert(b.end(), {0, 0, 0, 1});
        },
        ""},
       {"above the pixel limit", "rgb-24bit.bmp",
