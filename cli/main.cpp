@@ -140,7 +140,7 @@ int JoinAndPrint(const std::vector<kelvaro::cli::Segment>& segments) {
       continue;
     }
     if (files.size() > 1) {
-      std::printf("==> file id %s <==\n", kelvaro::cli::FileIdText(file.fileId).c_str());
+      std::printf("==> file id %s <==\n", kelvaro::cli::ShownFileId(file.fileIdText).c_str());
     }
     std::fwrite(file.payload.data(), 1, file.payload.size(), stdout);
   }

@@ -124,6 +124,24 @@ void CloseColumnAt(PDF417& object, const RealPoint& endB, const RealPoint& endA,
 
 namespace {
 
+// A stop side placed for a whole symbol lies a right indicator and a stop pattern beyond the last
+// data column, outside a compact symbol and often outside the picture. What was read ends with
+// that column; the compact form's one-module bar closes it, and there the stop side goes.
+void EndAtLastColumn(PDF417& object, const IndicatorReading& reading, std::int32_t columnCount) {
+  const auto last = static_cast<std::size_t>(columnCount);
+  const double module = reading.codewordLength / 17.0;
+  auto& p = object.edgePoints;
+  const PixelPoint endB{RoundToNearest(object.columnEndsB[last].x),
+                        RoundToNearest(object.columnEndsB[last].y)};
+  const PixelPoint endA{RoundToNearest(object.columnEndsA[last].x),
+                        RoundToNearest(object.columnEndsA[last].y)};
+  p[4] = Offset(endB, reading.rowDirection, 1.0);
+  p[6] = Offset(endA, reading.rowDirection, 1.0);
+  p[5] = Offset(endB, reading.rowDirection, module);
+  p[7] = Offset(endA, reading.rowDirection, module);
+  object.stopSidePlaced = true;
+}
+
 // The reader stages on an outline whose other side was placed from `reading`'s indicators.
 std::int32_t ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,
                                std::int32_t sampleLineCount, bool stopPlaced) {
@@ -160,6 +178,7 @@ std::int32_t ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,
   object.columnCount = size.columnCount;
   object.ecLevel = size.ecLevel;
   FillMissingCodewords(object, scan.lineCount);
+  if (stopPlaced) EndAtLastColumn(object, reading, size.columnCount);
   return 0;
 }
 

@@ -58,6 +58,10 @@ class PDF417 {
   double unitWidth = 0.0;
   double elementWidth = 0.0;
   std::array<PixelPoint, 8> edgePoints{};
+  // The stop side in edgePoints[4..7] was placed from the start side's row indicators rather than
+  // fitted, and then moved onto the end of the last data column: a symbol read without its right
+  // side.
+  bool stopSidePlaced = false;
   std::array<RealPoint, kMaxColumnBoundaries> columnEndsB{};
   std::array<RealPoint, kMaxColumnBoundaries> columnEndsA{};
   std::array<PatternCandidate, kMaxGroupedCandidates> candidates{};

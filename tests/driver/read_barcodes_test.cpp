@@ -135,6 +135,44 @@ std::uint8_t* PictureAt(Raster& raster, std::int32_t x, std::int32_t y) {
          3 * x;
 }
 
+// An upright picture turned clockwise by quarter turns as shown, or mirrored top to bottom.
+struct Placement {
+  std::int32_t quarters = 0;
+  bool mirrored = false;
+  std::int32_t width = 0;  // of the upright picture
+  std::int32_t height = 0;
+  // Where the upright picture's point lands.
+  Point Moved(Point p) const {
+    if (mirrored) return Point{p.x, height - 1 - p.y};
+    for (std::int32_t q = 0; q < quarters; ++q) {
+      const std::int32_t across = q % 2 == 0 ? height : width;
+      p = Point{across - 1 - p.y, p.x};
+    }
+    return p;
+  }
+  Raster Placed(Raster& upright) const {
+    const bool sideways = quarters % 2 == 1;
+    Raster picture =
+        testing::SolidRaster(sideways ? height : width, sideways ? width : height, 255, 255, 255);
+    for (std::int32_t y = 0; y < height; ++y) {
+      for (std::int32_t x = 0; x < width; ++x) {
+        const Point to = Moved(Point{x, y});
+        std::memcpy(PictureAt(picture, to.x, to.y), PictureAt(upright, x, y), 3);
+      }
+    }
+    return picture;
+  }
+};
+
+// The drawn symbol's outer corners, top-left origin: the first and last dark modules' outer
+// pixels on its top and bottom rows.
+std::array<Point, 4> DrawnCorners(const testing::ModuleRows& symbol, const DrawRequest& draw) {
+  const std::int32_t m = draw.margin;
+  const std::int32_t right = m + symbol.width * draw.moduleWidth - 1;
+  const std::int32_t bottom = m + symbol.rows * draw.rowHeight - 1;
+  return {Point{m, m}, Point{right, m}, Point{right, bottom}, Point{m, bottom}};
+}
+
 TEST(ReadBarcodes, CornersOfATurnedSymbolKeepItsOwnOrder) {
   SymbolRequest request;
   request.data = Bytes("TURNED CORNERS");
@@ -143,11 +181,7 @@ TEST(ReadBarcodes, CornersOfATurnedSymbolKeepItsOwnOrder) {
   const DrawRequest draw{2, 6, 20};
   const testing::ModuleRows symbol = EncodePdf417(request);
   Raster upright = DrawSymbol(symbol, draw);
-  const std::int32_t m = draw.margin;
-  const std::int32_t right = m + symbol.width * draw.moduleWidth - 1;
-  const std::int32_t bottom = m + symbol.rows * draw.rowHeight - 1;
-  const std::array<Point, 4> drawn = {Point{m, m}, Point{right, m}, Point{right, bottom},
-                                      Point{m, bottom}};
+  const std::array<Point, 4> drawn = DrawnCorners(symbol, draw);
   struct Case {
     const char* name;
     std::int32_t quarters;  // clockwise as shown
@@ -155,25 +189,8 @@ TEST(ReadBarcodes, CornersOfATurnedSymbolKeepItsOwnOrder) {
   };
   for (const Case& c : {Case{"quarter turn", 1, false}, Case{"half turn", 2, false},
                         Case{"three quarters", 3, false}, Case{"mirrored", 0, true}}) {
-    // Where the upright picture's point lands, and the picture that puts it there.
-    const std::int32_t w = upright.width;
-    const std::int32_t h = upright.height;
-    const auto moved = [&](Point p) {
-      if (c.mirrored) return Point{p.x, h - 1 - p.y};
-      for (std::int32_t q = 0; q < c.quarters; ++q) {
-        const std::int32_t across = q % 2 == 0 ? h : w;
-        p = Point{across - 1 - p.y, p.x};
-      }
-      return p;
-    };
-    const bool sideways = c.quarters % 2 == 1;
-    Raster picture = testing::SolidRaster(sideways ? h : w, sideways ? w : h, 255, 255, 255);
-    for (std::int32_t y = 0; y < h; ++y) {
-      for (std::int32_t x = 0; x < w; ++x) {
-        const Point to = moved(Point{x, y});
-        std::memcpy(PictureAt(picture, to.x, to.y), PictureAt(upright, x, y), 3);
-      }
-    }
+    const Placement placement{c.quarters, c.mirrored, upright.width, upright.height};
+    const Raster picture = placement.Placed(upright);
     const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
     const std::vector<ReadResult> results = ReadBarcodes(held.view);
     ASSERT_EQ(results.size(), 1u);
@@ -181,10 +198,111 @@ TEST(ReadBarcodes, CornersOfATurnedSymbolKeepItsOwnOrder) {
     EXPECT_GE(results[0].extendedAttempt, 0) << c.name;
     for (std::size_t i = 0; i < 4; ++i) {
       // A mirrored symbol's corners come higher ones first: its last row's ends.
-      const Point expected = moved(drawn[c.mirrored ? 3 - i : i]);
+      const Point expected = placement.Moved(drawn[c.mirrored ? 3 - i : i]);
       EXPECT_NEAR(results[0].corners[i].x, expected.x, 1) << c.name << " corner " << i;
       EXPECT_NEAR(results[0].corners[i].y, expected.y, 1) << c.name << " corner " << i;
     }
+  }
+}
+
+// A compact symbol ends in a one-module bar after its last data column: its right corners lie
+// there, not where a whole symbol's right indicator and stop pattern would end.
+TEST(ReadBarcodes, CompactSymbolCornersLieOnTheSymbolInsideThePicture) {
+  struct Case {
+    const char* data;
+    std::int32_t columns, level;
+    DrawRequest draw;
+    std::int32_t quarters;
+  };
+  for (const Case& c : {
+           // One column, rows two pixels high, a narrow margin.
+           Case{"COMPACT", 1, 2, DrawRequest{2, 2, 10}, 0},
+           Case{"COMPACT", 1, 2, DrawRequest{2, 2, 10}, 2},
+           Case{"A compact symbol of four columns", 4, 3, DrawRequest{2, 6, 20}, 0},
+           Case{"A compact symbol of four columns", 4, 3, DrawRequest{2, 6, 20}, 2},
+           Case{"A compact symbol of four columns", 4, 3, DrawRequest{2, 6, 20}, 1},
+           Case{"A compact symbol of four columns", 4, 3, DrawRequest{2, 6, 20}, 3},
+           Case{"Three pixels a module, level five, compact form", 3, 5, DrawRequest{3, 9, 12}, 0},
+           Case{"Three pixels a module, level five, compact form", 3, 5, DrawRequest{3, 9, 12}, 2},
+       }) {
+    SymbolRequest request;
+    request.data = Bytes(c.data);
+    request.columns = c.columns;
+    request.securityLevel = c.level;
+    request.compact = true;
+    const testing::ModuleRows symbol = EncodePdf417(request);
+    Raster upright = DrawSymbol(symbol, c.draw);
+    const Placement placement{c.quarters, false, upright.width, upright.height};
+    const Raster picture = placement.Placed(upright);
+    const std::string name = std::string(c.data) + ", " + std::to_string(90 * c.quarters) + "°, " +
+                             std::to_string(picture.width) + " × " + std::to_string(picture.height);
+    const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
+    const std::vector<ReadResult> results = ReadBarcodes(held.view);
+    ASSERT_EQ(results.size(), 1u) << name;
+    ASSERT_EQ(results[0].status, ReadStatus::kRead) << name;
+    EXPECT_EQ(results[0].payload, Bytes(c.data)) << name;
+    EXPECT_TRUE(results[0].compact) << name;
+    const std::array<Point, 4> drawn = DrawnCorners(symbol, c.draw);
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Point corner = results[0].corners[i];
+      EXPECT_TRUE(corner.x >= 0 && corner.x < picture.width && corner.y >= 0 &&
+                  corner.y < picture.height)
+          << name << " corner " << i << " at " << corner.x << ", " << corner.y;
+      const Point expected = placement.Moved(drawn[i]);
+      EXPECT_NEAR(corner.x, expected.x, c.draw.moduleWidth) << name << " corner " << i;
+      EXPECT_NEAR(corner.y, expected.y, c.draw.moduleWidth) << name << " corner " << i;
+    }
+  }
+}
+
+// The copy that was read, as the result tells it and as its extended attempt was reported: a
+// picture turned a quarter clockwise is read from a copy turned three quarters further. A
+// mirrored symbol may be read from an unmirrored copy, its rows put in order by their indicators.
+TEST(ReadBarcodes, ResultSaysHowTheSymbolWasRead) {
+  struct Case {
+    const char* name;
+    bool compact;
+    Placement placement;
+    std::int32_t turn;
+    bool mirrored;
+  };
+  for (const Case& c : {
+           Case{"upright", false, {0, false}, 0, false},
+           Case{"quarter turn", false, {1, false}, 270, false},
+           Case{"half turn", false, {2, false}, 180, false},
+           Case{"three quarters", false, {3, false}, 90, false},
+           Case{"mirrored", false, {0, true}, 0, true},
+           Case{"compact", true, {0, false}, 0, false},
+           Case{"compact, half turn", true, {2, false}, 180, false},
+       }) {
+    SymbolRequest request;
+    request.data = Bytes("HOW IT WAS READ");
+    request.columns = 3;
+    request.securityLevel = 2;
+    request.compact = c.compact;
+    Raster upright = DrawSymbol(EncodePdf417(request), DrawRequest{2, 6, 20});
+    Placement placement = c.placement;
+    placement.width = upright.width;
+    placement.height = upright.height;
+    const Raster picture = placement.Placed(upright);
+    const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
+    std::vector<ExtendedAttempt> reports;
+    ReadOptions options;
+    options.onExtendedAttempt = [&](const ExtendedAttempt& r) { reports.push_back(r); };
+    const std::vector<ReadResult> results = ReadBarcodes(held.view, options);
+    ASSERT_EQ(results.size(), 1u) << c.name;
+    const ReadResult& result = results[0];
+    ASSERT_EQ(result.status, ReadStatus::kRead) << c.name;
+    EXPECT_EQ(result.turn, c.turn) << c.name;
+    EXPECT_EQ(result.mirrored, c.mirrored) << c.name;
+    EXPECT_EQ(result.compact, c.compact) << c.name;
+    if (result.extendedAttempt < 0) {
+      EXPECT_TRUE(reports.empty()) << c.name;
+      continue;
+    }
+    ASSERT_LT(static_cast<std::size_t>(result.extendedAttempt), reports.size()) << c.name;
+    const ExtendedAttempt& reading = reports[static_cast<std::size_t>(result.extendedAttempt)];
+    EXPECT_EQ(reading.turn + reading.angle, result.turn) << c.name;
   }
 }
 
@@ -222,11 +340,18 @@ TEST(ReadBarcodes, ReadsThatFindNothingSayWhy) {
     const std::atomic<bool>* flag;
     ReadStatus status;
     std::size_t attempts;
+    std::string error = "";
   };
   std::int32_t polls = 0;
   for (const Case& c : {
            Case{"no symbol", held.view, nullptr, nullptr, ReadStatus::kNotFound, 20},
-           Case{"no pixels", PictureView{}, nullptr, nullptr, ReadStatus::kPictureError, 0},
+           Case{"no pixels", PictureView{}, nullptr, nullptr, ReadStatus::kPictureError, 0,
+                "the picture has no pixels"},
+           Case{"rows overlapping",
+                PictureView{symbolHeld.view.pixels, symbol.width, symbol.height,
+                            3 * symbol.width - 1, PixelFormat::kRgb},
+                nullptr, nullptr, ReadStatus::kPictureError, 0,
+                "the stride is shorter than a row of pixels"},
            Case{"flag raised before the read", symbolHeld.view, nullptr, &raised,
                 ReadStatus::kCancelled, 0},
            Case{"cancelled after three attempts", held.view, [&] { return ++polls > 3; }, nullptr,
@@ -242,6 +367,7 @@ TEST(ReadBarcodes, ReadsThatFindNothingSayWhy) {
     EXPECT_EQ(results[0].status, c.status) << c.name;
     EXPECT_TRUE(results[0].payload.empty() && results[0].resultText.empty()) << c.name;
     EXPECT_EQ(attempts, c.attempts) << c.name;
+    EXPECT_EQ(results[0].error, c.error) << c.name;
   }
 }
 
