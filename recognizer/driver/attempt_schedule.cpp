@@ -169,7 +169,7 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
   result.rows = outcome.decoded.dimensions.rows;
   result.columns = outcome.decoded.dimensions.columns;
   result.ecLevel = outcome.decoded.dimensions.ecLevel;
-  result.compact = outcome.stopSidePlaced;
+  result.compact = outcome.compactForm;
   result.mirrored = outcome.attempt.transform.mirrored != outcome.decoded.dimensions.rowsReversed;
 }
 

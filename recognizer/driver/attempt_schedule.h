@@ -58,7 +58,7 @@ struct ScheduleResult {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   std::int32_t ecLevel = -1;
-  bool compact = false;  // read without a right side: the corners on its right end its last column
+  bool compact = false;  // Compact PDF417: no right indicator, a one-module bar for the stop
   // The symbol lay mirrored top to bottom: read from a mirrored copy, or its rows in reverse.
   bool mirrored = false;
 };

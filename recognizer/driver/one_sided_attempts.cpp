@@ -82,7 +82,7 @@ AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const E
     report.decodeResult = hooks.decode(object, record.decoded);
   }
   record.edges = object.edgePoints;
-  record.stopSidePlaced = object.stopSidePlaced;
+  record.compactForm = object.compactForm;
   return record;
 }
 

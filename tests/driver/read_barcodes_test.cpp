@@ -255,6 +255,54 @@ TEST(ReadBarcodes, CompactSymbolCornersLieOnTheSymbolInsideThePicture) {
   }
 }
 
+// A whole symbol whose stop side is not found is read from its start side; its right corners
+// lie where it ends: after its stop pattern while that is dark, or after its last data column
+// when everything beyond is lost.
+TEST(ReadBarcodes, CornersOfAWholeSymbolReadFromItsStartSideAlone) {
+  SymbolRequest request;
+  request.data = Bytes("READ FROM THE START SIDE 0123456789");
+  request.columns = 4;
+  request.securityLevel = 3;
+  const DrawRequest draw{2, 6, 20};
+  const testing::ModuleRows symbol = EncodePdf417(request);
+  const std::int32_t m = draw.margin;
+  const std::int32_t mw = draw.moduleWidth;
+  // First pixels of the right indicator and of the stop pattern, and the symbol's last one.
+  const std::int32_t indicator = m + (2 + symbol.columns) * 17 * mw;
+  const std::int32_t stop = indicator + 17 * mw;
+  const std::int32_t right = m + symbol.width * mw - 1;
+  struct Case {
+    const char* name;
+    std::int32_t paintFrom, paintTo;  // columns of pixels painted over on every row
+    std::uint8_t value;
+    std::int32_t expectedRight;
+  };
+  for (const Case& c : {
+           Case{"stop pattern inked solid", stop, right + 1, 0, right},
+           Case{"right indicator and stop pattern lost", indicator, right + 1, 255, indicator - 1},
+       }) {
+    Raster picture = DrawSymbol(symbol, draw);
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+      for (std::int32_t x = c.paintFrom; x < c.paintTo; ++x) {
+        std::memset(PictureAt(picture, x, y), c.value, 3);
+      }
+    }
+    const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
+    const std::vector<ReadResult> results = ReadBarcodes(held.view);
+    ASSERT_EQ(results.size(), 1u) << c.name;
+    ASSERT_EQ(results[0].status, ReadStatus::kRead) << c.name;
+    EXPECT_EQ(results[0].payload, request.data) << c.name;
+    EXPECT_GE(results[0].extendedAttempt, 0) << c.name;
+    EXPECT_FALSE(results[0].compact) << c.name;
+    const std::array<Point, 4> drawn = DrawnCorners(symbol, draw);
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Point expected{i == 1 || i == 2 ? c.expectedRight : drawn[i].x, drawn[i].y};
+      EXPECT_NEAR(results[0].corners[i].x, expected.x, mw) << c.name << " corner " << i;
+      EXPECT_NEAR(results[0].corners[i].y, expected.y, mw) << c.name << " corner " << i;
+    }
+  }
+}
+
 // The copy that was read, as the result tells it and as its extended attempt was reported: a
 // picture turned a quarter clockwise is read from a copy turned three quarters further. A
 // mirrored symbol may be read from an unmirrored copy, its rows put in order by their indicators.
