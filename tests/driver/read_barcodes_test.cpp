@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "kelvaro/kelvaro.h"
 #include "recognizer/driver/memory_platform.h"
+#include "recognizer/driver/rotate_upright.h"
 #include "recognizer/driver/run_recognition.h"
 #include "tests/driver/picture_views.h"
 #include "tests/support/zint_symbol.h"
@@ -351,6 +353,46 @@ TEST(ReadBarcodes, ResultSaysHowTheSymbolWasRead) {
     ASSERT_LT(static_cast<std::size_t>(result.extendedAttempt), reports.size()) << c.name;
     const ExtendedAttempt& reading = reports[static_cast<std::size_t>(result.extendedAttempt)];
     EXPECT_EQ(reading.turn + reading.angle, result.turn) << c.name;
+  }
+}
+
+// A tilted symbol is read from a copy turned upright by its tilt: the result's turn is that
+// copy's, folded into 0..359, as its extended attempt reports it.
+TEST(ReadBarcodes, ATiltedSymbolsTurnIsThatOfTheCopyTurnedUpright) {
+  struct Case {
+    double degrees;     // the picture made by RotatedCopy, which turns clockwise as seen
+    std::int32_t turn;  // about what turns it back
+  };
+  for (const Case& c : {Case{35.0, 325}, Case{-40.0, 40}, Case{215.0, 145}}) {
+    SymbolRequest request;
+    request.data = Bytes("TILTED AND TURNED BACK");
+    request.columns = 4;
+    request.securityLevel = 3;
+    const ImageBuffer upright =
+        testing::OwnedImageBuffer(DrawSymbol(EncodePdf417(request), DrawRequest{3, 9, 24}));
+    ImageBuffer tilted = RotatedCopy(upright, c.degrees);
+    ImageBuffer released = upright;
+    ReleaseImageBuffer(released);
+    const PictureView view{tilted.pixels, tilted.width, tilted.height, tilted.stride,
+                           PixelFormat::kBgrBottomUp};
+    std::vector<ExtendedAttempt> reports;
+    ReadOptions options;
+    options.onExtendedAttempt = [&](const ExtendedAttempt& r) { reports.push_back(r); };
+    const std::vector<ReadResult> results = ReadBarcodes(view, options);
+    ReleaseImageBuffer(tilted);
+    ASSERT_EQ(results.size(), 1u) << c.degrees;
+    const ReadResult& result = results[0];
+    ASSERT_EQ(result.status, ReadStatus::kRead) << c.degrees;
+    ASSERT_GE(result.extendedAttempt, 0) << c.degrees;
+    const ExtendedAttempt& reading = reports.at(static_cast<std::size_t>(result.extendedAttempt));
+    EXPECT_NE(reading.angle, 0.0) << c.degrees;
+    const double shown = std::fmod(std::fmod(reading.turn + reading.angle, 360.0) + 360.0, 360.0);
+    EXPECT_EQ(result.turn, static_cast<std::int32_t>(shown)) << c.degrees;
+    // Within a step of the probe's angles: the passes read 15 degrees themselves.
+    const std::int32_t apart = std::abs(result.turn - c.turn) % 360;
+    EXPECT_LE(std::min(apart, 360 - apart), 15) << c.degrees << ": " << result.turn;
+    EXPECT_FALSE(result.mirrored) << c.degrees;
+    EXPECT_FALSE(result.compact) << c.degrees;
   }
 }
 
