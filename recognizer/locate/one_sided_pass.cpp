@@ -216,8 +216,9 @@ void PlaceStopSideAfter(PDF417& object, std::size_t last, bool compact, double e
   };
   auto& p = object.edgePoints;
   // From the first pixel after that column's end, to the last one of the bar or the pattern.
-  p[4] = at(object.columnEndsB, first, 1.0);
-  p[6] = at(object.columnEndsA, first, 1.0);
+  const double past = end > first ? 1.0 : 0.0;
+  p[4] = at(object.columnEndsB, first, past);
+  p[6] = at(object.columnEndsA, first, past);
   p[5] = at(object.columnEndsB, end, 0.0);
   p[7] = at(object.columnEndsA, end, 0.0);
   object.compactForm = compact;
@@ -240,7 +241,7 @@ std::int32_t ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,
       CompleteColumnBoundaries(object, lines, reading.codewordLength, found, boundaries);
   const auto last = static_cast<std::size_t>(size.columnCount);
   const bool compact = stopPlaced && EndsInCompactBar(object, last);
-  // Beyond the right indicator and the stop pattern, a blur's width.
+  // As far as a whole symbol's right indicator and stop pattern reach, and a blur beyond.
   const double extent =
       stopPlaced && !compact ? DarkExtent(object, last, kWholeEndModules + 2.0) : 0.0;
   // The grid stops at the last codeword followed by more of the symbol. If the symbol is cut
