@@ -76,6 +76,10 @@ const char* ModeName(ContentMode mode) {
   return "text";
 }
 
+const char* Boolean(bool value) {
+  return value ? "true" : "false";
+}
+
 template <typename T>
 void Field(std::string& out, const char* name, const std::optional<T>& value) {
   out += ",\"";
@@ -96,7 +100,7 @@ std::string MacroJson(const MacroSegment& macro) {
     if (i > 0) out += ',';
     out += std::to_string(macro.fileId[i]);
   }
-  out += ']';
+  out += "],\"fileIdText\":" + JsonString(macro.fileIdText);
   Field(out, "segmentCount", macro.segmentCount);
   Field(out, "fileName", macro.fileName);
   Field(out, "timeStamp", macro.timeStamp);
@@ -105,7 +109,7 @@ std::string MacroJson(const MacroSegment& macro) {
   Field(out, "fileSize", macro.fileSize);
   Field(out, "checksum", macro.checksum);
   out += ",\"lastSegment\":";
-  out += macro.lastSegment ? "true" : "false";
+  out += Boolean(macro.lastSegment);
   out += '}';
   return out;
 }
@@ -140,7 +144,9 @@ std::string SymbolJson(const ReadResult& r) {
          ",\"corrected\":{\"errors\":" + std::to_string(r.errorsCorrected) +
          ",\"erasures\":" + std::to_string(r.erasuresCorrected) +
          "},\"attempt\":" + std::to_string(r.attempt) +
-         ",\"threshold\":" + std::to_string(r.threshold) + '}';
+         ",\"threshold\":" + std::to_string(r.threshold);
+  out += ",\"turn\":" + std::to_string(r.turn) + ",\"mirrored\":" + Boolean(r.mirrored) +
+         ",\"compact\":" + Boolean(r.compact) + '}';
   return out;
 }
 

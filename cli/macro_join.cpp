@@ -3,20 +3,22 @@
 #include "cli/macro_join.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <optional>
 
 namespace kelvaro::cli {
 
-std::string FileIdText(const std::vector<std::int32_t>& fileId) {
-  std::string text;
-  for (const std::int32_t codeword : fileId) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", codeword);
-    text += digits;
-  }
-  return text.empty() ? "(empty)" : text;
+namespace {
+
+// A segment index as the messages count segments: from 1.
+std::string Numbered(std::int64_t index) {
+  return std::to_string(index + 1);
+}
+
+}  // namespace
+
+std::string ShownFileId(const std::string& fileIdText) {
+  return fileIdText.empty() ? "(empty)" : fileIdText;
 }
 
 std::vector<JoinedFile> JoinSegments(const std::vector<Segment>& segments) {
@@ -30,16 +32,17 @@ std::vector<JoinedFile> JoinSegments(const std::vector<Segment>& segments) {
 
   std::vector<JoinedFile> files;
   for (const std::vector<std::int32_t>& fileId : order) {
-    JoinedFile file{fileId, {}, {}};
-    const std::string name = "file id " + FileIdText(fileId);
+    const std::vector<const Segment*>& group = byFile[fileId];
+    JoinedFile file{fileId, group.front()->macro.fileIdText, {}, {}};
+    const std::string name = "file id " + ShownFileId(file.fileIdText);
     std::map<std::int32_t, const Segment*> byIndex;
     std::optional<std::int64_t> count;
     std::optional<std::int32_t> lastIndex;
-    for (const Segment* segment : byFile[fileId]) {
+    for (const Segment* segment : group) {
       const MacroSegment& macro = segment->macro;
       auto [at, inserted] = byIndex.emplace(macro.segmentIndex, segment);
       if (!inserted && at->second->payload != segment->payload) {
-        file.failure = name + ": segment " + std::to_string(macro.segmentIndex) + " of " +
+        file.failure = name + ": segment " + Numbered(macro.segmentIndex) + " of " +
                        at->second->source + " and of " + segment->source + " differ";
         break;
       }
@@ -54,8 +57,8 @@ std::vector<JoinedFile> JoinSegments(const std::vector<Segment>& segments) {
       }
       if (macro.lastSegment) {
         if (lastIndex && *lastIndex != macro.segmentIndex) {
-          file.failure = name + ": segments " + std::to_string(*lastIndex) + " and " +
-                         std::to_string(macro.segmentIndex) + " are both marked last";
+          file.failure = name + ": segments " + Numbered(*lastIndex) + " and " +
+                         Numbered(macro.segmentIndex) + " are both marked last";
           break;
         }
         lastIndex = macro.segmentIndex;
@@ -64,18 +67,18 @@ std::vector<JoinedFile> JoinSegments(const std::vector<Segment>& segments) {
     if (file.failure.empty()) {
       if (!count && lastIndex) count = *lastIndex + 1;
       if (lastIndex && count && *lastIndex + 1 != *count) {
-        file.failure = name + ": segment " + std::to_string(*lastIndex) +
+        file.failure = name + ": segment " + Numbered(*lastIndex) +
                        " is marked last but the count is " + std::to_string(*count);
       } else if (!count) {
         file.failure = name + ": the last segment is missing, so the count is not known";
       } else if (!byIndex.empty() && byIndex.rbegin()->first >= *count) {
-        file.failure = name + ": segment " + std::to_string(byIndex.rbegin()->first) +
+        file.failure = name + ": segment " + Numbered(byIndex.rbegin()->first) +
                        " lies beyond the count of " + std::to_string(*count);
       } else {
         for (std::int32_t index = 0; index < *count; ++index) {
           if (!byIndex.contains(index)) {
-            file.failure = name + ": segment " + std::to_string(index) + " of " +
-                           std::to_string(*count) + " is missing";
+            file.failure = name + ": segment " + Numbered(index) + " of " + std::to_string(*count) +
+                           " is missing";
             break;
           }
         }

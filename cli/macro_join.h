@@ -18,6 +18,7 @@ struct Segment {
 
 struct JoinedFile {
   std::vector<std::int32_t> fileId;
+  std::string fileIdText;  // its digits, as the segments give them
   std::vector<std::uint8_t> payload;
   std::string failure;  // empty when every segment is there and they agree
 };
@@ -25,10 +26,10 @@ struct JoinedFile {
 // One entry a file id, in the order its first segment was given. A file fails when a segment
 // index in 0..count-1 is missing (the count from the segment count field, else from the segment
 // flagged last), when two symbols of one index differ, or when its segments disagree on the
-// count.
+// count. The failures count segments from 1, as a person does: index 1 is "segment 2".
 std::vector<JoinedFile> JoinSegments(const std::vector<Segment>& segments);
 
-// The file id as the messages and headers show it: its codewords, three digits each.
-std::string FileIdText(const std::vector<std::int32_t>& fileId);
+// The file id as the messages and headers show it: its digits, or "(empty)" when it has none.
+std::string ShownFileId(const std::string& fileIdText);
 
 }  // namespace kelvaro::cli

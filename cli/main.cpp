@@ -35,10 +35,11 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --payload   print only the decoded bytes (text, byte and numeric content), no markers\n"
     "  --text      print the content as UTF-8 text, in its character set (ECI or the default)\n"
-    "  --json      print one JSON object a picture: its status and every symbol as data\n"
+    "  --json      print one JSON object a picture: its status and every symbol as data,\n"
+    "              with how it was read (turn, mirrored) and whether it is compact\n"
     "  --all       every symbol of a picture (up to 64), each as its own result\n"
     "  --join      put the Macro PDF417 segments of all pictures together and print the\n"
-    "              payload of each file\n"
+    "              payload of each file (file ids as digits, segments counted from 1)\n"
     "  --jobs N    read on N threads (default: the number of processors): N pictures at\n"
     "              once, and a picture's search on the threads the others leave free;\n"
     "              the output is the same for every N\n"
@@ -146,7 +147,7 @@ int JoinAndPrint(const std::vector<kelvaro::cli::Segment>& segments) {
       continue;
     }
     if (files.size() > 1) {
-      std::printf("==> file id %s <==\n", kelvaro::cli::FileIdText(file.fileId).c_str());
+      std::printf("==> file id %s <==\n", kelvaro::cli::ShownFileId(file.fileIdText).c_str());
     }
     std::fwrite(file.payload.data(), 1, file.payload.size(), stdout);
   }

@@ -81,7 +81,7 @@ PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool v
     read.loaded = true;
     if (read.results.at(0).status == ReadStatus::kPictureError) {
       read.loaded = false;
-      read.failure = "picture has no pixels";
+      read.failure = read.results.at(0).error;
     }
   } catch (const std::bad_alloc&) {
     read.loaded = false;

@@ -30,6 +30,7 @@ struct EciMark {
 struct MacroFields {
   std::int32_t segmentIndex = 0;
   std::vector<std::int32_t> fileId;  // the file id codewords, 0..899 each
+  std::string fileIdText;            // the same as digits, three a codeword: 471, 1 → "471001"
   std::optional<std::string> fileName;
   std::optional<std::int64_t> segmentCount;
   std::optional<std::int64_t> timeStamp;

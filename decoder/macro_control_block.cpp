@@ -33,6 +33,13 @@ enum FieldDesignator : std::int32_t {
   kChecksum = 6,
 };
 
+// Each file id codeword stands for three digits, leading zeros included.
+void AppendFileIdDigits(std::int32_t codeword, std::string& text) {
+  text += static_cast<char>('0' + codeword / 100);
+  text += static_cast<char>('0' + codeword / 10 % 10);
+  text += static_cast<char>('0' + codeword % 10);
+}
+
 bool IsFieldEnd(std::int32_t codeword) {
   return codeword == kMacroOptionalField || codeword == kMacroTerminator;
 }
@@ -114,6 +121,7 @@ bool ParseMacroControlBlock(std::span<const std::int32_t> block, MacroFields& fi
   for (; next < block.size() && !IsFieldEnd(block[next]); ++next) {
     if (block[next] >= kFirstModeCodeword) return false;
     fields.fileId.push_back(block[next]);
+    AppendFileIdDigits(block[next], fields.fileIdText);
   }
   while (next < block.size()) {
     if (block[next] == kMacroTerminator) {

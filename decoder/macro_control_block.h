@@ -13,7 +13,8 @@ inline constexpr std::int32_t kMacroMarker = 928;
 inline constexpr std::int32_t kMacroOptionalField = 923;
 inline constexpr std::int32_t kMacroTerminator = 922;
 
-// Parses the codewords after the marker 928 up to the end of the data. False, with `fields`
+// Parses the codewords after the marker 928 up to the end of the data, the file id both as its
+// codewords and as their digits. False, with `fields`
 // partly filled, when they are not a control block: a segment index that is not two codewords
 // of five digits, a mode codeword in the file id, an unknown field designator, a numeric field
 // that is not a number, or anything after the terminator.

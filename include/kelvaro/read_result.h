@@ -34,6 +34,9 @@ struct EciDesignator {
 struct MacroSegment {
   std::int32_t segmentIndex = 0;
   std::vector<std::int32_t> fileId;  // codewords 0..899
+  // The file id as its digits, three a codeword with leading zeros (471, 1: "471001"), as the
+  // messages show it and encoders are given it.
+  std::string fileIdText;
   std::optional<std::string> fileName;
   std::optional<std::int64_t> segmentCount;
   std::optional<std::int64_t> timeStamp;
@@ -76,6 +79,17 @@ struct ReadResult {
   std::int32_t extendedAttempt = -1;  // or the extended attempt that did, after all twenty failed
   std::int32_t threshold = 0;
   std::optional<MacroSegment> macro;
+
+  // How the symbol was found and what form it has.
+  // Degrees clockwise, as the picture is seen, of the copy that was read (0..359; 0 for the
+  // twenty attempts), and whether the symbol lay mirrored top to bottom in it.
+  std::int32_t turn = 0;
+  bool mirrored = false;
+  // Compact PDF417: read without a right side (no right indicator, a one-module stop bar).
+  bool compact = false;
+
+  // For kPictureError: why the picture cannot be read ("the picture has no pixels", …).
+  std::string error;
   friend bool operator==(const ReadResult&, const ReadResult&) = default;
 };
 

@@ -57,6 +57,7 @@ bool ReadMergedMatrices(std::span<const ReadMatrix> kept, AttemptHost& host,
   result.rows = used.rows;
   result.columns = used.columns;
   result.ecLevel = used.ecLevel;
+  result.mirrored = used.rowsReversed;
   return true;
 }
 
@@ -168,6 +169,8 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
   result.rows = outcome.decoded.dimensions.rows;
   result.columns = outcome.decoded.dimensions.columns;
   result.ecLevel = outcome.decoded.dimensions.ecLevel;
+  result.compact = outcome.compactForm;
+  result.mirrored = outcome.attempt.transform.mirrored != outcome.decoded.dimensions.rowsReversed;
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ struct ScheduleResult {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   std::int32_t ecLevel = -1;
+  bool compact = false;  // Compact PDF417: no right indicator, a one-module bar for the stop
+  // The symbol lay mirrored top to bottom: read from a mirrored copy, or its rows in reverse.
+  bool mirrored = false;
 };
 
 // Runs the attempts on the object's `image`, the framed raster, from the starting threshold `t0`

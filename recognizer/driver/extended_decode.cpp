@@ -90,7 +90,7 @@ std::int32_t DecodeExtended(const PDF417& object, DecodedSymbol& symbol,
                       ErasureCorrectionTrusted(object.rowCount * object.columnCount,
                                                2 << object.ecLevel, direct, 0))) {
     symbol = std::move(read);
-    dimensions = {object.rowCount, object.columnCount, object.ecLevel, false};
+    dimensions = {object.rowCount, object.columnCount, object.ecLevel, false, false};
     return direct;
   }
   if (object.rowCount < 1 || object.rowCount > kMatrixRows || object.columnCount < 1 ||
@@ -107,7 +107,7 @@ std::int32_t DecodeExtended(const PDF417& object, DecodedSymbol& symbol,
                              .first(static_cast<std::size_t>(vote.erasureCount)),
                          vote.ecLevel, symbol);
   if (r < 0) return r;
-  dimensions = {vote.rowCount, vote.columnCount, vote.ecLevel, true};
+  dimensions = {vote.rowCount, vote.columnCount, vote.ecLevel, true, vote.rowsReversed};
   return r;
 }
 

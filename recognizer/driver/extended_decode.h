@@ -16,6 +16,7 @@ struct ExtendedDecodeDimensions {
   std::int32_t columns = 0;
   std::int32_t ecLevel = -1;
   bool fromIndicators = false;  // read by the row indicators and erasures
+  bool rowsReversed = false;    // and they put the rows read in reverse order
 };
 
 // ln C(n, k) for 0 <= k <= n, summed term by term: std::lgamma writes the global signgam, on

@@ -727,6 +727,7 @@ class Search {
       }
     }
     record.edges = object.edgePoints;
+    record.compactForm = object.compactForm;
     return record;
   }
 
@@ -812,6 +813,7 @@ ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy) {
   outcome.recognized = true;
   outcome.attempt = record.report;
   outcome.edgePoints = record.edges;
+  outcome.compactForm = record.compactForm;
   outcome.sourceWidth = copy.width;
   outcome.sourceHeight = copy.height;
   outcome.decoded = std::move(record.decoded);

@@ -45,7 +45,8 @@ struct ExtendedOutcome {
   std::array<PixelPoint, 8> edgePoints{};
   std::int32_t sourceWidth = 0;
   std::int32_t sourceHeight = 0;
-  ExtendedDecoded decoded;  // what the attempt that read decoded
+  bool compactForm = false;  // Compact PDF417 (see PDF417::compactForm)
+  ExtendedDecoded decoded;   // what the attempt that read decoded
 };
 
 // What an attempt found, kept until the search takes it up in order.
@@ -54,6 +55,7 @@ struct AttemptRecord {
   std::int32_t passStatus = -1;         // the pass's, before the retry
   std::array<PixelPoint, 8> outline{};  // the edge points as the pass left them
   std::array<PixelPoint, 8> edges{};    // as the reading left them
+  bool compactForm = false;             // as the reading left it
   ExtendedDecoded decoded;
 };
 

@@ -49,16 +49,27 @@ void ConvertRow(const std::uint8_t* from, std::uint8_t* to, std::int32_t width,
 
 }  // namespace
 
-bool IsUsablePicture(const PictureView& picture) {
+// The refusal below names the limit.
+static_assert(kMaxPictureSide == 536870911);
+
+std::string_view PictureFault(const PictureView& picture) {
   const std::int32_t bytesPerPixel = BytesPerPixel(picture.format);
-  if (picture.pixels == nullptr || bytesPerPixel == 0) return false;
-  if (picture.width <= 0 || picture.height <= 0 || picture.width > kMaxPictureSide ||
-      picture.height > kMaxPictureSide) {
-    return false;
+  if (picture.pixels == nullptr) return "the picture has no pixels";
+  if (bytesPerPixel == 0) return "the pixel format is not known";
+  if (picture.width <= 0 || picture.height <= 0) {
+    return "the picture's width or height is zero or negative";
+  }
+  if (picture.width > kMaxPictureSide || picture.height > kMaxPictureSide) {
+    return "the picture is wider or higher than 536870911 pixels";
   }
   const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(picture.width) * bytesPerPixel;
   const std::ptrdiff_t stride = picture.stride < 0 ? -picture.stride : picture.stride;
-  return picture.height == 1 || stride >= rowBytes;
+  if (picture.height > 1 && stride < rowBytes) return "the stride is shorter than a row of pixels";
+  return {};
+}
+
+bool IsUsablePicture(const PictureView& picture) {
+  return PictureFault(picture).empty();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "kelvaro/picture_view.h"
 #include "recognizer/driver/image_buffer.h"
@@ -15,7 +16,11 @@ inline constexpr std::int32_t kFrameBorder = 10;
 // Wider or higher pictures would overflow the 32-bit stride of the framed raster.
 inline constexpr std::int32_t kMaxPictureSide = 0x7fffffff / 4;
 
-// True when the view has pixels and its rows can hold them: a picture the framing can read.
+// Why the framing cannot read the view ("the picture has no pixels", …), or empty when it has
+// pixels and its rows can hold them.
+std::string_view PictureFault(const PictureView& picture);
+
+// True when PictureFault finds nothing against the view.
 bool IsUsablePicture(const PictureView& picture);
 
 // A raster of width + 20 by height + 20 pixels, the picture at columns and rows 10 onward, white

@@ -67,6 +67,7 @@ MergedMatrix MergeMatrices(std::span<const ReadMatrix> matrices) {
   result.ecLevel = model.ecLevel;
   result.merged = bestCount;
   result.first = best;
+  result.rowsReversed = model.rowsReversed;
   const auto n = static_cast<std::size_t>(model.codewordCount);
   result.codewords.assign(n, -1);
   std::vector<bool> disagree(n, false);

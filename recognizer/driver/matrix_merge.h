@@ -31,6 +31,7 @@ struct MergedMatrix {
   std::int32_t ecLevel = -1;
   std::int32_t merged = 0;              // matrices that agreed on these dimensions
   std::size_t first = 0;                // the first of them, whose outline stands for the symbol
+  bool rowsReversed = false;            // as the first of them was read (see RowIndicatorVote)
   std::vector<std::int32_t> codewords;  // rows · columns, -1 erased
   std::vector<std::int32_t> erasures;
 };

@@ -82,6 +82,7 @@ AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const E
     report.decodeResult = hooks.decode(object, record.decoded);
   }
   record.edges = object.edgePoints;
+  record.compactForm = object.compactForm;
   return record;
 }
 

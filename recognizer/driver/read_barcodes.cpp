@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 #include "kelvaro/kelvaro.h"
 #include "kelvaro/memory_budget.h"
@@ -60,6 +61,13 @@ std::array<Point, 4> PictureCorners(const std::array<RealPoint, 4>& framed,
   return {toPicture(0), toPicture(3), toPicture(2), toPicture(1)};
 }
 
+// The copy's turn, clockwise as seen: its quarter turns and the tilt's whole degrees together,
+// folded into 0..359 as the extended search's reports show them.
+std::int32_t ClockwiseTurn(const RasterTransform& transform) {
+  const double turn = std::fmod(std::fmod(transform.turn + transform.angle, 360.0) + 360.0, 360.0);
+  return static_cast<std::int32_t>(std::lround(turn)) % 360;
+}
+
 // A schedule's read as the library hands it out.
 ReadResult ResultOf(const ScheduleResult& read, std::int32_t pictureHeight) {
   ReadResult result;
@@ -72,9 +80,12 @@ ReadResult ResultOf(const ScheduleResult& read, std::int32_t pictureHeight) {
   result.ecLevel = read.ecLevel;
   if (read.extended) {
     result.extendedAttempt = read.extendedAttempt.index;
+    result.turn = ClockwiseTurn(read.extendedAttempt.transform);
   } else {
     result.attempt = read.attempt;
   }
+  result.compact = read.compact;
+  result.mirrored = read.mirrored;
   result.threshold = read.threshold;
   return result;
 }
@@ -145,8 +156,9 @@ std::vector<ReadResult> ReadWithin(const PictureView& picture, const ReadOptions
 
 std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptions& options) {
   ReadResult result;
-  if (!IsUsablePicture(picture)) {
+  if (const std::string_view fault = PictureFault(picture); !fault.empty()) {
     result.status = ReadStatus::kPictureError;
+    result.error = fault;
     return {result};
   }
   BudgetShare share(options.memoryBudget);

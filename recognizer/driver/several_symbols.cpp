@@ -79,6 +79,8 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
     result.attempt = unit.attempt;
     result.threshold = unit.threshold;
     result.corners = OuterCorners(object.edgePoints);
+    result.compact = object.compactForm;
+    result.mirrored = dimensions.rowsReversed;
     result.rows = dimensions.rows;
     result.columns = dimensions.columns;
     result.ecLevel = dimensions.ecLevel;

@@ -40,9 +40,10 @@ void FillContent(const DecodedSymbol& symbol, ReadResult& result) {
   result.macro.reset();
   if (symbol.macro) {
     const MacroFields& macro = *symbol.macro;
-    result.macro = MacroSegment{
-        macro.segmentIndex, macro.fileId,    macro.fileName, macro.segmentCount, macro.timeStamp,
-        macro.sender,       macro.addressee, macro.fileSize, macro.checksum,     macro.lastSegment};
+    result.macro =
+        MacroSegment{macro.segmentIndex, macro.fileId,    macro.fileIdText, macro.fileName,
+                     macro.segmentCount, macro.timeStamp, macro.sender,     macro.addressee,
+                     macro.fileSize,     macro.checksum,  macro.lastSegment};
   }
 }
 

@@ -8,6 +8,7 @@
 #include "recognizer/locate/binarize.h"
 #include "recognizer/locate/geometry.h"
 #include "recognizer/locate/recognition_pass.h"
+#include "recognizer/locate/segment_sampling.h"
 #include "recognizer/locate/start_stop_patterns.h"
 #include "recognizer/read/codeword_matrix_scan.h"
 #include "recognizer/read/codeword_repair.h"
@@ -20,7 +21,11 @@ namespace {
 
 // A found boundary is kept while it lies this share of a codeword from where it should be.
 constexpr double kBoundaryTolerance = 0.25;
-constexpr double kStopPatternCodewords = 18.0 / 17.0;
+constexpr double kCodewordModules = 17.0;
+constexpr double kStopPatternModules = 18.0;
+constexpr double kStopPatternCodewords = kStopPatternModules / kCodewordModules;
+// A whole symbol's right indicator and stop pattern.
+constexpr double kWholeEndModules = kCodewordModules + kStopPatternModules;
 
 double Distance(const RealPoint& a, const RealPoint& b) {
   return std::hypot(a.x - b.x, a.y - b.y);
@@ -124,6 +129,101 @@ void CloseColumnAt(PDF417& object, const RealPoint& endB, const RealPoint& endA,
 
 namespace {
 
+// Along the rows, at the end of boundary `last`: from there to the next boundary.
+RealPoint Spacing(const std::array<RealPoint, kMaxColumnBoundaries>& ends, std::size_t last) {
+  return {ends[last].x - ends[last - 1].x, ends[last].y - ends[last - 1].y};
+}
+
+// Whether the symbol ends after boundary `last` (its last data column) in the compact form's
+// one-module bar: on most lines across the rows, after the column's last space a bar about a
+// module wide, then light for longer than any space of a codeword (six modules), up to the next
+// codeword's bar in a whole symbol's right indicator. Read before anything is drawn there.
+bool EndsInCompactBar(PDF417& object, std::size_t last) {
+  constexpr std::int32_t kLines = 5;
+  constexpr double kWidestBar = 2.0;  // modules, for a blurred one
+  constexpr double kReach = 9.0;      // modules: the bar, the widest space and a bar beyond
+  const RealPoint& endB = object.columnEndsB[last];
+  const RealPoint& endA = object.columnEndsA[last];
+  const RealPoint stepB = Spacing(object.columnEndsB, last);
+  const RealPoint stepA = Spacing(object.columnEndsA, last);
+  std::int32_t votes = 0;
+  for (std::int32_t k = 1; k <= kLines; ++k) {
+    const double f = k / (kLines + 1.0);
+    const double xs = endB.x + (endA.x - endB.x) * f;
+    const double ys = endB.y + (endA.y - endB.y) * f;
+    // A module along this line, between those of the two ends.
+    const double mx = (stepB.x + (stepA.x - stepB.x) * f) / kCodewordModules;
+    const double my = (stepB.y + (stepA.y - stepB.y) * f) / kCodewordModules;
+    const double xe = xs + mx * kReach;
+    const double ye = ys + my * kReach;
+    SampleSegmentRuns(object, xs, ys, xe, ye, LineThroughPoints(xs, ys, xe, ye));
+    // Run lengths count pixels along the major axis, as does a module here.
+    const double module = std::max(std::abs(mx), std::abs(my));
+    const std::int32_t bar = object.runCount > 0 && object.runDark[0] == 0 ? 1 : 0;
+    if (object.runCount == bar + 2 && object.runDark[static_cast<std::size_t>(bar)] != 0 &&
+        object.runLengths[static_cast<std::size_t>(bar)] <= kWidestBar * module) {
+      ++votes;
+    }
+  }
+  return 2 * votes > kLines;
+}
+
+// Modules along the rows from the end of boundary `last` to the last dark pixel within `reach`
+// modules, on the line through the middle of that boundary; 0 when none is dark.
+double DarkExtent(PDF417& object, std::size_t last, double reach) {
+  const RealPoint& endB = object.columnEndsB[last];
+  const RealPoint& endA = object.columnEndsA[last];
+  const RealPoint stepB = Spacing(object.columnEndsB, last);
+  const RealPoint stepA = Spacing(object.columnEndsA, last);
+  const double xs = (endB.x + endA.x) / 2.0;
+  const double ys = (endB.y + endA.y) / 2.0;
+  const double mx = (stepB.x + stepA.x) / 2.0 / kCodewordModules;
+  const double my = (stepB.y + stepA.y) / 2.0 / kCodewordModules;
+  const double module = std::max(std::abs(mx), std::abs(my));
+  if (!(module > 0.0)) return 0.0;
+  SampleSegmentRuns(object, xs, ys, xs + mx * reach, ys + my * reach,
+                    LineThroughPoints(xs, ys, xs + mx * reach, ys + my * reach));
+  // Sample 0 lies one step before the boundary's end.
+  std::int32_t sample = 0;
+  std::int32_t lastDark = 0;
+  for (std::int32_t run = 0; run < object.runCount; ++run) {
+    sample += object.runLengths[static_cast<std::size_t>(run)];
+    if (object.runDark[static_cast<std::size_t>(run)] != 0) lastDark = sample - 1;
+  }
+  return lastDark > 1 ? (lastDark - 1) / module : 0.0;
+}
+
+// A stop side placed from the indicators' codeword length drifts from the symbol wherever that
+// length is off (a symbol in perspective), and lies a right indicator and a stop pattern beyond a
+// compact symbol. The boundaries found and completed end the last data column where it is: after
+// it lies the compact form's bar, or a whole symbol's right indicator and stop pattern as far as
+// they are dark, within their width and a little more. Nothing dark there: the symbol is cut
+// after that column, and its side stays there.
+void PlaceStopSideAfter(PDF417& object, std::size_t last, bool compact, double extent) {
+  double first = 0.0;
+  double end = 1.0;
+  if (!compact) {
+    end = std::min(extent, kWholeEndModules);
+    first = std::max(0.0, end - kStopPatternModules);
+  }
+  const auto at = [&](const std::array<RealPoint, kMaxColumnBoundaries>& ends, double modules,
+                      double pixels) {
+    const RealPoint step = Spacing(ends, last);
+    const double length = std::hypot(step.x, step.y);
+    const double along = modules / kCodewordModules + (length > 0.0 ? pixels / length : 0.0);
+    return PixelPoint{RoundToNearest(ends[last].x + step.x * along),
+                      RoundToNearest(ends[last].y + step.y * along)};
+  };
+  auto& p = object.edgePoints;
+  // From the first pixel after that column's end, to the last one of the bar or the pattern.
+  const double past = end > first ? 1.0 : 0.0;
+  p[4] = at(object.columnEndsB, first, past);
+  p[6] = at(object.columnEndsA, first, past);
+  p[5] = at(object.columnEndsB, end, 0.0);
+  p[7] = at(object.columnEndsA, end, 0.0);
+  object.compactForm = compact;
+}
+
 // The reader stages on an outline whose other side was placed from `reading`'s indicators.
 std::int32_t ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,
                                std::int32_t sampleLineCount, bool stopPlaced) {
@@ -139,6 +239,11 @@ std::int32_t ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,
   const std::int32_t boundaries = size.columnCount + 1;
   const std::int32_t kept =
       CompleteColumnBoundaries(object, lines, reading.codewordLength, found, boundaries);
+  const auto last = static_cast<std::size_t>(size.columnCount);
+  const bool compact = stopPlaced && EndsInCompactBar(object, last);
+  // As far as a whole symbol's right indicator and stop pattern reach, and a blur beyond.
+  const double extent =
+      stopPlaced && !compact ? DarkExtent(object, last, kWholeEndModules + 2.0) : 0.0;
   // The grid stops at the last codeword followed by more of the symbol. If the symbol is cut
   // there, that codeword's last space runs into the blank and the scan could not cut it; every
   // codeword begins with a bar, so one drawn where the next would begin closes it and covers no
@@ -160,6 +265,7 @@ std::int32_t ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,
   object.columnCount = size.columnCount;
   object.ecLevel = size.ecLevel;
   FillMissingCodewords(object, scan.lineCount);
+  if (stopPlaced) PlaceStopSideAfter(object, last, compact, extent);
   return 0;
 }
 

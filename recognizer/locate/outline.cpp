@@ -143,6 +143,7 @@ EndEstimate RefineEnd(PDF417& object, std::uint8_t kind, std::int32_t rowStep, c
 
 void FitPatternSide(PDF417& object, std::uint8_t kind, std::int32_t n, std::int32_t rowStep,
                     RealPoint& intersection) {
+  if (kind == kStopKind) object.compactForm = false;
   SidePair pair;
   if (!ChoosePair(object, kind, n, pair)) return;
   const Line l1 = FirstLine(pair.p1, pair.p2);

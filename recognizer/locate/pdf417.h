@@ -58,6 +58,10 @@ class PDF417 {
   double unitWidth = 0.0;
   double elementWidth = 0.0;
   std::array<PixelPoint, 8> edgePoints{};
+  // Read from the start side alone, the symbol ending after its last data column in a one-module
+  // bar: Compact PDF417, without a right indicator and stop pattern. Cleared when a stop side is
+  // fitted.
+  bool compactForm = false;
   std::array<RealPoint, kMaxColumnBoundaries> columnEndsB{};
   std::array<RealPoint, kMaxColumnBoundaries> columnEndsA{};
   std::array<PatternCandidate, kMaxGroupedCandidates> candidates{};

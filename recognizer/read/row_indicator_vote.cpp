@@ -127,6 +127,16 @@ RowIndicatorVote VoteRowIndicators(std::span<const std::int32_t> cells, std::int
                                                Read(cell(i, rightSlot), true, expected), i);
     rowOf[static_cast<std::size_t>(i)] = row < vote.rowCount ? row : -1;
   }
+  std::int32_t rising = 0;
+  std::int32_t falling = 0;
+  for (std::int32_t i = 0, before = -1; i < rowsRead; ++i) {
+    const std::int32_t row = rowOf[static_cast<std::size_t>(i)];
+    if (row < 0) continue;
+    if (before >= 0 && row > before) ++rising;
+    if (before >= 0 && row < before) ++falling;
+    before = row;
+  }
+  vote.rowsReversed = falling > rising;
   // A stretch of read rows between two placed ones that maps onto exactly as many symbol rows
   // was read row by row: its unplaced rows take their places in it.
   std::int32_t above = -1;

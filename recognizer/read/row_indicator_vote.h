@@ -24,7 +24,10 @@ struct RowIndicatorVote {
   std::int32_t rowCount = 0;
   std::int32_t columnCount = 0;
   std::int32_t ecLevel = -1;
-  std::int32_t rowsPlaced = 0;     // symbol rows that at least one read row landed on
+  std::int32_t rowsPlaced = 0;  // symbol rows that at least one read row landed on
+  // The read rows' numbers fall more often than they rise from one placed row to the next: the
+  // symbol was read last row first, as it lies in a picture mirrored top to bottom.
+  bool rowsReversed = false;
   std::int32_t codewordCount = 0;  // rowCount · columnCount
   // Row by row, data column by data column; -1 where nothing (or disagreement) was read.
   std::array<std::int32_t, kMaxSymbolCodewords> codewords{};

@@ -60,6 +60,7 @@ TEST(CliJson, OneObjectAPictureWithEverySymbolAsData) {
   EXPECT_EQ(Jq(run.out, symbol + " | [.attempt >= 0, .rows >= 3, .columns >= 1, .level >= 0, "
                                  ".corrected.errors >= 0] | all"),
             "true\n");
+  EXPECT_EQ(Jq(run.out, symbol + " | [.turn, .mirrored, .compact] | @csv"), "0,false,false\n");
   // Corners run clockwise from the top left: the right ones right of the left ones, the bottom
   // ones below the top ones.
   EXPECT_EQ(Jq(run.out, symbol + " | .corners | [.[1][0] > .[0][0], .[2][0] > .[3][0], "
@@ -114,24 +115,31 @@ TEST(CliAll, OnePictureOneSymbolAsWithoutIt) {
   EXPECT_EQ(RunCli("--all " + kBoardingPass).out, RunCli(kBoardingPass).out);
 }
 
-// Three Macro PDF417 segments of one file on one sheet, the last segment first.
-TEST(CliJoin, SegmentsOfOnePictureAreJoinedAndListedByAll) {
-  const std::string parts[] = {"First part, ", "second part, ", "third and last part."};
+// Segments of one Macro PDF417 file of `count` side by side on one sheet, as a GIF at `path`:
+// `parts[index - 1]` for each 1-based index in the order given.
+bool WriteMacroSheet(const std::vector<std::string>& parts, std::vector<std::int32_t> indices,
+                     std::int32_t count, const std::string& id, const std::string& path) {
   std::vector<kelvaro::testing::SheetSymbol> symbols;
-  for (const std::int32_t index : {3, 1, 2}) {
+  for (const std::int32_t index : indices) {
     kelvaro::testing::SheetSymbol s;
-    s.request.data = kelvaro::testing::Bytes(parts[index - 1]);
+    s.request.data = kelvaro::testing::Bytes(parts[static_cast<std::size_t>(index - 1)]);
     s.request.columns = 3;
     s.request.securityLevel = 3;
     s.request.macroIndex = index;
-    s.request.macroCount = 3;
-    s.request.macroId = "42";
+    s.request.macroCount = count;
+    s.request.macroId = id;
     symbols.push_back(s);
   }
   kelvaro::testing::SheetLayout layout;
-  layout.across = 3;
+  layout.across = static_cast<std::int32_t>(indices.size());
+  return kelvaro::testing::WriteGif(kelvaro::testing::DrawSheet(symbols, layout), path);
+}
+
+// Three Macro PDF417 segments of one file on one sheet, the last segment first.
+TEST(CliJoin, SegmentsOfOnePictureAreJoinedAndListedByAll) {
+  const std::vector<std::string> parts = {"First part, ", "second part, ", "third and last part."};
   const std::string path = ProcessTempPath("macro-sheet.gif").string();
-  ASSERT_TRUE(kelvaro::testing::WriteGif(kelvaro::testing::DrawSheet(symbols, layout), path));
+  ASSERT_TRUE(WriteMacroSheet(parts, {3, 1, 2}, 3, "42", path));
 
   const CliRun joined = RunCli("--join " + path);
   EXPECT_EQ(joined.status, 0) << joined.err;
@@ -143,6 +151,22 @@ TEST(CliJoin, SegmentsOfOnePictureAreJoinedAndListedByAll) {
   std::filesystem::remove(path);
 }
 
+// Segments are named as a person counts them; the JSON keeps the symbol's own index.
+TEST(CliJoin, AMissingSegmentIsNamedCountingFromOne) {
+  const std::string path = ProcessTempPath("macro-gap.gif").string();
+  ASSERT_TRUE(WriteMacroSheet({"part 1", "part 2", "part 3"}, {1, 3}, 3, "471001", path));
+
+  const CliRun joined = RunCli("--join " + path);
+  EXPECT_EQ(joined.status, 3);
+  EXPECT_TRUE(joined.out.empty());
+  EXPECT_EQ(joined.err, "kelvaro-cli: join: file id 471001: segment 2 of 3 is missing\n");
+  const CliRun json = RunCli("--all --json " + path);
+  EXPECT_EQ(
+      Jq(json.out, ".symbols[].macro | [.segmentIndex, .fileIdText, (.fileId | @csv)] | @csv"),
+      "0,\"471001\",\"471,1\"\n2,\"471001\",\"471,1\"\n");
+  std::filesystem::remove(path);
+}
+
 TEST(CliCompact, ACompactSymbolIsReadFromItsStartSide) {
   kelvaro::testing::SymbolRequest request;
   request.data = kelvaro::testing::Bytes("Compact PDF417 from the command line");
@@ -150,11 +174,19 @@ TEST(CliCompact, ACompactSymbolIsReadFromItsStartSide) {
   request.securityLevel = 3;
   request.compact = true;
   const std::string path = ProcessTempPath("compact.gif").string();
-  ASSERT_TRUE(kelvaro::testing::WriteGif(
-      kelvaro::testing::DrawSymbol(kelvaro::testing::EncodePdf417(request), {2, 6, 20}), path));
+  const kelvaro::testing::ModuleRows symbol = kelvaro::testing::EncodePdf417(request);
+  ASSERT_TRUE(kelvaro::testing::WriteGif(kelvaro::testing::DrawSymbol(symbol, {2, 6, 20}), path));
   const CliRun run = RunCli("--payload " + path);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "Compact PDF417 from the command line");
+  // Its right corners on its last column's bar, inside the picture, not a stop pattern further.
+  const CliRun json = RunCli("--json " + path);
+  const std::string right = std::to_string(20 + 2 * symbol.width - 1);
+  EXPECT_EQ(Jq(json.out, ".symbols[0] | [.compact, .turn, .mirrored] | @csv"), "true,0,false\n");
+  EXPECT_EQ(Jq(json.out, ".symbols[0].corners | [.[1][0], .[2][0]] | map(. - " + right +
+                             " | fabs <= 2) | all"),
+            "true\n")
+      << json.out;
   // The twenty attempts alone need both sides.
   EXPECT_EQ(RunCli("--exact --payload " + path).status, 1);
   std::filesystem::remove(path);

@@ -54,6 +54,7 @@ TEST(PictureJson, FieldsOfASymbolAndOfAFailure) {
   MacroSegment macro;
   macro.segmentIndex = 1;
   macro.fileId = {17, 900 - 1};
+  macro.fileIdText = "017899";
   macro.segmentCount = 3;
   macro.fileName = "f\"n";
   macro.lastSegment = false;
@@ -65,16 +66,20 @@ TEST(PictureJson, FieldsOfASymbolAndOfAFailure) {
   result.errorsCorrected = 2;
   result.attempt = 3;
   result.threshold = 108;
+  result.turn = 270;
+  result.mirrored = true;
   read.results = {result};
   EXPECT_EQ(PictureJson(read),
             "{\"file\":\"a.gif\",\"status\":\"read\",\"symbols\":[{\"payloadBase64\":\"aGmA\","
             "\"payloadHex\":\"686980\",\"text\":\"hi\xc2\x80\",\"blocks\":[{\"mode\":\"text\","
             "\"hex\":\"6869\"},{\"mode\":\"byte\",\"hex\":\"80\"}],\"eci\":[{\"designator\":26,"
             "\"position\":2}],\"macro\":{\"segmentIndex\":1,\"fileId\":[17,899],"
+            "\"fileIdText\":\"017899\","
             "\"segmentCount\":3,\"fileName\":\"f\\\"n\",\"timeStamp\":null,\"sender\":null,"
             "\"addressee\":null,\"fileSize\":null,\"checksum\":null,\"lastSegment\":false},"
             "\"corners\":[[1,2],[30,2],[30,40],[1,40]],\"rows\":6,\"columns\":2,\"level\":1,"
-            "\"corrected\":{\"errors\":2,\"erasures\":0},\"attempt\":3,\"threshold\":108}]}\n");
+            "\"corrected\":{\"errors\":2,\"erasures\":0},\"attempt\":3,\"threshold\":108,"
+            "\"turn\":270,\"mirrored\":true,\"compact\":false}]}\n");
 
   PictureRead failed;
   failed.file = "b.gif";

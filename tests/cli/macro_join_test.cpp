@@ -1,5 +1,5 @@
 // Joining Macro PDF417 segments: complete files come out whole and in index order, and every way a
-// set of segments can fail to make one file is refused with its reason.
+// set of segments can fail to make one file is refused with its reason, segments counted from 1.
 #include "cli/macro_join.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +10,15 @@
 namespace kelvaro::cli {
 namespace {
 
+// A file id as the decoder gives it: its codewords and their digits.
+struct FileId {
+  std::vector<std::int32_t> codewords;
+  std::string digits;
+};
+
 struct Piece {
   std::int32_t index;
-  std::vector<std::int32_t> fileId;
+  FileId fileId;
   std::string payload;
   std::optional<std::int64_t> count;
   bool last;
@@ -24,7 +30,8 @@ std::vector<Segment> Segments(const std::vector<Piece>& pieces) {
     const Piece& p = pieces[i];
     MacroSegment macro;
     macro.segmentIndex = p.index;
-    macro.fileId = p.fileId;
+    macro.fileId = p.fileId.codewords;
+    macro.fileIdText = p.fileId.digits;
     macro.segmentCount = p.count;
     macro.lastSegment = p.last;
     segments.push_back({std::string("p").append(std::to_string(i)), macro,
@@ -37,7 +44,7 @@ std::string Text(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-const std::vector<std::int32_t> kId = {1, 2};
+const FileId kId = {{1, 2}, "001002"};
 
 TEST(JoinSegments, CompleteFilesComeOutInIndexOrder) {
   struct Case {
@@ -73,25 +80,28 @@ TEST(JoinSegments, FilesThatDoNotAddUpAreRefusedWithTheReason) {
   for (const Case& c : {
            Case{"a segment missing",
                 {{0, kId, "A", {}, false}, {2, kId, "C", {}, true}},
-                "file id 001002: segment 1 of 3 is missing"},
+                "file id 001002: segment 2 of 3 is missing"},
            Case{"no last segment and no count",
                 {{0, kId, "A", {}, false}},
                 "file id 001002: the last segment is missing, so the count is not known"},
            Case{"two symbols of one index differ",
                 {{0, kId, "A", {}, false}, {0, kId, "X", {}, false}, {1, kId, "B", {}, true}},
-                "file id 001002: segment 0 of p0 and of p1 differ"},
+                "file id 001002: segment 1 of p0 and of p1 differ"},
            Case{"counts disagree",
                 {{0, kId, "A", 2, false}, {1, kId, "B", 3, true}},
                 "file id 001002: the segments disagree on their count (2 and 3)"},
            Case{"last flag and count disagree",
                 {{0, kId, "A", 3, false}, {1, kId, "B", {}, true}},
-                "file id 001002: segment 1 is marked last but the count is 3"},
+                "file id 001002: segment 2 is marked last but the count is 3"},
            Case{"two last segments",
                 {{0, kId, "A", {}, true}, {1, kId, "B", {}, true}},
-                "file id 001002: segments 0 and 1 are both marked last"},
+                "file id 001002: segments 1 and 2 are both marked last"},
            Case{"an index beyond the count",
                 {{0, kId, "A", 2, false}, {1, kId, "B", 2, false}, {5, kId, "F", 2, false}},
-                "file id 001002: segment 5 lies beyond the count of 2"},
+                "file id 001002: segment 6 lies beyond the count of 2"},
+           Case{"the first segment missing, of a file without an id",
+                {{1, {}, "B", 2, true}},
+                "file id (empty): segment 1 of 2 is missing"},
        }) {
     const std::vector<JoinedFile> files = JoinSegments(Segments(c.pieces));
     ASSERT_EQ(files.size(), 1u) << c.name;
@@ -101,15 +111,17 @@ TEST(JoinSegments, FilesThatDoNotAddUpAreRefusedWithTheReason) {
 }
 
 TEST(JoinSegments, SegmentsOfSeveralFilesStayApart) {
-  const std::vector<std::int32_t> other = {7};
+  const FileId other = {{7}, "007"};
   const std::vector<JoinedFile> files = JoinSegments(Segments({{1, other, "y", {}, true},
                                                                {0, kId, "A", {}, false},
                                                                {0, other, "x", {}, false},
                                                                {1, kId, "B", {}, true}}));
   ASSERT_EQ(files.size(), 2u);
-  EXPECT_EQ(files[0].fileId, other);  // in the order their first segment came
+  EXPECT_EQ(files[0].fileId, other.codewords);  // in the order their first segment came
+  EXPECT_EQ(files[0].fileIdText, "007");
   EXPECT_EQ(Text(files[0].payload), "xy");
-  EXPECT_EQ(files[1].fileId, kId);
+  EXPECT_EQ(files[1].fileId, kId.codewords);
+  EXPECT_EQ(files[1].fileIdText, "001002");
   EXPECT_EQ(Text(files[1].payload), "AB");
 }
 

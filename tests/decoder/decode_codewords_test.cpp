@@ -180,10 +180,11 @@ struct MacroCase {
   MacroFields macro;
 };
 
-MacroFields Macro(std::int32_t index, std::vector<std::int32_t> fileId) {
+MacroFields Macro(std::int32_t index, std::vector<std::int32_t> fileId, std::string fileIdText) {
   MacroFields fields;
   fields.segmentIndex = index;
   fields.fileId = std::move(fileId);
+  fields.fileIdText = std::move(fileIdText);
   return fields;
 }
 
@@ -200,32 +201,38 @@ TEST(DecodeDataCodewords, MacroControlBlocks) {
        {13, 1, 89, 900, 928, 111, 101, 123, 456, 923, 1, 111, 105},
        kWalkDone,
        "Text $$$ABC$$$\r\n",
-       With(Macro(1, {123, 456}), &MacroFields::segmentCount, 5)},
+       With(Macro(1, {123, 456}, "123456"), &MacroFields::segmentCount, 5)},
       {"the last segment after numeric data",
        {16, 902, 138, 628, 478, 900, 900, 928, 111, 102, 1, 923, 1, 111, 103, 922},
        kWalkDone,
        "Number $$$ 12345678$$$\r",
-       With(With(Macro(2, {1}), &MacroFields::segmentCount, 3), &MacroFields::lastSegment, true)},
-      {"no file id, no data", {4, 928, 188, 800}, kWalkDone, "", Macro(70000, {})},
+       With(With(Macro(2, {1}, "001"), &MacroFields::segmentCount, 3), &MacroFields::lastSegment,
+            true)},
+      {"no file id, no data", {4, 928, 188, 800}, kWalkDone, "", Macro(70000, {}, "")},
       {"the highest index",
        {5, 1, 928, 222, 199},
        kWalkDone,
        "Text $$$AB$$$\r\n",
-       Macro(99999, {})},
+       Macro(99999, {}, "")},
       {"names in text, and a byte latch in one",
        {16, 928, 111, 100, 7, 923, 0, 158, 334, 923, 3, 364, 923, 4, 901, 65},
        kWalkDone,
        "",
-       With(With(With(Macro(0, {7}), &MacroFields::fileName, std::string("FILE")),
+       With(With(With(Macro(0, {7}, "007"), &MacroFields::fileName, std::string("FILE")),
                  &MacroFields::sender, std::string("ME")),
             &MacroFields::addressee, std::string("A"))},
       {"time stamp, file size and checksum",
        {18, 928, 111, 107, 923, 2, 16, 44, 400, 0, 923, 5, 12, 434, 923, 6, 16, 260},
        kWalkDone,
        "",
-       With(With(With(Macro(7, {}), &MacroFields::timeStamp, std::int64_t{1700000000}),
+       With(With(With(Macro(7, {}, ""), &MacroFields::timeStamp, std::int64_t{1700000000}),
                  &MacroFields::fileSize, std::int64_t{1234}),
             &MacroFields::checksum, 4660)},
+      {"file id digits, three a codeword with their leading zeros",
+       {8, 928, 111, 100, 471, 1, 0, 899},
+       kWalkDone,
+       "",
+       Macro(0, {471, 1, 0, 899}, "471001000899")},
       {"an index of one codeword", {3, 928, 111}, kWalkBadMacro, "", {}},
       {"an index without its leading 1", {4, 928, 0, 5}, kWalkBadMacro, "", {}},
       {"an index above 99999", {4, 928, 222, 200}, kWalkBadMacro, "", {}},
@@ -249,6 +256,7 @@ TEST(DecodeDataCodewords, MacroControlBlocks) {
     const MacroFields& got = *symbol.macro;
     EXPECT_EQ(got.segmentIndex, test.macro.segmentIndex) << test.what;
     EXPECT_EQ(got.fileId, test.macro.fileId) << test.what;
+    EXPECT_EQ(got.fileIdText, test.macro.fileIdText) << test.what;
     EXPECT_EQ(got.fileName, test.macro.fileName) << test.what;
     EXPECT_EQ(got.segmentCount, test.macro.segmentCount) << test.what;
     EXPECT_EQ(got.timeStamp, test.macro.timeStamp) << test.what;

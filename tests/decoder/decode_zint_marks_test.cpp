@@ -47,16 +47,17 @@ struct MacroCase {
   std::int32_t count;
   std::string id;
   std::vector<std::int32_t> fileId;
+  std::string digits;  // the file id as the decoder gives it back
 };
 
 TEST(DecodeZintMacro, ControlBlockFieldsComeBackAndStayOutOfTheText) {
   const MacroCase cases[] = {
-      {"first of three", "Hello, world", 1, 3, "001", {1}},
-      {"middle, a long id", "abcdefgh", 2, 5, "123456789", {123, 456, 789}},
-      {"last of three", "PDF417", 3, 3, "899000", {899, 0}},
-      {"numeric data before the block", "1234567890123", 2, 2, "7", {7}},
-      {"byte data before the block", "\x01\x02\x80\xFF\xFE\x7F\x10", 1, 2, "042", {42}},
-      {"no id", "text", 4, 9, "", {}},
+      {"first of three", "Hello, world", 1, 3, "001", {1}, "001"},
+      {"middle, a long id", "abcdefgh", 2, 5, "123456789", {123, 456, 789}, "123456789"},
+      {"last of three", "PDF417", 3, 3, "899000", {899, 0}, "899000"},
+      {"numeric data before the block", "1234567890123", 2, 2, "7", {7}, "007"},
+      {"byte data before the block", "\x01\x02\x80\xFF\xFE\x7F\x10", 1, 2, "042", {42}, "042"},
+      {"no id", "text", 4, 9, "", {}, ""},
   };
   for (const std::int32_t level : {0, 2, 5}) {
     for (const MacroCase& test : cases) {
@@ -74,6 +75,7 @@ TEST(DecodeZintMacro, ControlBlockFieldsComeBackAndStayOutOfTheText) {
       EXPECT_EQ(segment.macro->segmentIndex, test.index - 1) << test.what;
       EXPECT_EQ(segment.macro->segmentCount, test.count) << test.what;
       EXPECT_EQ(segment.macro->fileId, test.fileId) << test.what;
+      EXPECT_EQ(segment.macro->fileIdText, test.digits) << test.what;
       EXPECT_EQ(segment.macro->lastSegment, test.index == test.count) << test.what;
       EXPECT_FALSE(segment.macro->fileName.has_value()) << test.what;
       // The same data without the control block decode to the same text and payload.

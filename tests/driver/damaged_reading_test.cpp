@@ -228,6 +228,11 @@ TEST(DamagedReading, CompactSymbolsAreReadEndToEnd) {
       EXPECT_EQ(result.ecLevel, level);
       EXPECT_EQ(result.columns, s.modules.columns);
       EXPECT_EQ(result.rows, s.modules.rows);
+      EXPECT_TRUE(result.compact) << "level " << level << ", " << columns << " columns";
+      // Its right corners on its closing bar, inside the picture.
+      const std::int32_t right = kDraw.margin + s.modules.width * kDraw.moduleWidth - 1;
+      EXPECT_NEAR(result.corners[1].x, right, kDraw.moduleWidth) << level << ", " << columns;
+      EXPECT_NEAR(result.corners[2].x, right, kDraw.moduleWidth) << level << ", " << columns;
       // The twenty attempts need both sides.
       EXPECT_NE(Read(s.picture, s.data, true), Outcome::kRead);
     }

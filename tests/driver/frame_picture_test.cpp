@@ -62,30 +62,39 @@ TEST(FramePicture, EveryLayoutGivesTheRasterOfTheWindowsExport) {
   }
 }
 
-TEST(FramePicture, ViewsThatDoNotDescribeTheirPixelsAreRefused) {
+TEST(FramePicture, ViewsThatDoNotDescribeTheirPixelsAreRefusedWithTheReason) {
   static const std::uint8_t pixels[64] = {};
+  constexpr std::string_view kNoPixels = "the picture has no pixels";
+  constexpr std::string_view kNoSize = "the picture's width or height is zero or negative";
+  constexpr std::string_view kShortStride = "the stride is shorter than a row of pixels";
   struct Case {
     const char* name;
     PictureView view;
-    bool usable;
+    std::string_view fault;  // empty: usable
   };
   for (const Case& c : {
-           Case{"no pixels", {nullptr, 4, 4, 12, PixelFormat::kRgb}, false},
-           Case{"zero width", {pixels, 0, 4, 12, PixelFormat::kRgb}, false},
-           Case{"negative height", {pixels, 4, -1, 12, PixelFormat::kRgb}, false},
-           Case{"stride shorter than a row", {pixels, 4, 4, 11, PixelFormat::kRgb}, false},
+           Case{"no pixels", {nullptr, 4, 4, 12, PixelFormat::kRgb}, kNoPixels},
+           Case{"no pixels and no size", {nullptr, 0, 0, 0, PixelFormat::kRgb}, kNoPixels},
+           Case{"zero width", {pixels, 0, 4, 12, PixelFormat::kRgb}, kNoSize},
+           Case{"negative height", {pixels, 4, -1, 12, PixelFormat::kRgb}, kNoSize},
+           Case{"stride shorter than a row", {pixels, 4, 4, 11, PixelFormat::kRgb}, kShortStride},
            Case{"negative stride shorter than a row",
                 {pixels + 48, 4, 4, -15, PixelFormat::kRgba},
-                false},
-           Case{
-               "rows overlapping in a grey picture", {pixels, 8, 2, 7, PixelFormat::kGrey8}, false},
+                kShortStride},
+           Case{"rows overlapping in a grey picture",
+                {pixels, 8, 2, 7, PixelFormat::kGrey8},
+                kShortStride},
            Case{"side beyond the framed stride's range",
                 {pixels, kMaxPictureSide + 1, 1, 0, PixelFormat::kGrey8},
-                false},
-           Case{"exact rows", {pixels, 4, 4, 12, PixelFormat::kRgb}, true},
-           Case{"single row, stride not looked at", {pixels, 16, 1, 0, PixelFormat::kBgra}, true},
+                "the picture is wider or higher than 536870911 pixels"},
+           Case{"a format outside the list",
+                {pixels, 4, 4, 12, static_cast<PixelFormat>(99)},
+                "the pixel format is not known"},
+           Case{"exact rows", {pixels, 4, 4, 12, PixelFormat::kRgb}, ""},
+           Case{"single row, stride not looked at", {pixels, 16, 1, 0, PixelFormat::kBgra}, ""},
        }) {
-    EXPECT_EQ(IsUsablePicture(c.view), c.usable) << c.name;
+    EXPECT_EQ(PictureFault(c.view), c.fault) << c.name;
+    EXPECT_EQ(IsUsablePicture(c.view), c.fault.empty()) << c.name;
   }
 }
 

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "kelvaro/kelvaro.h"
 #include "recognizer/driver/memory_platform.h"
+#include "recognizer/driver/rotate_upright.h"
 #include "recognizer/driver/run_recognition.h"
 #include "tests/driver/picture_views.h"
 #include "tests/support/zint_symbol.h"
@@ -135,6 +137,44 @@ std::uint8_t* PictureAt(Raster& raster, std::int32_t x, std::int32_t y) {
          3 * x;
 }
 
+// An upright picture turned clockwise by quarter turns as shown, or mirrored top to bottom.
+struct Placement {
+  std::int32_t quarters = 0;
+  bool mirrored = false;
+  std::int32_t width = 0;  // of the upright picture
+  std::int32_t height = 0;
+  // Where the upright picture's point lands.
+  Point Moved(Point p) const {
+    if (mirrored) return Point{p.x, height - 1 - p.y};
+    for (std::int32_t q = 0; q < quarters; ++q) {
+      const std::int32_t across = q % 2 == 0 ? height : width;
+      p = Point{across - 1 - p.y, p.x};
+    }
+    return p;
+  }
+  Raster Placed(Raster& upright) const {
+    const bool sideways = quarters % 2 == 1;
+    Raster picture =
+        testing::SolidRaster(sideways ? height : width, sideways ? width : height, 255, 255, 255);
+    for (std::int32_t y = 0; y < height; ++y) {
+      for (std::int32_t x = 0; x < width; ++x) {
+        const Point to = Moved(Point{x, y});
+        std::memcpy(PictureAt(picture, to.x, to.y), PictureAt(upright, x, y), 3);
+      }
+    }
+    return picture;
+  }
+};
+
+// The drawn symbol's outer corners, top-left origin: the first and last dark modules' outer
+// pixels on its top and bottom rows.
+std::array<Point, 4> DrawnCorners(const testing::ModuleRows& symbol, const DrawRequest& draw) {
+  const std::int32_t m = draw.margin;
+  const std::int32_t right = m + symbol.width * draw.moduleWidth - 1;
+  const std::int32_t bottom = m + symbol.rows * draw.rowHeight - 1;
+  return {Point{m, m}, Point{right, m}, Point{right, bottom}, Point{m, bottom}};
+}
+
 TEST(ReadBarcodes, CornersOfATurnedSymbolKeepItsOwnOrder) {
   SymbolRequest request;
   request.data = Bytes("TURNED CORNERS");
@@ -143,11 +183,7 @@ TEST(ReadBarcodes, CornersOfATurnedSymbolKeepItsOwnOrder) {
   const DrawRequest draw{2, 6, 20};
   const testing::ModuleRows symbol = EncodePdf417(request);
   Raster upright = DrawSymbol(symbol, draw);
-  const std::int32_t m = draw.margin;
-  const std::int32_t right = m + symbol.width * draw.moduleWidth - 1;
-  const std::int32_t bottom = m + symbol.rows * draw.rowHeight - 1;
-  const std::array<Point, 4> drawn = {Point{m, m}, Point{right, m}, Point{right, bottom},
-                                      Point{m, bottom}};
+  const std::array<Point, 4> drawn = DrawnCorners(symbol, draw);
   struct Case {
     const char* name;
     std::int32_t quarters;  // clockwise as shown
@@ -155,25 +191,8 @@ TEST(ReadBarcodes, CornersOfATurnedSymbolKeepItsOwnOrder) {
   };
   for (const Case& c : {Case{"quarter turn", 1, false}, Case{"half turn", 2, false},
                         Case{"three quarters", 3, false}, Case{"mirrored", 0, true}}) {
-    // Where the upright picture's point lands, and the picture that puts it there.
-    const std::int32_t w = upright.width;
-    const std::int32_t h = upright.height;
-    const auto moved = [&](Point p) {
-      if (c.mirrored) return Point{p.x, h - 1 - p.y};
-      for (std::int32_t q = 0; q < c.quarters; ++q) {
-        const std::int32_t across = q % 2 == 0 ? h : w;
-        p = Point{across - 1 - p.y, p.x};
-      }
-      return p;
-    };
-    const bool sideways = c.quarters % 2 == 1;
-    Raster picture = testing::SolidRaster(sideways ? h : w, sideways ? w : h, 255, 255, 255);
-    for (std::int32_t y = 0; y < h; ++y) {
-      for (std::int32_t x = 0; x < w; ++x) {
-        const Point to = moved(Point{x, y});
-        std::memcpy(PictureAt(picture, to.x, to.y), PictureAt(upright, x, y), 3);
-      }
-    }
+    const Placement placement{c.quarters, c.mirrored, upright.width, upright.height};
+    const Raster picture = placement.Placed(upright);
     const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
     const std::vector<ReadResult> results = ReadBarcodes(held.view);
     ASSERT_EQ(results.size(), 1u);
@@ -181,10 +200,199 @@ TEST(ReadBarcodes, CornersOfATurnedSymbolKeepItsOwnOrder) {
     EXPECT_GE(results[0].extendedAttempt, 0) << c.name;
     for (std::size_t i = 0; i < 4; ++i) {
       // A mirrored symbol's corners come higher ones first: its last row's ends.
-      const Point expected = moved(drawn[c.mirrored ? 3 - i : i]);
+      const Point expected = placement.Moved(drawn[c.mirrored ? 3 - i : i]);
       EXPECT_NEAR(results[0].corners[i].x, expected.x, 1) << c.name << " corner " << i;
       EXPECT_NEAR(results[0].corners[i].y, expected.y, 1) << c.name << " corner " << i;
     }
+  }
+}
+
+// A compact symbol ends in a one-module bar after its last data column: its right corners lie
+// there, not where a whole symbol's right indicator and stop pattern would end.
+TEST(ReadBarcodes, CompactSymbolCornersLieOnTheSymbolInsideThePicture) {
+  struct Case {
+    const char* data;
+    std::int32_t columns, level;
+    DrawRequest draw;
+    std::int32_t quarters;
+  };
+  for (const Case& c : {
+           // One column, rows two pixels high, a narrow margin.
+           Case{"COMPACT", 1, 2, DrawRequest{2, 2, 10}, 0},
+           Case{"COMPACT", 1, 2, DrawRequest{2, 2, 10}, 2},
+           Case{"A compact symbol of four columns", 4, 3, DrawRequest{2, 6, 20}, 0},
+           Case{"A compact symbol of four columns", 4, 3, DrawRequest{2, 6, 20}, 2},
+           Case{"A compact symbol of four columns", 4, 3, DrawRequest{2, 6, 20}, 1},
+           Case{"A compact symbol of four columns", 4, 3, DrawRequest{2, 6, 20}, 3},
+           Case{"Three pixels a module, level five, compact form", 3, 5, DrawRequest{3, 9, 12}, 0},
+           Case{"Three pixels a module, level five, compact form", 3, 5, DrawRequest{3, 9, 12}, 2},
+       }) {
+    SymbolRequest request;
+    request.data = Bytes(c.data);
+    request.columns = c.columns;
+    request.securityLevel = c.level;
+    request.compact = true;
+    const testing::ModuleRows symbol = EncodePdf417(request);
+    Raster upright = DrawSymbol(symbol, c.draw);
+    const Placement placement{c.quarters, false, upright.width, upright.height};
+    const Raster picture = placement.Placed(upright);
+    const std::string name = std::string(c.data) + ", " + std::to_string(90 * c.quarters) + "°, " +
+                             std::to_string(picture.width) + " × " + std::to_string(picture.height);
+    const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
+    const std::vector<ReadResult> results = ReadBarcodes(held.view);
+    ASSERT_EQ(results.size(), 1u) << name;
+    ASSERT_EQ(results[0].status, ReadStatus::kRead) << name;
+    EXPECT_EQ(results[0].payload, Bytes(c.data)) << name;
+    EXPECT_TRUE(results[0].compact) << name;
+    const std::array<Point, 4> drawn = DrawnCorners(symbol, c.draw);
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Point corner = results[0].corners[i];
+      EXPECT_TRUE(corner.x >= 0 && corner.x < picture.width && corner.y >= 0 &&
+                  corner.y < picture.height)
+          << name << " corner " << i << " at " << corner.x << ", " << corner.y;
+      const Point expected = placement.Moved(drawn[i]);
+      EXPECT_NEAR(corner.x, expected.x, c.draw.moduleWidth) << name << " corner " << i;
+      EXPECT_NEAR(corner.y, expected.y, c.draw.moduleWidth) << name << " corner " << i;
+    }
+  }
+}
+
+// A whole symbol whose stop side is not found is read from its start side; its right corners
+// lie where it ends: after its stop pattern while that is dark, or after its last data column
+// when everything beyond is lost.
+TEST(ReadBarcodes, CornersOfAWholeSymbolReadFromItsStartSideAlone) {
+  SymbolRequest request;
+  request.data = Bytes("READ FROM THE START SIDE 0123456789");
+  request.columns = 4;
+  request.securityLevel = 3;
+  const DrawRequest draw{2, 6, 20};
+  const testing::ModuleRows symbol = EncodePdf417(request);
+  const std::int32_t m = draw.margin;
+  const std::int32_t mw = draw.moduleWidth;
+  // First pixels of the right indicator and of the stop pattern, and the symbol's last one.
+  const std::int32_t indicator = m + (2 + symbol.columns) * 17 * mw;
+  const std::int32_t stop = indicator + 17 * mw;
+  const std::int32_t right = m + symbol.width * mw - 1;
+  struct Case {
+    const char* name;
+    std::int32_t paintFrom, paintTo;  // columns of pixels painted over on every row
+    std::uint8_t value;
+    std::int32_t expectedRight;
+  };
+  for (const Case& c : {
+           Case{"stop pattern inked solid", stop, right + 1, 0, right},
+           Case{"right indicator and stop pattern lost", indicator, right + 1, 255, indicator - 1},
+       }) {
+    Raster picture = DrawSymbol(symbol, draw);
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+      for (std::int32_t x = c.paintFrom; x < c.paintTo; ++x) {
+        std::memset(PictureAt(picture, x, y), c.value, 3);
+      }
+    }
+    const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
+    const std::vector<ReadResult> results = ReadBarcodes(held.view);
+    ASSERT_EQ(results.size(), 1u) << c.name;
+    ASSERT_EQ(results[0].status, ReadStatus::kRead) << c.name;
+    EXPECT_EQ(results[0].payload, request.data) << c.name;
+    EXPECT_GE(results[0].extendedAttempt, 0) << c.name;
+    EXPECT_FALSE(results[0].compact) << c.name;
+    const std::array<Point, 4> drawn = DrawnCorners(symbol, draw);
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Point expected{i == 1 || i == 2 ? c.expectedRight : drawn[i].x, drawn[i].y};
+      EXPECT_NEAR(results[0].corners[i].x, expected.x, mw) << c.name << " corner " << i;
+      EXPECT_NEAR(results[0].corners[i].y, expected.y, mw) << c.name << " corner " << i;
+    }
+  }
+}
+
+// The copy that was read, as the result tells it and as its extended attempt was reported: a
+// picture turned a quarter clockwise is read from a copy turned three quarters further. A
+// mirrored symbol may be read from an unmirrored copy, its rows put in order by their indicators.
+TEST(ReadBarcodes, ResultSaysHowTheSymbolWasRead) {
+  struct Case {
+    const char* name;
+    bool compact;
+    Placement placement;
+    std::int32_t turn;
+    bool mirrored;
+  };
+  for (const Case& c : {
+           Case{"upright", false, {0, false}, 0, false},
+           Case{"quarter turn", false, {1, false}, 270, false},
+           Case{"half turn", false, {2, false}, 180, false},
+           Case{"three quarters", false, {3, false}, 90, false},
+           Case{"mirrored", false, {0, true}, 0, true},
+           Case{"compact", true, {0, false}, 0, false},
+           Case{"compact, half turn", true, {2, false}, 180, false},
+       }) {
+    SymbolRequest request;
+    request.data = Bytes("HOW IT WAS READ");
+    request.columns = 3;
+    request.securityLevel = 2;
+    request.compact = c.compact;
+    Raster upright = DrawSymbol(EncodePdf417(request), DrawRequest{2, 6, 20});
+    Placement placement = c.placement;
+    placement.width = upright.width;
+    placement.height = upright.height;
+    const Raster picture = placement.Placed(upright);
+    const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
+    std::vector<ExtendedAttempt> reports;
+    ReadOptions options;
+    options.onExtendedAttempt = [&](const ExtendedAttempt& r) { reports.push_back(r); };
+    const std::vector<ReadResult> results = ReadBarcodes(held.view, options);
+    ASSERT_EQ(results.size(), 1u) << c.name;
+    const ReadResult& result = results[0];
+    ASSERT_EQ(result.status, ReadStatus::kRead) << c.name;
+    EXPECT_EQ(result.turn, c.turn) << c.name;
+    EXPECT_EQ(result.mirrored, c.mirrored) << c.name;
+    EXPECT_EQ(result.compact, c.compact) << c.name;
+    if (result.extendedAttempt < 0) {
+      EXPECT_TRUE(reports.empty()) << c.name;
+      continue;
+    }
+    ASSERT_LT(static_cast<std::size_t>(result.extendedAttempt), reports.size()) << c.name;
+    const ExtendedAttempt& reading = reports[static_cast<std::size_t>(result.extendedAttempt)];
+    EXPECT_EQ(reading.turn + reading.angle, result.turn) << c.name;
+  }
+}
+
+// A tilted symbol is read from a copy turned upright by its tilt: the result's turn is that
+// copy's, folded into 0..359, as its extended attempt reports it.
+TEST(ReadBarcodes, ATiltedSymbolsTurnIsThatOfTheCopyTurnedUpright) {
+  struct Case {
+    double degrees;     // the picture made by RotatedCopy, which turns clockwise as seen
+    std::int32_t turn;  // about what turns it back
+  };
+  for (const Case& c : {Case{35.0, 325}, Case{-40.0, 40}, Case{215.0, 145}}) {
+    SymbolRequest request;
+    request.data = Bytes("TILTED AND TURNED BACK");
+    request.columns = 4;
+    request.securityLevel = 3;
+    const ImageBuffer upright =
+        testing::OwnedImageBuffer(DrawSymbol(EncodePdf417(request), DrawRequest{3, 9, 24}));
+    ImageBuffer tilted = RotatedCopy(upright, c.degrees);
+    ImageBuffer released = upright;
+    ReleaseImageBuffer(released);
+    const PictureView view{tilted.pixels, tilted.width, tilted.height, tilted.stride,
+                           PixelFormat::kBgrBottomUp};
+    std::vector<ExtendedAttempt> reports;
+    ReadOptions options;
+    options.onExtendedAttempt = [&](const ExtendedAttempt& r) { reports.push_back(r); };
+    const std::vector<ReadResult> results = ReadBarcodes(view, options);
+    ReleaseImageBuffer(tilted);
+    ASSERT_EQ(results.size(), 1u) << c.degrees;
+    const ReadResult& result = results[0];
+    ASSERT_EQ(result.status, ReadStatus::kRead) << c.degrees;
+    ASSERT_GE(result.extendedAttempt, 0) << c.degrees;
+    const ExtendedAttempt& reading = reports.at(static_cast<std::size_t>(result.extendedAttempt));
+    EXPECT_NE(reading.angle, 0.0) << c.degrees;
+    const double shown = std::fmod(std::fmod(reading.turn + reading.angle, 360.0) + 360.0, 360.0);
+    EXPECT_EQ(result.turn, static_cast<std::int32_t>(shown)) << c.degrees;
+    // Within a step of the probe's angles: the passes read 15 degrees themselves.
+    const std::int32_t apart = std::abs(result.turn - c.turn) % 360;
+    EXPECT_LE(std::min(apart, 360 - apart), 15) << c.degrees << ": " << result.turn;
+    EXPECT_FALSE(result.mirrored) << c.degrees;
+    EXPECT_FALSE(result.compact) << c.degrees;
   }
 }
 
@@ -222,11 +430,18 @@ TEST(ReadBarcodes, ReadsThatFindNothingSayWhy) {
     const std::atomic<bool>* flag;
     ReadStatus status;
     std::size_t attempts;
+    std::string error = "";
   };
   std::int32_t polls = 0;
   for (const Case& c : {
            Case{"no symbol", held.view, nullptr, nullptr, ReadStatus::kNotFound, 20},
-           Case{"no pixels", PictureView{}, nullptr, nullptr, ReadStatus::kPictureError, 0},
+           Case{"no pixels", PictureView{}, nullptr, nullptr, ReadStatus::kPictureError, 0,
+                "the picture has no pixels"},
+           Case{"rows overlapping",
+                PictureView{symbolHeld.view.pixels, symbol.width, symbol.height,
+                            3 * symbol.width - 1, PixelFormat::kRgb},
+                nullptr, nullptr, ReadStatus::kPictureError, 0,
+                "the stride is shorter than a row of pixels"},
            Case{"flag raised before the read", symbolHeld.view, nullptr, &raised,
                 ReadStatus::kCancelled, 0},
            Case{"cancelled after three attempts", held.view, [&] { return ++polls > 3; }, nullptr,
@@ -242,6 +457,7 @@ TEST(ReadBarcodes, ReadsThatFindNothingSayWhy) {
     EXPECT_EQ(results[0].status, c.status) << c.name;
     EXPECT_TRUE(results[0].payload.empty() && results[0].resultText.empty()) << c.name;
     EXPECT_EQ(attempts, c.attempts) << c.name;
+    EXPECT_EQ(results[0].error, c.error) << c.name;
   }
 }
 

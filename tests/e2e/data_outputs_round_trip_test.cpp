@@ -126,18 +126,19 @@ TEST_F(DataOutputsRoundTrip, MacroSegmentsJoinIntoTheFile) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     EXPECT_EQ(Cli("--payload " + pictures[i]).out, parts[i]) << i;
     const CliRun json = Cli("--json " + pictures[i]);
-    EXPECT_EQ(Jq(json.out, ".symbols[0].macro | [.segmentIndex, (.fileId | @csv)] | @csv"),
-              std::to_string(i) + ",\"123,456\"\n")
+    EXPECT_EQ(
+        Jq(json.out, ".symbols[0].macro | [.segmentIndex, (.fileId | @csv), .fileIdText] | @csv"),
+        std::to_string(i) + ",\"123,456\",\"123456\"\n")
         << i;
     EXPECT_EQ(Jq(json.out, ".symbols[0].text"), parts[i] + "\n") << i;
   }
   EXPECT_EQ(Jq(Cli("--json " + pictures[2]).out, ".symbols[0].macro.lastSegment"), "true\n");
 
-  // A segment missing: refused with the reason, nothing printed.
+  // A segment missing: refused with the reason, nothing printed; segments counted from 1.
   const CliRun missing = Cli("--join " + pictures[0] + " " + pictures[2]);
   EXPECT_EQ(missing.status, 3);
   EXPECT_TRUE(missing.out.empty());
-  EXPECT_NE(missing.err.find("segment 1 of 3 is missing"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.err, "kelvaro-cli: join: file id 123456: segment 2 of 3 is missing\n");
 }
 
 }  // namespace

@@ -74,10 +74,14 @@ void CutBefore(Picture& p, std::int32_t modules) {
 
 enum class Outcome { kRead, kRefused, kWrong };
 
+constexpr std::int32_t kFramed = 10;  // the white frame PlaceFramedPicture lays around it
+
 struct Reading {
   Outcome outcome = Outcome::kRefused;
   std::int32_t pass = -1;
   std::int32_t decoded = -1;
+  bool compact = false;
+  std::int32_t rightEnd = 0;  // of the outline, in the picture's columns
 };
 
 Reading ReadOneSided(const Picture& p) {
@@ -86,6 +90,8 @@ Reading ReadOneSided(const Picture& p) {
   Reading reading;
   reading.pass = RecognitionPassOneSided(object, 20, 15);
   if (reading.pass != 0) return reading;
+  reading.compact = object.compactForm;
+  reading.rightEnd = std::max(object.edgePoints[5].x, object.edgePoints[7].x) - kFramed;
   DecodedSymbol text;
   reading.decoded = DecodeCodewords(object, text);
   if (reading.decoded < 0) return reading;
@@ -131,6 +137,10 @@ TEST(OneSidedPass, ReadsCompactSymbolsTheTwoSidedPassCannot) {
     EXPECT_EQ(reading.pass, 0);
     EXPECT_GE(reading.decoded, 0);
     EXPECT_EQ(reading.outcome, Outcome::kRead);
+    // Its side on its closing bar, the symbol's last module.
+    EXPECT_TRUE(reading.compact);
+    EXPECT_NEAR(reading.rightEnd, p.draw.margin + p.symbol.width * c.moduleWidth - 1,
+                c.moduleWidth);
   }
 }
 
@@ -171,6 +181,15 @@ TEST(OneSidedPass, ReadsCutSymbolsWhileTheCheckCodewordsCoverTheLoss) {
     const Reading reading = ReadOneSided(p);
     EXPECT_EQ(reading.outcome, c.readable ? Outcome::kRead : Outcome::kRefused)
         << "pass " << reading.pass << " decoded " << reading.decoded;
+    if (reading.pass != 0) continue;
+    EXPECT_FALSE(reading.compact);
+    // Cut within the right indicator or the stop pattern: the side where the ink ends, after
+    // the last data column and not past the cut.
+    if (c.modulesLost > 35) continue;
+    const std::int32_t mw = c.symbol.moduleWidth;
+    const std::int32_t cut = p.draw.margin + (p.symbol.width - c.modulesLost) * mw;
+    EXPECT_LE(reading.rightEnd, cut + mw);
+    EXPECT_GE(reading.rightEnd, p.draw.margin + (p.symbol.width - 35) * mw - mw);
   }
 }
 

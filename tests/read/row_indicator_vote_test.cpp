@@ -190,6 +190,48 @@ TEST(VoteRowIndicators, PlacesRowsByTheirIndicators) {
   }
 }
 
+// A picture mirrored top to bottom is scanned last row first. The scan's counter keeps a read
+// row's index in step with its cluster, so from each row to the one above it moves on by two,
+// leaving an empty read row between. The placement undoes the order, and the vote says so.
+std::vector<ReadRow> LastRowFirst(std::int32_t rows) {
+  std::vector<ReadRow> read;
+  for (std::int32_t r = rows - 1; r >= 0; --r) {
+    if (!read.empty()) read.push_back({-1});
+    read.push_back({r});
+  }
+  return read;
+}
+
+TEST(VoteRowIndicators, TellsRowsReadLastRowFirst) {
+  struct Order {
+    const char* what;
+    Dimensions symbol;
+    std::vector<ReadRow> read;
+    bool reversed;
+  };
+  std::vector<ReadRow> lostAndUnread = LastRowFirst(10);
+  lostAndUnread[6] = {-1};
+  lostAndUnread[10] = {4, kUnread, kUnread};
+  const Order orders[] = {
+      {"top row first", {10, 4, 2}, Rows({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), false},
+      {"last row first", {10, 4, 2}, LastRowFirst(10), true},
+      {"last row first, nine rows", {9, 3, 1}, LastRowFirst(9), true},
+      {"last row first, a row lost and one without indicators", {10, 4, 2}, lostAndUnread, true},
+      {"top row first, one row read again",
+       {9, 4, 2},
+       Rows({0, 1, 2, 3, -1, -1, 3, 4, 5, 6}),
+       false},
+  };
+  for (const Order& order : orders) {
+    const std::vector<std::int32_t> cells = Matrix(order.symbol, order.read);
+    const RowIndicatorVote vote = VoteRowIndicators(
+        cells, static_cast<std::int32_t>(order.read.size()), order.symbol.columns);
+    ASSERT_EQ(vote.status, kIndicatorsPlaced) << order.what;
+    EXPECT_EQ(vote.rowCount, order.symbol.rows) << order.what;
+    EXPECT_EQ(vote.rowsReversed, order.reversed) << order.what;
+  }
+}
+
 TEST(VoteRowIndicators, RefusesArgumentsOutsideTheMatrix) {
   const Dimensions d{9, 4, 2};
   const std::vector<std::int32_t> cells = Matrix(d, Rows({0, 1, 2, 3, 4, 5, 6, 7, 8}));
