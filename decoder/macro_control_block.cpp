@@ -53,6 +53,7 @@ std::optional<std::vector<std::uint8_t>> DecodeField(std::span<const std::int32_
   for (std::size_t i = 0; i < codewords.size(); ++i) {
     if (codewords[i] >= kFirstModeCodeword) {
       CutRun(walk, i + 1);
+      if (walk.status != BlockStatus::kDecoded) return std::nullopt;
       if (!LatchOrShift(walk, codewords[i])) return std::nullopt;
       continue;
     }
@@ -60,7 +61,8 @@ std::optional<std::vector<std::uint8_t>> DecodeField(std::span<const std::int32_
     AddData(walk, i);
   }
   CutRun(walk, 0);
-  if (out.numericError || out.overflow) return std::nullopt;
+  // A refused piece leaves its bytes out of the field: the field is not known, not shortened.
+  if (walk.status != BlockStatus::kDecoded || out.numericError || out.overflow) return std::nullopt;
   return std::move(out.content);
 }
 

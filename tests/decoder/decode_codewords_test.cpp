@@ -244,6 +244,11 @@ TEST(DecodeDataCodewords, MacroControlBlocks) {
       {"an empty count", {6, 928, 111, 100, 923, 1}, kWalkBadMacro, "", {}},
       {"an ECI inside the block", {7, 928, 111, 100, 927, 3, 1}, kWalkBadMacro, "", {}},
       {"a checksum above 16 bits", {8, 928, 111, 100, 923, 6, 183, 836}, kWalkBadMacro, "", {}},
+      {"a file name byte that is no byte",
+       {8, 928, 111, 100, 923, 0, 913, 300},
+       kWalkBadMacro,
+       "",
+       {}},
       {"a block past the sequence", {20, 928, 111, 100}, kWalkPastEnd, "", {}},
       {"a block after a bad number", {6, 902, 200, 928, 111, 100}, kWalkBadNumber, "", {}},
   };
