@@ -3,19 +3,19 @@
 
 #include <algorithm>
 
-#include "decoder/byte_compaction.h"
 #include "decoder/numeric_compaction.h"
 
 namespace kelvaro {
 
-void DecodeBlock(std::span<const std::int32_t> codewords, std::int32_t mode,
-                 TextSubMode& textSubMode, DecodedText& out) {
+BlockStatus DecodeBlock(std::span<const std::int32_t> codewords, std::int32_t mode,
+                        TextSubMode& textSubMode, DecodedText& out, ByteRunPlace place) {
   if (std::any_of(codewords.begin(), codewords.end(),
                   [](std::int32_t v) { return v < 0 || v >= kFirstModeCodeword; })) {
-    return;
+    return BlockStatus::kNotData;
   }
   const std::size_t contentStart = out.content.size();
   BlockMode blockMode = BlockMode::kText;
+  BlockStatus status = BlockStatus::kDecoded;
   switch (mode) {
     case kModeText:
       textSubMode = DecodeTextBlock(codewords, out, textSubMode);
@@ -23,19 +23,21 @@ void DecodeBlock(std::span<const std::int32_t> codewords, std::int32_t mode,
     case kModeByte:
     case kModeByteShift:
     case kModeByteGroups:
-      DecodeByteBlock(codewords, mode, out);
+      status = DecodeByteBlock(codewords, place, out);
       blockMode = BlockMode::kByte;
       break;
     case kModeNumeric:
-      DecodeNumericBlock(codewords, out);
+      status = DecodeNumericBlock(codewords, out);
       blockMode = BlockMode::kNumeric;
       break;
     default:
-      return;
+      return BlockStatus::kDecoded;
   }
+  if (status != BlockStatus::kDecoded) return status;
   const auto first = out.content.begin() + static_cast<std::ptrdiff_t>(contentStart);
   out.blocks.push_back(
       DecodedBlock{blockMode, std::vector<std::uint8_t>(first, out.content.end())});
+  return status;
 }
 
 }  // namespace kelvaro

@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "decoder/block_status.h"
 #include "decoder/decode_block.h"
 #include "decoder/decoded_text.h"
 #include "decoder/macro_control_block.h"
@@ -21,9 +22,6 @@ constexpr std::int32_t kEndMark = -200;
 constexpr std::int32_t kMaxCodewords = 928;
 constexpr std::int32_t kMaxEcLevel = 8;
 
-constexpr std::int32_t kEciTwoCodewords = 926;
-constexpr std::int32_t kEciFirstLarge = 925;
-constexpr std::int32_t kEciSmall = 927;
 // 926 carries (c1 + 1)·900 + c2, 925 carries 810900 + c.
 constexpr std::int32_t kEciLargeBase = 810900;
 
@@ -37,10 +35,6 @@ struct Sequence {
   }
 };
 
-bool IsEci(std::int32_t v) {
-  return v == kEciFirstLarge || v == kEciTwoCodewords || v == kEciSmall;
-}
-
 std::int32_t EciDesignator(std::int32_t eci, std::span<const std::int32_t> values) {
   switch (eci) {
     case kEciSmall:
@@ -52,10 +46,29 @@ std::int32_t EciDesignator(std::int32_t eci, std::span<const std::int32_t> value
   }
 }
 
+WalkResult WalkResultOf(BlockStatus status) {
+  switch (status) {
+    case BlockStatus::kDecoded:
+      return kWalkDone;
+    case BlockStatus::kNotData:
+      return kWalkNotData;
+    case BlockStatus::kNotAByte:
+      return kWalkNotAByte;
+    case BlockStatus::kGroupTooLarge:
+      return kWalkGroupTooLarge;
+    case BlockStatus::kEciInGroup:
+      return kWalkEciInGroup;
+    case BlockStatus::kBadNumber:
+      return kWalkBadNumber;
+  }
+  return kWalkNotData;
+}
+
 // The walk of the corrected sequence, and the count of codewords that the correction changed.
 std::int32_t FinishDecoding(Sequence& sequence, std::int32_t corrected, DecodedSymbol& symbol) {
   DecodedSymbol result;
-  if (DecodeDataCodewords(sequence.Corrected(), result) != kWalkDone) return -2;
+  const std::int32_t walked = DecodeDataCodewords(sequence.Corrected(), result);
+  if (walked != kWalkDone) return WalkFailure(walked);
   for (std::int32_t i = 0; i < sequence.n; ++i) {
     const auto index = static_cast<std::size_t>(i);
     if (sequence.codewords[index] != sequence.received[index]) ++result.errorsCorrected;
@@ -66,64 +79,73 @@ std::int32_t FinishDecoding(Sequence& sequence, std::int32_t corrected, DecodedS
 
 }  // namespace
 
+std::int32_t WalkFailure(std::int32_t walkResult) {
+  switch (walkResult) {
+    case kWalkBadNumber:
+    case kWalkNotAByte:
+    case kWalkGroupTooLarge:
+    case kWalkEciInGroup:
+    case kWalkNotData:
+      return kDecodeNotItsMode;
+    default:
+      return kDecodeWalkFailed;
+  }
+}
+
 std::int32_t DecodeDataCodewords(std::span<const std::int32_t> sequence, DecodedSymbol& symbol) {
   DecodedText out;
   const auto n = static_cast<std::int64_t>(sequence.size());
   if (n == 0) return kWalkNoCodewords;
   const std::int32_t length = sequence[0];
   if (length == 0) return kWalkZeroLength;
+  // Such a sequence fails whatever its codewords say, and always for this reason.
+  if (length > n) return kWalkPastEnd;
 
   // Text resumes after a shifted byte or an ECI in the sub-mode it had before; every other mode
   // codeword starts the next text in Alpha.
-  ModeWalk walk{sequence, out};
+  ModeWalk walk{sequence.first(static_cast<std::size_t>(std::max(length, 0))), out};
   walk.runStart = 1;
 
   for (std::int32_t j = 1; j < length; ++j) {
-    if (j >= n) return kWalkPastEnd;
+    if (walk.status != BlockStatus::kDecoded) break;
     const auto index = static_cast<std::size_t>(j);
     const std::int32_t v = sequence[index];
-    if (v >= kFirstModeCodeword) {
-      CutRun(walk, index + 1);
-      if (IsEci(v)) {
-        // Its designator codewords are consumed with it; modes and shifts go on across it.
-        const std::int32_t count = v == kEciTwoCodewords ? 2 : 1;
-        if (j + count >= length) return kWalkBadEci;
-        if (j + count >= n) return kWalkPastEnd;
-        const std::span<const std::int32_t> values =
-            sequence.subspan(index + 1, static_cast<std::size_t>(count));
-        if (std::any_of(values.begin(), values.end(),
-                        [](std::int32_t w) { return w >= kFirstModeCodeword; })) {
-          return kWalkBadEci;
-        }
-        if (out.numericError) return kWalkAfterBadNumber;
-        symbol.ecis.push_back(EciMark{EciDesignator(v, values), out.content.size()});
-        j += count;
-        walk.runStart = static_cast<std::size_t>(j) + 1;
-        continue;
-      }
-      if (v == kMacroMarker) {
-        // The control block runs to the end of the data; it is metadata, never text.
-        if (length > n) return kWalkPastEnd;
-        const std::span<const std::int32_t> block =
-            sequence.subspan(index + 1, static_cast<std::size_t>(length - j - 1));
-        if (out.numericError && std::any_of(block.begin(), block.end(), [](std::int32_t w) {
-              return w < kFirstModeCodeword;
-            })) {
-          return kWalkAfterBadNumber;
-        }
-        MacroFields macro;
-        if (!ParseMacroControlBlock(block, macro)) return kWalkBadMacro;
-        symbol.macro = std::move(macro);
-        break;
-      }
-      // Any other mode codeword only cuts.
-      if (!LatchOrShift(walk, v)) walk.textSubMode = TextSubMode::kAlpha;
+    if (v < kFirstModeCodeword) {
+      AddData(walk, index);
       continue;
     }
-    if (out.numericError) return kWalkAfterBadNumber;
-    AddData(walk, index);
+    if (const std::size_t count = EciDesignatorCount(v); count > 0) {
+      // Its designator codewords are consumed with it; modes, shifts and byte runs go on across it.
+      CutAtEci(walk, index + 1);
+      if (walk.status != BlockStatus::kDecoded) break;
+      const auto signedCount = static_cast<std::int32_t>(count);
+      if (j + signedCount >= length) return kWalkBadEci;
+      const std::span<const std::int32_t> values = sequence.subspan(index + 1, count);
+      if (std::any_of(values.begin(), values.end(),
+                      [](std::int32_t w) { return w >= kFirstModeCodeword; })) {
+        return kWalkBadEci;
+      }
+      symbol.ecis.push_back(EciMark{EciDesignator(v, values), out.content.size()});
+      j += signedCount;
+      walk.runStart = static_cast<std::size_t>(j) + 1;
+      continue;
+    }
+    CutRun(walk, index + 1);
+    if (walk.status != BlockStatus::kDecoded) break;
+    if (v == kMacroMarker) {
+      // The control block runs to the end of the data; it is metadata, never text.
+      const std::span<const std::int32_t> block =
+          sequence.subspan(index + 1, static_cast<std::size_t>(length - j - 1));
+      MacroFields macro;
+      if (!ParseMacroControlBlock(block, macro)) return kWalkBadMacro;
+      symbol.macro = std::move(macro);
+      break;
+    }
+    // Any other mode codeword only cuts.
+    if (!LatchOrShift(walk, v)) walk.textSubMode = TextSubMode::kAlpha;
   }
   CutRun(walk, 0);
+  if (walk.status != BlockStatus::kDecoded) return WalkResultOf(walk.status);
   symbol.resultText = std::move(out.text);
   symbol.payload = std::move(out.content);
   symbol.blocks = std::move(out.blocks);

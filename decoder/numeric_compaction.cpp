@@ -25,35 +25,57 @@ void MultiplyAdd(Digits& digits, std::int32_t factor, std::int32_t addend) {
   }
 }
 
-void AppendGroup(std::span<const std::int32_t> group, bool last, DecodedText& out) {
+Digits ToDecimal(std::span<const std::int32_t> group) {
   Digits digits{};
   for (const std::int32_t codeword : group) MultiplyAdd(digits, 900, codeword);
+  return digits;
+}
 
-  AppendText(out, "Number $$$ ");
+// The count of digits up to the most significant one that is not 0.
+std::size_t Significant(const Digits& digits) {
   std::size_t i = kDigits;
   while (i > 0 && digits[i - 1] == 0) --i;
-  if (i > 0 && digits[i - 1] != 1) {
-    AppendText(out, "<xxx>");
-    out.numericError = true;
-  } else if (i > 0) {
-    // The leading 1 only marks where the digits begin, so that leading zeros survive.
-    for (--i; i > 0; --i) {
-      const char digit = static_cast<char>('0' + digits[i - 1]);
-      AppendTextCharacter(out, digit);
-      AppendContent(out, static_cast<std::uint8_t>(digit));
-    }
+  return i;
+}
+
+// The leading 1 only marks where the digits begin, so that leading zeros survive; 0 has no digits.
+bool IsNumber(const Digits& digits) {
+  const std::size_t count = Significant(digits);
+  return count == 0 || digits[count - 1] == 1;
+}
+
+void AppendGroup(const Digits& digits, bool last, DecodedText& out) {
+  AppendText(out, "Number $$$ ");
+  for (std::size_t i = Significant(digits); i > 1; --i) {
+    const char digit = static_cast<char>('0' + digits[i - 2]);
+    AppendTextCharacter(out, digit);
+    AppendContent(out, static_cast<std::uint8_t>(digit));
   }
   // The block's last entry ends without its line feed.
   AppendText(out, last ? "$$$\r" : "$$$\r\n");
 }
 
-}  // namespace
-
-void DecodeNumericBlock(std::span<const std::int32_t> codewords, DecodedText& out) {
+template <typename Action>
+void ForEachGroup(std::span<const std::int32_t> codewords, Action&& action) {
   for (std::size_t next = 0; next < codewords.size(); next += kGroupCodewords) {
     const std::size_t count = std::min(kGroupCodewords, codewords.size() - next);
-    AppendGroup(codewords.subspan(next, count), next + count == codewords.size(), out);
+    action(ToDecimal(codewords.subspan(next, count)), next + count == codewords.size());
   }
+}
+
+}  // namespace
+
+BlockStatus DecodeNumericBlock(std::span<const std::int32_t> codewords, DecodedText& out) {
+  bool valid = true;
+  ForEachGroup(codewords,
+               [&valid](const Digits& digits, bool) { valid = valid && IsNumber(digits); });
+  if (!valid) {
+    out.numericError = true;
+    return BlockStatus::kBadNumber;
+  }
+  ForEachGroup(codewords,
+               [&out](const Digits& digits, bool last) { AppendGroup(digits, last, out); });
+  return BlockStatus::kDecoded;
 }
 
 }  // namespace kelvaro

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <span>
 
+#include "decoder/block_status.h"
 #include "decoder/decoded_text.h"
 
 namespace kelvaro {
 
 // Appends one "Number $$$ ...$$$\r\n" entry per group; the last entry loses its line feed. A
-// group not led by the digit 1 shows as "<xxx>" and raises the numeric-error flag.
-void DecodeNumericBlock(std::span<const std::int32_t> codewords, DecodedText& out);
+// group not led by the digit 1 refuses the block: nothing is appended, the numeric-error flag is
+// raised and the result is kBadNumber.
+BlockStatus DecodeNumericBlock(std::span<const std::int32_t> codewords, DecodedText& out);
 
 }  // namespace kelvaro

@@ -73,7 +73,8 @@ std::int32_t DecodeWithErasures(std::span<const std::int32_t> codewords,
   if (sequence[0] != n - k) return -2;
 
   DecodedSymbol result;
-  if (DecodeDataCodewords(sequence, result) != kWalkDone) return -2;
+  const std::int32_t walked = DecodeDataCodewords(sequence, result);
+  if (walked != kWalkDone) return WalkFailure(walked);
   result.errorsCorrected = correction.errors;
   result.erasuresCorrected = correction.erasures;
   symbol = std::move(result);

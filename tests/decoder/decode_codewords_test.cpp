@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "decoder/decoded_text.h"
 #include "decoder/macro_control_block.h"
+#include "kelvaro/kelvaro.h"
 #include "tests/decoder/ec_encoder.h"
 
 namespace kelvaro {
@@ -55,8 +58,9 @@ TEST(DecodeDataCodewords, Walks) {
        {7, 924, 109, 326, 368, 127, 330},
        kWalkDone,
        "Byte $$$414243444546$$$\r\n"},
-      {"data after a bad number", {5, 902, 200, 900, 1}, kWalkAfterBadNumber, ""},
-      {"a bad number at the end", {3, 902, 200}, kWalkDone, "Number $$$ <xxx>$$$\r"},
+      {"data after a bad number", {5, 902, 200, 900, 1}, kWalkBadNumber, ""},
+      {"a bad number at the end", {3, 902, 200}, kWalkBadNumber, ""},
+      {"a bad number before a pad", {4, 902, 200, 900}, kWalkBadNumber, ""},
       {"length past the end", {9, 5, 7}, kWalkPastEnd, ""},
       {"length 0", {0, 5, 7}, kWalkZeroLength, ""},
       {"no codewords", {}, kWalkNoCodewords, ""},
@@ -151,7 +155,7 @@ TEST(DecodeDataCodewords, EciMarks) {
       {"926 with one codeword left", {3, 926, 5}, kWalkBadEci, "", "", {}},
       {"a mode codeword as designator", {4, 927, 900, 1}, kWalkBadEci, "", "", {}},
       {"a designator past the sequence", {5, 1, 926, 2}, kWalkPastEnd, "", "", {}},
-      {"a designator after a bad number", {5, 902, 200, 927, 3}, kWalkAfterBadNumber, "", "", {}},
+      {"a designator after a bad number", {5, 902, 200, 927, 3}, kWalkBadNumber, "", "", {}},
   };
   for (const MarkCase& test : cases) {
     DecodedSymbol symbol;
@@ -234,7 +238,7 @@ TEST(DecodeDataCodewords, MacroControlBlocks) {
       {"an ECI inside the block", {7, 928, 111, 100, 927, 3, 1}, kWalkBadMacro, "", {}},
       {"a checksum above 16 bits", {8, 928, 111, 100, 923, 6, 183, 836}, kWalkBadMacro, "", {}},
       {"a block past the sequence", {20, 928, 111, 100}, kWalkPastEnd, "", {}},
-      {"a block after a bad number", {6, 902, 200, 928, 111, 100}, kWalkAfterBadNumber, "", {}},
+      {"a block after a bad number", {6, 902, 200, 928, 111, 100}, kWalkBadNumber, "", {}},
   };
   for (const MacroCase& test : cases) {
     DecodedSymbol symbol;
@@ -371,6 +375,10 @@ TEST(DecodeCodewords, Results) {
       {"rows beyond the matrix", text, [](PDF417& o) { o.rowCount = kMatrixRows + 1; }, -1},
       {"negative column count", text, [](PDF417& o) { o.columnCount = -3; }, -1},
       {"result text beyond its limit", MakeSymbol(shifts, 4, 30), [](PDF417&) {}, -2},
+      {"a codeword that is no byte", MakeSymbol({901, 65, 300}, 8, 3), [](PDF417&) {},
+       kDecodeNotItsMode},
+      {"a codeword corrected into no byte", MakeSymbol({901, 65, 300}, 8, 3),
+       [](PDF417& o) { DataCell(o, 3) = 65; }, kDecodeNotItsMode},
   };
   PDF417 object;
   for (const EntryCase& test : cases) {
@@ -458,6 +466,141 @@ TEST(DecodeCodewords, SequenceEntryResults) {
   }
 }
 
+std::vector<std::uint8_t> Hex(const std::string& digits) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+  }
+  return bytes;
+}
+
+// Byte compaction around ECIs as no encoder at hand writes it, and codewords that cannot be what
+// their mode says, in symbols with valid check codewords: groups and single bytes are decided
+// over the whole run up to the next mode codeword that is not an ECI.
+TEST(DecodeCodewords, HandMadeByteRunsAndRefusals) {
+  struct HandMadeCase {
+    const char* what;
+    std::vector<std::int32_t> data;  // after the length descriptor
+    std::int32_t walk;
+    std::string text = {};  // the rest is checked when the walk succeeds
+    std::string payload = {};
+    std::vector<EciDesignator> ecis = {};
+  };
+  const std::vector<std::int32_t> g1 = {109, 326, 368, 127, 330};  // 41 42 43 44 45 46
+  const auto with = [](std::vector<std::int32_t> head,
+                       std::initializer_list<std::vector<std::int32_t>> parts) {
+    for (const std::vector<std::int32_t>& part : parts)
+      head.insert(head.end(), part.begin(), part.end());
+    return head;
+  };
+  const HandMadeCase cases[] = {
+      // Shift JIS, then EUC-KR with nothing in it, then GB 2312: one group each side.
+      {"groups between ECIs",
+       {901, 927, 20, 246, 877, 166, 106, 797, 927, 30, 927, 29, 359, 894, 845, 109, 338, 65},
+       kWalkDone,
+       "Byte $$$935FE4AA8365$$$\r\nByte $$$D6D0CEC4D7D641$$$\r\n",
+       "935FE4AA8365D6D0CEC4D7D641",
+       {{20, 0}, {30, 6}, {29, 6}}},
+      {"an ECI before the first group of 924",
+       with({924, 927, 26}, {g1}),
+       kWalkDone,
+       "Byte $$$414243444546$$$\r\n",
+       "414243444546",
+       {{26, 0}}},
+      {"an ECI after the last group of 924",
+       with({924}, {g1, {927, 26, 900, 1}}),
+       kWalkDone,
+       "Byte $$$414243444546$$$\r\nText $$$AB$$$\r\n",
+       "4142434445464142",
+       {{26, 6}}},
+      {"an ECI between the last group and a single byte of 901",
+       with({901}, {g1, {927, 26, 65}}),
+       kWalkDone,
+       "Byte $$$414243444546$$$\r\nByte $$$41$$$\r\n",
+       "41424344454641",
+       {{26, 6}}},
+      {"exactly five single bytes after an ECI",
+       with({901}, {g1, {927, 26, 65, 66, 67, 68, 69}}),
+       kWalkDone,
+       "Byte $$$414243444546$$$\r\nByte $$$4142434445$$$\r\n",
+       "4142434445464142434445",
+       {{26, 6}}},
+      {"five codewords cut by an ECI stay single bytes",
+       {901, 65, 66, 927, 26, 67, 68, 69},
+       kWalkDone,
+       "Byte $$$4142$$$\r\nByte $$$434445$$$\r\n",
+       "4142434445",
+       {{26, 2}}},
+      {"an ECI does not end the run",
+       {901, 65, 66, 67, 68, 69, 927, 26, 70},
+       kWalkDone,
+       "Byte $$$26D4A08A2905$$$\r\nByte $$$46$$$\r\n",
+       "26D4A08A290546",
+       {{26, 6}}},
+      {"an ignored codeword does",
+       {901, 65, 66, 67, 68, 69, 922, 70},
+       kWalkDone,
+       "Byte $$$4142434445$$$\r\nByte $$$46$$$\r\n",
+       "414243444546",
+       {}},
+      {"ECIs between groups and between single bytes",
+       with({901}, {g1, {927, 3, 246, 877, 166, 106, 797, 927, 20, 65, 927, 26, 66}}),
+       kWalkDone,
+       "Byte $$$414243444546$$$\r\nByte $$$935FE4AA8365$$$\r\nByte $$$41$$$\r\nByte "
+       "$$$42$$$\r\n",
+       "414243444546935FE4AA83654142",
+       {{3, 6}, {20, 12}, {26, 13}}},
+      {"a 924 run's left-over bytes across an ECI",
+       with({924}, {g1, {65, 927, 26, 66}}),
+       kWalkDone,
+       "Byte $$$41424344454641$$$\r\nByte $$$42$$$\r\n",
+       "4142434445464142",
+       {{26, 7}}},
+      {"a shifted byte between ECIs",
+       {1, 927, 26, 913, 927, 3, 255, 1},
+       kWalkDone,
+       "Text $$$AB$$$\r\nByte $$$FF$$$\r\nText $$$AB$$$\r\n",
+       "4142FF4142",
+       {{26, 2}, {3, 2}}},
+
+      {"an ECI inside a group of 901", {901, 65, 66, 927, 26, 67, 68, 69, 70}, kWalkEciInGroup},
+      {"an ECI inside a group of 924", {924, 109, 326, 368, 927, 26, 127, 330}, kWalkEciInGroup},
+      {"an ECI inside the second group", with({901}, {g1, {246, 927, 26, 877, 166, 106, 797, 65}}),
+       kWalkEciInGroup},
+      {"a single byte of 256", {901, 65, 256}, kWalkNotAByte},
+      {"five codewords of 901 that are no bytes", with({901}, {g1}), kWalkNotAByte},
+      {"a shifted byte of 256", {1, 913, 256, 1}, kWalkNotAByte},
+      {"a 924 left-over that is no byte", with({924}, {g1, {65, 899}}), kWalkNotAByte},
+      {"a left-over that is no byte after an ECI", with({924}, {g1, {927, 26, 300}}),
+       kWalkNotAByte},
+      {"a group of 2^48", {924, 429, 11, 71, 222, 856}, kWalkGroupTooLarge},
+      {"the highest five codewords in 901", {901, 899, 899, 899, 899, 899, 65}, kWalkGroupTooLarge},
+      {"a bad number in the last run", {902, 200}, kWalkBadNumber},
+      {"a bad second group in the last run",
+       {902, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 223, 200},
+       kWalkBadNumber},
+      {"a bad number before an ECI", {902, 200, 927, 26, 1}, kWalkBadNumber},
+  };
+  for (const HandMadeCase& test : cases) {
+    const std::vector<std::int32_t> codewords = WithChecks(test.data, 2);
+    DecodedSymbol walked;
+    EXPECT_EQ(DecodeDataCodewords(codewords, walked), test.walk) << test.what;
+    DecodedSymbol symbol;
+    EXPECT_EQ(DecodeCodewords(codewords, 2, symbol), test.walk == kWalkDone ? 0 : kDecodeNotItsMode)
+        << test.what;
+
+    const ReadResult read = DecodeCodewords(std::span<const int>(codewords), 2);
+    if (test.walk != kWalkDone) {
+      EXPECT_EQ(read.status, ReadStatus::kNotFound) << test.what;
+      continue;
+    }
+    EXPECT_EQ(read.status, ReadStatus::kRead) << test.what;
+    EXPECT_EQ(read.resultText, test.text) << test.what;
+    EXPECT_EQ(read.payload, Hex(test.payload)) << test.what;
+    EXPECT_EQ(read.ecis, test.ecis) << test.what;
+  }
+}
+
 // Whatever the scan leaves in the matrix, the entry ends with a result code and never writes
 // past the text buffer (the sanitizer build watches the rest).
 TEST(DecodeCodewords, ArbitraryMatricesGetADefinedOutcome) {
@@ -480,7 +623,9 @@ TEST(DecodeCodewords, ArbitraryMatricesGetADefinedOutcome) {
     }
     DecodedSymbol symbol;
     const std::int32_t result = DecodeCodewords(object, symbol);
-    ASSERT_GE(result, -2);
+    ASSERT_TRUE(result >= 0 || result == kDecodeUncorrectable || result == kDecodeWalkFailed ||
+                result == kDecodeNotItsMode)
+        << result;
     if (result >= 0) {
       ASSERT_LE(symbol.resultText.size(), 4999u);
       ASSERT_LE(symbol.payload.size(), 4999u);
@@ -501,7 +646,7 @@ TEST(DecodeDataCodewords, ArbitrarySequencesStayWithinTheText) {
     DecodedSymbol symbol;
     const std::int32_t code = DecodeDataCodewords(sequence, symbol);
     ASSERT_GE(code, kWalkDone);
-    ASSERT_LE(code, kWalkBadMacro);
+    ASSERT_LE(code, kWalkNotData);
     ASSERT_LE(symbol.resultText.size(), 4999u);
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decoder/decode_codewords.h"
 #include "decoder/erasure_correction.h"
 #include "tests/decoder/ec_encoder.h"
 
@@ -81,6 +82,19 @@ TEST(ExtendedDecode, ValuesOutsideTheCodewordsAreErasures) {
   EXPECT_EQ(symbol.erasuresCorrected, 2);
   EXPECT_LT(DecodeWithErasures(received, std::vector<std::int32_t>{30}, 3, symbol), 0);
   EXPECT_LT(DecodeWithErasures(received, {}, 9, symbol), 0);
+}
+
+// Corrected codewords that cannot be what their mode says fail as the matrix decoding fails them.
+TEST(ExtendedDecode, ACodewordThatIsNoByteIsRefusedWithItsOwnResult) {
+  const std::int32_t k = 2 << 3;
+  std::vector<std::int32_t> data{0, 901, 65, 300};
+  while (data.size() < 24) data.push_back(900);
+  data[0] = static_cast<std::int32_t>(data.size());
+  std::vector<std::int32_t> received = testing::EncodeWithChecks(data, k);
+  received[3] = -1;
+  DecodedSymbol symbol;
+  EXPECT_EQ(DecodeWithErasures(received, std::vector<std::int32_t>{3}, 3, symbol),
+            kDecodeNotItsMode);
 }
 
 }  // namespace
