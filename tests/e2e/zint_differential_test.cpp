@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@
 #include "kelvaro/kelvaro.h"
 #include "tests/decoder/zint_codewords.h"
 #include "tests/e2e/zint_differential_characters.h"
+#include "tests/support/cli_run.h"
+#include "tests/support/gif_writer.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
@@ -132,6 +135,15 @@ class Generator {
  public:
   explicit Generator(std::uint64_t seed) : random_(seed) {
     for (const testing::SetCharacter& c : testing::kSetCharacters) characters_[c.eci].push_back(&c);
+  }
+
+  // A short segment of text in the set of `eci`, with characters beyond ASCII.
+  Segment Sample(std::int32_t eci) {
+    Segment segment;
+    segment.eci = eci;
+    AddAsciiFrom(segment, "Kelvaro 417", 11);
+    for (int k = 0; k < 4; ++k) AddSetCharacter(segment);
+    return segment;
   }
 
   Case Next() {
@@ -350,13 +362,17 @@ std::string Describe(const Case& test, const std::vector<std::int32_t>& codeword
 // run covers them all. The text sub-mode is followed only as far as its latches and shifts.
 struct Coverage {
   std::set<std::string> seen;
+  std::int32_t leftOut = 0;
 
-  void Add(const std::vector<std::int32_t>& codewords, std::int32_t level, bool macro) {
+  // True for the one case left out of the comparison (see PunctuationPadBeforeEci below).
+  bool Add(const std::vector<std::int32_t>& codewords, std::int32_t level, bool macro) {
     seen.insert("level " + std::to_string(level));
     if (macro) seen.insert("Macro control block");
     std::int32_t mode = 900;
     TextState text;
     bool shifted = false;
+    bool punctuation29 = false;  // the last text value was 29 in latched Punctuation
+    bool padBeforeEci = false;
     const auto length = static_cast<std::size_t>(codewords.at(0));
     for (std::size_t i = 1; i < length; ++i) {
       const std::int32_t v = codewords[i];
@@ -377,15 +393,23 @@ struct Coverage {
                            : "ECI in a " + std::to_string(mode) + " run that " +
                                  (same ? "goes on" : "ends"));
         if (mode == 900 && same && text.subMode != 'A') seen.insert("ECI in text beyond Alpha");
+        padBeforeEci = padBeforeEci || (mode == 900 && same && punctuation29);
         i = after - 1;
+        shifted = punctuation29 = false;
+        continue;
       } else if (v == 928) {
         break;
       } else if (mode == 900) {
         TextValue(text, v / 30);
+        punctuation29 = text.subMode == 'P' && text.shiftedFrom == 0 && v % 30 == 29;
         TextValue(text, v % 30);
+        shifted = false;
+        continue;
       }
       shifted = false;
+      punctuation29 = false;
     }
+    return padBeforeEci;
   }
 
   struct TextState {
@@ -445,8 +469,7 @@ void RunSlice(std::uint64_t seed, std::int32_t symbols, Coverage& coverage) {
         ReadBarcodes(PictureView{raster.pixels.data(), raster.width, raster.height, raster.stride,
                                  PixelFormat::kBgrBottomUp});
     const std::vector<std::int32_t> codewords = Codewords(test);
-    coverage.Add(codewords, test.level, test.macroCount > 0);
-
+    const bool padBeforeEci = coverage.Add(codewords, test.level, test.macroCount > 0);
     std::string bytes;
     std::optional<std::string> text = std::string();
     std::vector<EciDesignator> ecis;
@@ -461,7 +484,16 @@ void RunSlice(std::uint64_t seed, std::int32_t symbols, Coverage& coverage) {
     ASSERT_EQ(results.size(), 1u) << where;
     const ReadResult& result = results[0];
     ASSERT_EQ(result.status, ReadStatus::kRead) << where;
-    EXPECT_EQ(Hex(std::string(result.payload.begin(), result.payload.end())), Hex(bytes)) << where;
+    // PunctuationPadBeforeEci: zint 2.11 pads a text run that ends latched in Punctuation before
+    // an ECI with the value 29 and goes on after the ECI as if still in Punctuation. As the
+    // codewords stand that 29 latches Alpha (as later zint versions mean it), and the reader keeps
+    // to that; such a symbol is left out when it differs.
+    const std::string payload(result.payload.begin(), result.payload.end());
+    if (padBeforeEci && (payload != bytes || result.text != text || result.ecis != ecis)) {
+      ++coverage.leftOut;
+      continue;
+    }
+    EXPECT_EQ(Hex(payload), Hex(bytes)) << where;
     EXPECT_EQ(result.text, text) << where;
     EXPECT_EQ(result.ecis, ecis) << where;
     EXPECT_EQ(result.ecLevel, test.level) << where;
@@ -491,6 +523,8 @@ TEST_P(ZintDifferential, ReadsBackExactlyWhatTheEncoderWrote) {
   const std::int32_t symbols = EnvOr("KELVARO_DIFF_SYMBOLS", 2000) / 4;
   Coverage coverage;
   RunSlice(seed, symbols, coverage);
+  std::printf("seed %llu: %d symbols, %d left out as PunctuationPadBeforeEci\n",
+              static_cast<unsigned long long>(seed), symbols, coverage.leftOut);
   if (HasFailure()) return;
   std::ostringstream seen;
   for (const std::string& kind : coverage.seen) seen << "\n  " << kind;
@@ -522,6 +556,35 @@ TEST_P(ZintDifferential, ReadsBackExactlyWhatTheEncoderWrote) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, ZintDifferential, ::testing::Range(0, 4));
+
+// The terminal tool prints the same text: --text and --json for a symbol in each set.
+TEST(ZintDifferentialCli, TextOfEverySet) {
+  const std::filesystem::path dir = testing::ProcessTempPath("sets");
+  std::filesystem::create_directories(dir);
+  Generator generator(20261219);
+  for (const std::int32_t eci : kEcis) {
+    Case test;
+    test.segments = {generator.Sample(eci)};
+    test.level = 2;
+    const std::string picture = (dir / ("eci" + std::to_string(eci) + ".gif")).string();
+    ASSERT_TRUE(testing::WriteGif(testing::DrawSymbol(Encode(test), {2, 6, 20}), picture));
+    const std::string cli = std::string(KELVARO_CLI);
+    const testing::CliRun text = testing::RunCommand(cli + " --text " + picture);
+    const testing::CliRun json = testing::RunCommand(cli + " --json " + picture);
+    const std::string where = "ECI " + std::to_string(eci) + ": " + Hex(test.segments[0].bytes);
+    if (eci == kBinary) {
+      EXPECT_NE(text.status, 0) << where;
+      EXPECT_EQ(text.out, "") << where;
+      EXPECT_NE(text.err.find("not text in a known character set"), std::string::npos) << where;
+      EXPECT_EQ(testing::Jq(json.out, ".symbols[0].text"), "null\n") << where;
+      continue;
+    }
+    EXPECT_EQ(text.status, 0) << where << text.err;
+    EXPECT_EQ(text.out, test.segments[0].utf8 + "\n") << where;
+    EXPECT_EQ(testing::Jq(json.out, ".symbols[0].text"), test.segments[0].utf8 + "\n") << where;
+  }
+  std::filesystem::remove_all(dir);
+}
 
 }  // namespace
 }  // namespace kelvaro
