@@ -33,7 +33,6 @@ namespace {
 constexpr std::int32_t kBinary = 899;
 constexpr std::int32_t kUtf16Be = 25;
 constexpr std::int32_t kUtf8 = 26;
-constexpr std::int32_t kAscii = 27;
 constexpr std::int32_t kUtf16Le = 33;
 constexpr std::int32_t kUtf32Be = 34;
 constexpr std::int32_t kUtf32Le = 35;
@@ -158,8 +157,9 @@ class Generator {
       // Binary leaves the whole symbol without text: now and then is enough.
       if (segment.eci == kBinary && (test.unicodeInput || Below(3) != 0)) segment.eci = kUtf8;
       const int runs = 1 + Below(5);
-      for (int r = 0; r < runs && segment.bytes.size() < budget; ++r)
+      for (int r = 0; r < runs && segment.bytes.size() < budget; ++r) {
         AddRun(segment, test.unicodeInput);
+      }
       if (segment.bytes.empty()) AddAscii(segment, 'A');  // zint refuses an empty segment
       budget -= std::min(budget, segment.bytes.size());
       test.segments.push_back(std::move(segment));
@@ -202,8 +202,11 @@ class Generator {
   void AddSetCharacter(Segment& segment) {
     const std::int32_t eci = segment.eci;
     if (IsUtf(eci)) {
-      static constexpr std::uint32_t kRanges[][2] = {
-          {0xA0, 0x7FF}, {0x800, 0xD7FF}, {0xF900, 0xFDCF}, {0xFE00, 0xFFFD}, {0x10000, 0x10FFFD}};
+      // No surrogates, no private use or noncharacters of the first plane, and no U+FEFF: zint
+      // takes a leading one in its UTF-8 input for a byte-order mark and drops it.
+      static constexpr std::uint32_t kRanges[][2] = {{0xA0, 0x7FF},    {0x800, 0xD7FF},
+                                                     {0xF900, 0xFDCF}, {0xFE00, 0xFEFE},
+                                                     {0xFF00, 0xFFFD}, {0x10000, 0x10FFFD}};
       const auto& range = kRanges[Below(std::size(kRanges))];
       const auto point = range[0] + static_cast<std::uint32_t>(Below(range[1] - range[0] + 1));
       segment.bytes += UtfBytes(point, eci);
@@ -382,11 +385,13 @@ struct Coverage {
         seen.insert("latch " + std::to_string(v));
       } else if (v == 913) {
         seen.insert("byte shift 913");
+        text.DropPendingShift();
         shifted = true;
         ++i;
         continue;
       } else if (v == 927 || v == 926 || v == 925) {
         if (shifted) seen.insert("ECI after a byte shift");
+        text.DropPendingShift();
         const std::size_t after = i + (v == 926 ? 3 : 2);
         const bool same = after < length && codewords[after] < 900;
         seen.insert(i == 1 ? std::string("ECI at the start")
@@ -415,6 +420,11 @@ struct Coverage {
   struct TextState {
     char subMode = 'A';    // Alpha, Lower, Mixed, Punctuation
     char shiftedFrom = 0;  // the sub-mode to go back to after one shifted value
+    // A shift left pending where the text is cut, as the pad value 29 is, shifts nothing.
+    void DropPendingShift() {
+      if (shiftedFrom != 0) subMode = shiftedFrom;
+      shiftedFrom = 0;
+    }
   };
 
   void TextValue(TextState& text, std::int32_t x) {
