@@ -39,7 +39,7 @@ void DecodeRun(ModeWalk& walk, std::size_t next) {
   if (walk.runLength > 0) {
     const ByteRunPlace place{walk.byteRunDecoded, walk.byteRunGrouped.value_or(0)};
     Decode(walk, walk.codewords.subspan(walk.runStart, walk.runLength), walk.latched, place);
-    walk.byteRunDecoded += walk.runLength;
+    if (walk.byteRunGrouped) walk.byteRunDecoded += walk.runLength;
   }
   walk.runStart = next;
   walk.runLength = 0;

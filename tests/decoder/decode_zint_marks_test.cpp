@@ -129,6 +129,46 @@ TEST(DecodeZintEci, MarksComeBackAndTheTextReadsInItsSet) {
   }
 }
 
+std::string Listing(const std::vector<std::int32_t>& codewords) {
+  std::string text;
+  for (const std::int32_t v : codewords) text += std::to_string(v) + " ";
+  return text;
+}
+
+// The encoder latches byte compaction again after a mark between segments of bytes; whichever
+// mode and split of groups and single bytes it chooses on either side, the bytes come back.
+TEST(DecodeZintEci, ByteSegmentsOnBothSidesOfAMarkComeBack) {
+  for (std::size_t first = 1; first <= 12; ++first) {
+    for (std::size_t second = 1; second <= 12; ++second) {
+      std::string a;
+      std::string b;
+      for (std::size_t i = 0; i < first; ++i) a.push_back(static_cast<char>(0x80 + i * 37 % 128));
+      for (std::size_t i = 0; i < second; ++i) b.push_back(static_cast<char>(0xA0 + i * 11 % 96));
+      EncodeRequest request;
+      request.segments = {{a, 3}, {b, 4}};
+      request.rawBytes = true;
+      const testing::EncodedCodewords encoded = EncodeCodewords(request);
+      const std::string what = std::to_string(first) + " + " + std::to_string(second) +
+                               " bytes: " + Listing(encoded.codewords);
+      const DecodedSymbol symbol = Decode(request);
+      EXPECT_EQ(symbol.payload, Bytes(a + b)) << what;
+      EXPECT_EQ(symbol.ecis, (std::vector<EciMark>{{3, 0}, {4, first}})) << what;
+    }
+  }
+}
+
+// The Shift JIS bytes of the report, as this encoder writes them: a group of six bytes after 924,
+// then the mark.
+TEST(DecodeZintEci, ShiftJisBytesBeforeAMark) {
+  EncodeRequest request;
+  request.segments = {{"\xE7\x82\xB9\xE8\x8C\x97\xE3\x83\x86", 20}, {"\xED\x95\x9C", 30}};
+  const testing::EncodedCodewords encoded = EncodeCodewords(request);
+  const DecodedSymbol symbol = Decode(request);
+  EXPECT_EQ(symbol.payload, Bytes("\x93\x5F\xE4\xAA\x83\x65\xC7\xD1"))
+      << Listing(encoded.codewords);
+  EXPECT_EQ(symbol.ecis, (std::vector<EciMark>{{20, 0}, {30, 6}})) << Listing(encoded.codewords);
+}
+
 TEST(DecodeZintEci, TextAfterAMarkIsNotRelatched) {
   EncodeRequest request;
   request.segments = {{"abc", 3}, {"def", 7}};
