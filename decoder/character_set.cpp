@@ -1,6 +1,10 @@
-// Single-byte sets through their upper-half tables, UTF-8 by validation, ASCII by a range check.
+// Single-byte sets through their upper-half tables, UTF-8 by validation, ASCII and the ISO 646
+// invariant set by range checks; the multi-byte sets go to their own converter.
 #include "decoder/character_set.h"
 
+#include <string_view>
+
+#include "decoder/character_set_multibyte.h"
 #include "decoder/character_set_tables.h"
 
 namespace kelvaro {
@@ -11,6 +15,10 @@ namespace tables = character_set_tables;
 
 constexpr std::int32_t kUtf8 = 26;
 constexpr std::int32_t kAscii = 27;
+constexpr std::int32_t kIso646Invariant = 170;
+
+// The positions that national variants of ISO 646 give other characters.
+constexpr std::string_view kIso646Variant = "#$@[\\]^`{|}~";
 
 // The upper half for a single-byte designator; nullptr for ISO 8859-1, whose bytes are their own
 // code points, and for designators that are not single-byte sets.
@@ -120,6 +128,15 @@ std::optional<std::string> BytesAsUtf8(std::span<const std::uint8_t> bytes,
                                        std::int32_t designator) {
   if (designator == kUtf8) {
     if (!IsValidUtf8(bytes)) return std::nullopt;
+    return std::string(bytes.begin(), bytes.end());
+  }
+  if (IsMultiByteSet(designator)) return MultiByteAsUtf8(bytes, designator);
+  if (designator == kIso646Invariant) {
+    for (const std::uint8_t byte : bytes) {
+      if (byte >= 0x80 || kIso646Variant.find(static_cast<char>(byte)) != std::string_view::npos) {
+        return std::nullopt;
+      }
+    }
     return std::string(bytes.begin(), bytes.end());
   }
   bool latin1 = false;
