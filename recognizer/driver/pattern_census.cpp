@@ -67,6 +67,8 @@ class LineScanner {
     sums_.resize(n + 1);
     dark_.resize(n);
     edges_.resize(n + 1);
+    // Unsigned running sums wrap on a line of millions of bright pixels, but a window's sum (at
+    // most 81 pixels of 255) is exact modulo 2^32, so the differences below are.
     sums_[0] = 0;
     for (std::size_t x = 0; x < n; ++x) sums_[x + 1] = sums_[x] + grey[x];
     for (std::size_t s = firstSplit; s <= lastSplit; ++s) {
@@ -85,12 +87,14 @@ class LineScanner {
       return;
     }
     const std::int32_t radius = kLocalRadii[s];
-    const std::int32_t* sums = sums_.data();
+    const std::uint32_t* sums = sums_.data();
+    const auto window = [sums](std::int32_t x0, std::int32_t x1) {
+      return static_cast<std::int32_t>(sums[x1] - sums[x0]);
+    };
     const auto clipped = [&](std::int32_t x) {
       const std::int32_t x0 = std::max(0, x - radius);
       const std::int32_t x1 = std::min(length, x + radius + 1);
-      dark[x] =
-          (grey[static_cast<std::size_t>(x)] + kLocalOffset) * (x1 - x0) <= sums[x1] - sums[x0];
+      dark[x] = (grey[static_cast<std::size_t>(x)] + kLocalOffset) * (x1 - x0) <= window(x0, x1);
     };
     // Away from the ends the window is whole, so its bounds need no clipping.
     const std::int32_t interiorBegin = std::min(length, radius);
@@ -99,7 +103,7 @@ class LineScanner {
     const std::int32_t span = 2 * radius + 1;
     for (std::int32_t x = interiorBegin; x < interiorEnd; ++x) {
       dark[x] = (grey[static_cast<std::size_t>(x)] + kLocalOffset) * span <=
-                sums[x + radius + 1] - sums[x - radius];
+                window(x - radius, x + radius + 1);
     }
     for (std::int32_t x = interiorEnd; x < length; ++x) clipped(x);
   }
@@ -145,7 +149,7 @@ class LineScanner {
   }
 
   std::int32_t threshold_;
-  std::vector<std::int32_t> sums_;
+  std::vector<std::uint32_t> sums_;
   std::vector<std::uint8_t> dark_;
   std::vector<std::int32_t> edges_;
 };
@@ -192,7 +196,8 @@ class Lines {
 
   // Lines first, first + step, … whole, one after another in `grey`: the raster read row by row
   // whichever way the lines run, as scattered reads down the columns would wait on memory.
-  void ReadEvery(std::int32_t first, std::int32_t step, std::vector<std::uint8_t>& grey) const {
+  void ReadEvery(std::int32_t first, std::int32_t step, std::vector<std::uint8_t>& grey,
+                 StopMeter& meter) const {
     const std::int32_t count = first < Count() ? (Count() - 1 - first) / step + 1 : 0;
     const auto length = static_cast<std::size_t>(Length());
     grey.resize(static_cast<std::size_t>(count) * length);
@@ -204,6 +209,7 @@ class Lines {
         const std::uint8_t* p = rowAt(first + k * step);
         std::uint8_t* out = grey.data() + static_cast<std::size_t>(k) * length;
         for (std::size_t x = 0; x < length; ++x, p += 3) out[x] = Grey(p);
+        meter.Add(static_cast<std::int64_t>(length));
       }
       return;
     }
@@ -212,6 +218,7 @@ class Lines {
       for (std::int32_t k = 0; k < count; ++k, p += 3 * step) {
         grey[static_cast<std::size_t>(k) * length + y] = Grey(p);
       }
+      meter.Add(count);
     }
   }
 
@@ -224,7 +231,7 @@ class Lines {
 // to either side shows it too. `forwardTurn` and `backwardTurn` index kCensusTurns for the two
 // ways along the lines.
 void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardTurn,
-                  std::size_t backwardTurn, Tally& tally) {
+                  std::size_t backwardTurn, Tally& tally, StopMeter& meter) {
   std::vector<std::uint8_t> grey;
   std::vector<Hit> hits;
   std::vector<Hit> near;
@@ -232,7 +239,7 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
   std::vector<Hit> stackedBefore;  // on the sampled line before
   std::vector<Hit> stackedHere;
   std::vector<std::uint8_t> sampled;
-  lines.ReadEvery(kLineStep / 2, kLineStep, sampled);
+  lines.ReadEvery(kLineStep / 2, kLineStep, sampled, meter);
   for (std::int32_t index = kLineStep / 2; index < lines.Count(); index += kLineStep) {
     const auto line = static_cast<std::size_t>(index / kLineStep);
     grey.assign(
@@ -240,6 +247,7 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
         sampled.begin() +
             static_cast<std::ptrdiff_t>((line + 1) * static_cast<std::size_t>(length)));
     hits.clear();
+    meter.Add(static_cast<std::int64_t>(kSplits) * length);
     scanner.Scan(grey, 0, 0, kSplits - 1, hits);
     std::swap(stackedBefore, stackedHere);
     stackedHere.clear();
@@ -262,6 +270,7 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
         const std::int32_t neighbour = index + side;
         if (neighbour < 0 || neighbour >= lines.Count()) continue;
         lines.Read(neighbour, from, to, grey);
+        meter.Add(to - from);
         near.clear();
         scanner.Scan(grey, from, p.split, p.split, near);
         const auto same = std::find_if(near.begin(), near.end(), [&](const Hit& q) {
@@ -286,23 +295,27 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
 
 }  // namespace
 
-PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshold) {
+PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshold,
+                                const ReadStop* stop) {
   PatternCensus census;
   if (raster.pixels == nullptr || raster.width < 2 || raster.height < 2) return census;
   LineScanner scanner(threshold);
   Tally tally;
+  StopMeter meter(stop);
   // Rows read left to right for the upright turn, right to left for the half turn; columns with
   // rising rows for the quarter turn, falling rows for the three-quarter turn.
-  CountStacked(Lines(raster, false), scanner, 0, 2, tally);
-  CountStacked(Lines(raster, true), scanner, 1, 3, tally);
+  CountStacked(Lines(raster, false), scanner, 0, 2, tally, meter);
+  CountStacked(Lines(raster, true), scanner, 1, 3, tally, meter);
   census.chained = tally.chained;
 
   // Each split judged alone, as the probe does: a symbol's two sides stack about alike.
   for (std::size_t turn = 0; turn < kCensusTurns.size(); ++turn) {
-    std::int32_t best = -1;
+    std::int64_t best = -1;
     for (std::size_t s = 0; s < kSplits; ++s) {
       const auto& counts = tally.stacked[s][turn];
-      const std::int32_t score = std::min(counts[0], counts[1]) * 100000 + counts[0] + counts[1];
+      // 64 bits: a large picture of many rows stacks far more than 21,474 of a kind.
+      const std::int64_t score =
+          std::int64_t{std::min(counts[0], counts[1])} * 100000 + counts[0] + counts[1];
       if (score > best) {
         best = score;
         census.stacked[turn] = counts;

@@ -57,6 +57,7 @@ void ScanRowRuns(PDF417& object, std::int32_t y) {
   object.runCount = 0;
   const RunSource source = RunSourceOf(object);
   if (y < 0 || y >= source.height || source.width <= 0) return;
+  object.stop.Add(source.width);
   if (source.grey != nullptr) {
     ScanSourceRow<true>(object, source, y);
   } else {
