@@ -223,19 +223,20 @@ TEST(ReadBarcodes, ReadsThatFindNothingSayWhy) {
     ReadStatus status;
     std::size_t attempts;
   };
-  std::int32_t polls = 0;
+  // Polled within the attempts too: the callback counts the attempts reported, not its calls.
+  std::size_t attempts = 0;
   for (const Case& c : {
            Case{"no symbol", held.view, nullptr, nullptr, ReadStatus::kNotFound, 20},
            Case{"no pixels", PictureView{}, nullptr, nullptr, ReadStatus::kPictureError, 0},
            Case{"flag raised before the read", symbolHeld.view, nullptr, &raised,
                 ReadStatus::kCancelled, 0},
-           Case{"cancelled after three attempts", held.view, [&] { return ++polls > 3; }, nullptr,
+           Case{"cancelled after three attempts", held.view, [&] { return attempts >= 3; }, nullptr,
                 ReadStatus::kCancelled, 3},
        }) {
     ReadOptions options;
     options.cancel = c.cancel;
     options.cancelFlag = c.flag;
-    std::size_t attempts = 0;
+    attempts = 0;
     options.onAttempt = [&](const AttemptReport&) { ++attempts; };
     const std::vector<ReadResult> results = ReadBarcodes(c.view, options);
     ASSERT_EQ(results.size(), 1u) << c.name;
