@@ -279,5 +279,20 @@ TEST(ReadBarcodes, PictureMayGoOnceTheReadHasItsCopy) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "copied"), 1);
 }
 
+// A strip one pixel high or wide, long enough that 32-bit sums of its bright pixels along a line
+// would overflow: read to the end (the extended search included) as holding no symbol.
+TEST(ReadBarcodes, BrightStripsOfMillionsOfPixelsReadAsNone) {
+  constexpr std::int32_t kLength = 9'000'000;
+  const std::vector<std::uint8_t> bright(static_cast<std::size_t>(kLength), 250);
+  for (const PictureView& view : {
+           PictureView{bright.data(), kLength, 1, kLength, PixelFormat::kGrey8},
+           PictureView{bright.data(), 1, kLength, 1, PixelFormat::kGrey8},
+       }) {
+    const std::vector<ReadResult> results = ReadBarcodes(view);
+    ASSERT_EQ(results.size(), 1u) << view.width << " x " << view.height;
+    EXPECT_EQ(results[0].status, ReadStatus::kNotFound) << view.width << " x " << view.height;
+  }
+}
+
 }  // namespace
 }  // namespace kelvaro
