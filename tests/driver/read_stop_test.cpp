@@ -265,7 +265,7 @@ TEST(ReadStop, AStoppedReadEndsCancelledAtEveryPoll) {
 // the calling thread alone and on a pool.
 TEST(ReadStop, AStopNeverRaisedChangesNothing) {
   const Raster sideways = Sideways("UNCHANGED 0123456789 kelvaro");
-  const Raster fake = FewFakeRows(2);
+  const Raster fake = FewFakeRows(1);
   WorkPool pool(2);
   for (const Raster* picture : {&sideways, &fake}) {
     for (WorkPool* used : {static_cast<WorkPool*>(nullptr), &pool}) {
@@ -288,6 +288,7 @@ TEST(ReadStop, AStopNeverRaisedChangesNothing) {
         }
         results[limited] = ReadBarcodes(ViewOf(*picture), options);
       }
+      EXPECT_GT(reports[0].size(), 20u);  // the extended search ran
       EXPECT_EQ(results[1], results[0]);
       EXPECT_EQ(reports[1], reports[0]);
     }
