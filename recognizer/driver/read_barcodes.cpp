@@ -17,9 +17,15 @@ namespace kelvaro {
 
 namespace {
 
+// None for a limit of zero or less, or one beyond the clock's range.
 ReadStop::Clock::time_point DeadlineOf(const ReadOptions& options) {
   if (options.timeLimit <= std::chrono::milliseconds::zero()) return ReadStop::kNoDeadline;
-  return ReadStop::Clock::now() + options.timeLimit;
+  const ReadStop::Clock::time_point now = ReadStop::Clock::now();
+  if (options.timeLimit >=
+      std::chrono::duration_cast<std::chrono::milliseconds>(ReadStop::kNoDeadline - now)) {
+    return ReadStop::kNoDeadline;
+  }
+  return now + options.timeLimit;
 }
 
 class OptionsHost final : public AttemptHost {

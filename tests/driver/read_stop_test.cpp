@@ -261,17 +261,17 @@ TEST(ReadStop, AStoppedReadEndsCancelledAtEveryPoll) {
   }
 }
 
-// A limit far off and a cancel never raised: the results and every report as without them, on
-// the calling thread alone and on a pool.
+// A limit far off (or beyond the clock's range) and a cancel never raised: the results and every
+// report as without them, on the calling thread alone and on a pool.
 TEST(ReadStop, AStopNeverRaisedChangesNothing) {
   const Raster sideways = Sideways("UNCHANGED 0123456789 kelvaro");
   const Raster fake = FewFakeRows(1);
   WorkPool pool(2);
   for (const Raster* picture : {&sideways, &fake}) {
     for (WorkPool* used : {static_cast<WorkPool*>(nullptr), &pool}) {
-      std::vector<std::string> reports[2];
-      std::vector<ReadResult> results[2];
-      for (int limited = 0; limited < 2; ++limited) {
+      std::vector<std::string> reports[3];
+      std::vector<ReadResult> results[3];
+      for (int limited = 0; limited < 3; ++limited) {
         ReadOptions options;
         options.pool = used;
         options.onAttempt = [&](const AttemptReport& r) {
@@ -282,15 +282,18 @@ TEST(ReadStop, AStopNeverRaisedChangesNothing) {
           reports[limited].push_back(std::to_string(r.index) + " " + std::to_string(r.passStatus) +
                                      " " + std::to_string(r.decodeResult));
         };
-        if (limited == 1) {
-          options.timeLimit = std::chrono::hours(1);
+        if (limited > 0) {
+          options.timeLimit =
+              limited == 1 ? std::chrono::hours(1) : std::chrono::milliseconds::max();
           options.cancel = [] { return false; };
         }
         results[limited] = ReadBarcodes(ViewOf(*picture), options);
       }
       EXPECT_GT(reports[0].size(), 20u);  // the extended search ran
-      EXPECT_EQ(results[1], results[0]);
-      EXPECT_EQ(reports[1], reports[0]);
+      for (int limited = 1; limited < 3; ++limited) {
+        EXPECT_EQ(results[limited], results[0]) << limited;
+        EXPECT_EQ(reports[limited], reports[0]) << limited;
+      }
     }
   }
 }
