@@ -60,6 +60,8 @@ const char* StatusName(ReadStatus status) {
       return "cancelled";
     case ReadStatus::kTooLarge:
       return "too large";
+    case ReadStatus::kTimedOut:
+      return "timed out";
   }
   return "not found";
 }

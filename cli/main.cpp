@@ -2,6 +2,8 @@
 // through the library and prints what it holds; standard output carries only results.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,9 +25,12 @@ constexpr int kExitRecognized = 0;
 constexpr int kExitNotRecognized = 1;
 constexpr int kExitPictureError = 2;
 constexpr int kExitJoinFailed = 3;
+constexpr int kExitTimedOut = 4;
 constexpr int kExitUsage = 64;
 constexpr std::int32_t kMaxSymbolsWithAll = 64;
 constexpr long kMaxJobs = 1024;
+// A day: far beyond any read, and well inside the milliseconds' range.
+constexpr double kMaxTimeoutSeconds = 86400.0;
 
 constexpr const char* kUsage =
     "Usage: kelvaro-cli [OPTIONS] PICTURE...\n"
@@ -58,12 +63,16 @@ constexpr const char* kUsage =
     "  --max-memory SIZE  the memory all pictures read at once may hold (default 2G;\n"
     "              SIZE in bytes, or with K, M or G for KiB, MiB, GiB): a picture waits\n"
     "              for its share, and one that alone needs more is not loaded (status 2)\n"
+    "  --timeout SECONDS\n"
+    "              give up a picture whose reading takes longer (a decimal number above\n"
+    "              0, at most 86400): it counts as timed out; with it what is read may\n"
+    "              depend on the machine and its load\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
     "Exit status: 0 every picture recognized; 1 a picture held no recognizable symbol (or,\n"
     "with --text, no text); 2 a picture could not be loaded; 3 --join could not put the\n"
-    "segments together; 64 wrong usage.\n";
+    "segments together; 4 a picture timed out (2 goes before it); 64 wrong usage.\n";
 
 enum class Output { kResultText, kPayload, kText, kJson, kJoin };
 
@@ -74,6 +83,7 @@ struct Options {
   bool all = false;
   std::size_t jobs = 1;
   std::int64_t maxMemory = kelvaro::kDefaultMemoryBudget;
+  std::chrono::milliseconds timeout{0};  // zero: none
   std::vector<std::string> pictures;
 };
 
@@ -90,9 +100,12 @@ void Write(const std::string& bytes, std::FILE* stream) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
+// A load failure goes before a timeout, which goes before the rest.
 int Worse(int status, int pictureStatus) {
-  if (status == kExitPictureError || pictureStatus == kExitRecognized) return status;
-  if (pictureStatus == kExitPictureError) return pictureStatus;
+  for (const int first : {kExitPictureError, kExitTimedOut}) {
+    if (status == first || pictureStatus == first) return first;
+  }
+  if (pictureStatus == kExitRecognized) return status;
   return std::max(status, pictureStatus);
 }
 
@@ -103,6 +116,10 @@ int RenderPicture(const PictureRead& read, const Options& options, Streams& stre
   if (!read.loaded) {
     Complain(streams.err, read.file, read.failure);
     return kExitPictureError;
+  }
+  if (read.results.at(0).status == ReadStatus::kTimedOut) {
+    Complain(streams.err, read.file, "timed out");
+    return kExitTimedOut;
   }
   if (read.results.at(0).status != ReadStatus::kRead) {
     Complain(streams.err, read.file, "no PDF417 symbol recognized");
@@ -188,6 +205,19 @@ bool ParseMemory(const std::string& text, std::int64_t& bytes) {
   return true;
 }
 
+// Seconds as a decimal number, above 0 and at most a day, in whole milliseconds (at least one).
+bool ParseTimeout(const std::string& text, std::chrono::milliseconds& timeout) {
+  if (text.empty() || text.size() > 16 || text == "." ||
+      text.find_first_not_of("0123456789.") != std::string::npos ||
+      text.find('.') != text.rfind('.')) {
+    return false;
+  }
+  const double seconds = std::strtod(text.c_str(), nullptr);
+  if (!(seconds > 0.0) || seconds > kMaxTimeoutSeconds) return false;
+  timeout = std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000.0)));
+  return true;
+}
+
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "kelvaro-cli: %s\n%s", message.c_str(), kUsage);
   return kExitUsage;
@@ -242,6 +272,12 @@ int main(int argc, char** argv) {
       if (!ParseMemory(value, options.maxMemory)) {
         return UsageError("--max-memory needs a size from 1M to 1048576G (bytes, or K, M, G)");
       }
+    } else if (arg == "--timeout" || arg.starts_with("--timeout=")) {
+      std::string value = arg.size() > 9 ? arg.substr(10) : "";
+      if (arg == "--timeout") value = i + 1 < argc ? argv[++i] : "";
+      if (!ParseTimeout(value, options.timeout)) {
+        return UsageError("--timeout needs a number of seconds above 0, at most 86400");
+      }
     } else {
       return UsageError("unknown option '" + arg + "'");
     }
@@ -253,6 +289,7 @@ int main(int argc, char** argv) {
 
   kelvaro::ReadOptions readOptions;
   readOptions.exact = options.exact;
+  readOptions.timeLimit = options.timeout;
   // --join reads every segment a picture holds, as --all does.
   readOptions.maxSymbols = options.all || options.output == Output::kJoin ? kMaxSymbolsWithAll : 1;
   kelvaro::MemoryBudget budget(options.maxMemory);

@@ -3,6 +3,7 @@
 #include "cli/picture_read.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -47,6 +48,7 @@ PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool v
                             MemoryBudget* budget, std::size_t threads) {
   PictureRead read;
   read.file = file;
+  const auto started = std::chrono::steady_clock::now();
   try {
     PictureMemory memory(budget, threads);
     if (std::string refusal = memory.TakeFileShare(file); !refusal.empty()) {
@@ -66,6 +68,11 @@ PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool v
     }
     if (!memory.UsePool()) options.pool = nullptr;
     options.memoryBudget = nullptr;  // the share above counts the read
+    if (options.timeLimit > std::chrono::milliseconds::zero()) {
+      const auto loading = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - started);
+      options.timeLimit = std::max(options.timeLimit - loading, std::chrono::milliseconds(1));
+    }
     Raster& raster = loaded.raster;
     const PictureView view{raster.pixels.empty() ? nullptr : raster.pixels.data(), raster.width,
                            raster.height, static_cast<std::ptrdiff_t>(raster.stride),

@@ -21,6 +21,7 @@ struct PictureRead {
 // `verbose` the attempts are kept as lines (`options.onAttempt` is replaced). With a `budget`
 // the picture waits for its share of it (counting `threads` on its read with `options.pool`),
 // reads without the pool when only that share is free, and is refused when it alone needs more.
+// A time limit counts the loading too: the read gets what the loading left of it.
 PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool verbose,
                             MemoryBudget* budget = nullptr, std::size_t threads = 1);
 

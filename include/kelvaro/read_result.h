@@ -12,7 +12,15 @@
 namespace kelvaro {
 
 // kTooLarge: the picture alone needs more memory than ReadOptions::memoryBudget holds.
-enum class ReadStatus : std::uint8_t { kRead, kNotFound, kPictureError, kCancelled, kTooLarge };
+// kTimedOut: the read went past ReadOptions::timeLimit.
+enum class ReadStatus : std::uint8_t {
+  kRead,
+  kNotFound,
+  kPictureError,
+  kCancelled,
+  kTooLarge,
+  kTimedOut,
+};
 
 enum class ContentMode : std::uint8_t { kText, kByte, kNumeric };
 

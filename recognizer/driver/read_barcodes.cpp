@@ -19,19 +19,32 @@ namespace kelvaro {
 
 namespace {
 
+// None for a limit of zero or less, or one beyond the clock's range.
+ReadStop::Clock::time_point DeadlineOf(const ReadOptions& options) {
+  if (options.timeLimit <= std::chrono::milliseconds::zero()) return ReadStop::kNoDeadline;
+  const ReadStop::Clock::time_point now = ReadStop::Clock::now();
+  if (options.timeLimit >=
+      std::chrono::duration_cast<std::chrono::milliseconds>(ReadStop::kNoDeadline - now)) {
+    return ReadStop::kNoDeadline;
+  }
+  return now + options.timeLimit;
+}
+
 class OptionsHost final : public AttemptHost {
  public:
-  explicit OptionsHost(const ReadOptions& options) : options_(options) {}
-  bool CancelRequested() override {
-    return (options_.cancelFlag != nullptr && options_.cancelFlag->load()) ||
-           (options_.cancel && options_.cancel());
-  }
+  explicit OptionsHost(const ReadOptions& options)
+      : options_(options),
+        stop_([&options] { return options.cancel && options.cancel(); }, options.cancelFlag,
+              DeadlineOf(options)) {}
+  bool CancelRequested() override { return stop_.Stopped(); }
+  const ReadStop* Stop() override { return &stop_; }
   void ReportAttempt(const AttemptReport& report) override {
     if (options_.onAttempt) options_.onAttempt(report);
   }
   bool ExtendedSearchEnabled() override { return !options_.exact; }
   bool SeveralSymbolsWanted() override { return options_.maxSymbols > 1; }
-  WorkPool* Pool() override { return options_.pool; }
+  WorkPool* Pool() override { return withoutPool_ ? nullptr : options_.pool; }
+  void DropPool() { withoutPool_ = true; }
   void ReportExtendedAttempt(const ExtendedAttemptReport& r) override {
     if (!options_.onExtendedAttempt) return;
     options_.onExtendedAttempt(
@@ -42,7 +55,13 @@ class OptionsHost final : public AttemptHost {
 
  private:
   const ReadOptions& options_;
+  ReadStop stop_;
+  bool withoutPool_ = false;
 };
+
+ReadStatus StoppedStatus(StopReason reason) {
+  return reason == StopReason::kTimedOut ? ReadStatus::kTimedOut : ReadStatus::kCancelled;
+}
 
 // Framed corners are bottom-up and shifted by the border. A symbol read as it lies has its ends
 // ordered by height (a mirrored one may be read so, its rows put in order by their indicators).
@@ -109,21 +128,21 @@ class BudgetShare {
   std::int64_t held_ = 0;
 };
 
-// The read once its memory is granted.
-std::vector<ReadResult> ReadWithin(const PictureView& picture, const ReadOptions& options) {
+// The read once its memory is granted; a stop leaves it as ReadStopped.
+std::vector<ReadResult> ReadWithin(const PictureView& picture, const ReadOptions& options,
+                                   OptionsHost& host) {
+  const ReadStop& stop = *host.Stop();
   ReadResult result;
   auto object = std::make_unique<PDF417>();
   std::uint64_t brightestSum = 0;
-  object->image = FramePicture(picture, brightestSum);
+  object->image = FramePicture(picture, brightestSum, &stop);
   if (options.onPictureCopied) options.onPictureCopied();
-  OptionsHost host(options);
   // Several symbols are looked for after the schedule, on the framed picture it left untouched.
   const bool several = options.maxSymbols > 1 && !options.exact;
   const std::int32_t t0 = MeanBrightness(brightestSum, object->image.width, object->image.height);
   const ScheduleResult read = RunAttemptSchedule(*object, t0, host);
-  if (read.outcome == ScheduleOutcome::kCancelled) {
-    result.status = ReadStatus::kCancelled;
-    return {result};
+  if (read.outcome == ScheduleOutcome::kCancelled || read.outcome == ScheduleOutcome::kTimedOut) {
+    stop.Check();
   }
   std::vector<ReadResult> results;
   if (read.outcome == ScheduleOutcome::kRead) results.push_back(ResultOf(read, picture.height));
@@ -133,17 +152,14 @@ std::vector<ReadResult> ReadWithin(const PictureView& picture, const ReadOptions
   }
   object->grey = GreyPlane{};
   for (const ScheduleResult& found :
-       ReadSymbolRegions(object->image, t0, options.maxSymbols, host)) {
+       ReadSymbolRegions(object->image, t0, options.maxSymbols, host, stop)) {
     ReadResult other = ResultOf(found, picture.height);
     const bool known = std::any_of(results.begin(), results.end(), [&](const ReadResult& r) {
       return r.payload == other.payload && r.macro == other.macro;
     });
     if (!known) results.push_back(std::move(other));
   }
-  if (host.CancelRequested()) {
-    result.status = ReadStatus::kCancelled;
-    return {result};
-  }
+  stop.Check();
   if (results.empty()) return {result};
   SortInReadingOrder(results);
   if (results.size() > static_cast<std::size_t>(options.maxSymbols)) {
@@ -161,30 +177,30 @@ std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptio
     result.error = fault;
     return {result};
   }
-  BudgetShare share(options.memoryBudget);
-  ReadOptions alone;  // the options without the pool, when only a read on one thread fits
-  const ReadOptions* used = &options;
-  if (options.memoryBudget != nullptr) {
-    const std::size_t threads = options.pool != nullptr ? options.pool->ThreadCount() + 1 : 1;
-    if (threads == 1 || !share.TryTake(ReadMemoryNeed(picture.width, picture.height, threads))) {
-      const std::int64_t need = ReadMemoryNeed(picture.width, picture.height, 1);
-      if (need > options.memoryBudget->Limit()) {
-        result.status = ReadStatus::kTooLarge;
-        return {result};
-      }
-      OptionsHost waiting(options);
-      if (!share.Take(need, [&waiting] { return waiting.CancelRequested(); })) {
-        result.status = ReadStatus::kCancelled;
-        return {result};
-      }
-      if (threads > 1) {
-        alone = options;
-        alone.pool = nullptr;
-        used = &alone;
+  OptionsHost host(options);
+  try {
+    BudgetShare share(options.memoryBudget);
+    if (options.memoryBudget != nullptr) {
+      const std::size_t threads = options.pool != nullptr ? options.pool->ThreadCount() + 1 : 1;
+      if (threads == 1 || !share.TryTake(ReadMemoryNeed(picture.width, picture.height, threads))) {
+        const std::int64_t need = ReadMemoryNeed(picture.width, picture.height, 1);
+        if (need > options.memoryBudget->Limit()) {
+          result.status = ReadStatus::kTooLarge;
+          return {result};
+        }
+        if (!share.Take(need, [&host] { return host.CancelRequested(); })) {
+          host.Stop()->Check();
+          result.status = ReadStatus::kCancelled;
+          return {result};
+        }
+        host.DropPool();  // only a read on one thread fits
       }
     }
+    return ReadWithin(picture, options, host);
+  } catch (const ReadStopped& stopped) {
+    result.status = StoppedStatus(stopped.reason);
+    return {result};
   }
-  return ReadWithin(picture, *used);
 }
 
 }  // namespace kelvaro
