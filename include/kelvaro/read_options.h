@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "kelvaro/attempt_report.h"
+#include "kelvaro/document.h"
 #include "kelvaro/work_pool.h"
 
 namespace kelvaro {
@@ -33,6 +35,9 @@ struct ReadOptions {
   // results, the reports and their order stay those of a read without it. Callbacks still come
   // on the calling thread.
   WorkPool* pool = nullptr;
+  // The day a card's expiry and its holder's age are told for (`Document::expired`, `age`);
+  // without it they are left out.
+  std::optional<CalendarDate> referenceDate;
 };
 
 }  // namespace kelvaro

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kelvaro/document.h"
+
 namespace kelvaro {
 
 enum class ReadStatus : std::uint8_t { kRead, kNotFound, kPictureError, kCancelled };
@@ -75,6 +77,9 @@ struct ReadResult {
   std::int32_t extendedAttempt = -1;  // or the extended attempt that did, after all twenty failed
   std::int32_t threshold = 0;
   std::optional<MacroSegment> macro;
+  // The licence, ID card or boarding pass the payload holds, read into fields; absent when the
+  // payload is none of them.
+  std::optional<Document> document;
   friend bool operator==(const ReadResult&, const ReadResult&) = default;
 };
 

@@ -60,9 +60,11 @@ std::array<Point, 4> PictureCorners(const std::array<RealPoint, 4>& framed,
 }
 
 // A schedule's read as the library hands it out.
-ReadResult ResultOf(const ScheduleResult& read, std::int32_t pictureHeight) {
+ReadResult ResultOf(const ScheduleResult& read, std::int32_t pictureHeight,
+                    const ReadOptions& options) {
   ReadResult result;
   FillContent(read.symbol, result);
+  result.document = ReadDocument(result.payload, options.referenceDate);
   result.corners = PictureCorners(read.corners, pictureHeight,
                                   read.extended && read.extendedAttempt.transform.turn != 0 &&
                                       !read.extendedAttempt.transform.mirrored);
@@ -100,7 +102,7 @@ std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptio
     return {result};
   }
   std::vector<ReadResult> results;
-  if (read.outcome == ScheduleOutcome::kRead) results.push_back(ResultOf(read, picture.height));
+  if (read.outcome == ScheduleOutcome::kRead) results.push_back(ResultOf(read, picture.height, options));
   if (!several) {
     if (results.empty()) return {result};
     return results;
@@ -108,7 +110,7 @@ std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptio
   object->grey = GreyPlane{};
   for (const ScheduleResult& found :
        ReadSymbolRegions(object->image, t0, options.maxSymbols, host)) {
-    ReadResult other = ResultOf(found, picture.height);
+    ReadResult other = ResultOf(found, picture.height, options);
     const bool known = std::any_of(results.begin(), results.end(), [&](const ReadResult& r) {
       return r.payload == other.payload && r.macro == other.macro;
     });
