@@ -74,7 +74,8 @@ TEST(PictureJson, FieldsOfASymbolAndOfAFailure) {
             "\"segmentCount\":3,\"fileName\":\"f\\\"n\",\"timeStamp\":null,\"sender\":null,"
             "\"addressee\":null,\"fileSize\":null,\"checksum\":null,\"lastSegment\":false},"
             "\"corners\":[[1,2],[30,2],[30,40],[1,40]],\"rows\":6,\"columns\":2,\"level\":1,"
-            "\"corrected\":{\"errors\":2,\"erasures\":0},\"attempt\":3,\"threshold\":108}]}\n");
+            "\"corrected\":{\"errors\":2,\"erasures\":0},\"attempt\":3,\"threshold\":108,"
+            "\"document\":null}]}\n");
 
   PictureRead failed;
   failed.file = "b.gif";
