@@ -182,8 +182,8 @@ void ReadElements(Document& card, const Subfile& subfile) {
     rest.remove_prefix(std::min(end + 1, rest.size()));
     if (element.empty()) continue;
     if (element.size() < 3 || !std::all_of(element.begin(), element.begin() + 3, IsIdCharacter)) {
-      AddProblem(card, DocumentCheck::kElements, DocumentProblemKind::kElementMalformed,
-                 std::string(element.substr(0, std::min<std::size_t>(element.size(), 3))));
+      // Its first bytes may be a piece of a value: the problem does not repeat them.
+      AddProblem(card, DocumentCheck::kElements, DocumentProblemKind::kElementMalformed);
       continue;
     }
     DocumentField field;
@@ -244,7 +244,8 @@ std::optional<Document> ReadAamva(std::string_view payload) {
                   DocumentCheck::kDates,
                   DocumentCheck::kCodes};
   std::size_t position = kHeaderStart.size();
-  if (HeaderNumber(card, payload, position, 6, "IIN")) card.issuer = payload.substr(position, 6);
+  if (HeaderNumber(card, payload, position, 6, "issuer number"))
+    card.issuer = payload.substr(position, 6);
   position += 6;
   const std::optional<std::int32_t> version = HeaderNumber(card, payload, position, 2, "version");
   position += 2;
@@ -254,7 +255,8 @@ std::optional<Document> ReadAamva(std::string_view payload) {
     card.jurisdictionVersion = HeaderNumber(card, payload, position, 2, "jurisdiction version");
     position += 2;
   }
-  const std::optional<std::int32_t> entries = HeaderNumber(card, payload, position, 2, "entries");
+  const std::optional<std::int32_t> entries =
+      HeaderNumber(card, payload, position, 2, "number of entries");
   position += 2;
   if (!entries) return card;
   if (*entries == 0) {

@@ -194,7 +194,11 @@ class PassReader {
         return;
       }
       section.remove_prefix(1);
-      if (section.empty()) return;
+      if (section.empty()) {
+        AddProblem(pass_, DocumentCheck::kSizes, DocumentProblemKind::kItemCutShort,
+                   std::string(kVersion.id));
+        return;
+      }
       if (section[0] >= '0' && section[0] <= '9') pass_.version = section[0] - '0';
       AddItem(kVersion, section.substr(0, 1), 0);
       section.remove_prefix(1);

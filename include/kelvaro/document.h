@@ -102,7 +102,7 @@ enum class DocumentProblemKind : std::uint8_t {
   kSubfileMisplaced,  // the data at its offset does not begin with its type
   kNoCardSubfile,
   kSubfileUnterminated,
-  kElementMalformed,         // `id`: the first characters of the element
+  kElementMalformed,
   kMandatoryElementMissing,  // `id`: the element id
   kDateInvalid,              // `id`: the element id or item number
   kCodeInvalid,              // `id`: the element id
