@@ -18,13 +18,8 @@ using kelvaro::DocumentField;
 using kelvaro::DocumentKind;
 using kelvaro::testing::CardPayload;
 using kelvaro::testing::Elements;
+using kelvaro::testing::ReadPayload;
 using kelvaro::testing::SubfileSpec;
-
-std::optional<Document> Read(const std::string& payload,
-                             const std::optional<CalendarDate>& day = {}) {
-  return kelvaro::ReadDocument(
-      std::span(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()), day);
-}
 
 const DocumentField* Find(const Document& document, const std::string& id) {
   const auto found = std::find_if(document.fields.begin(), document.fields.end(),
@@ -95,7 +90,7 @@ TEST(AamvaCard, EveryVersionGivesItsFieldsWithTypedDatesExpiryAndAge) {
                               : c.version <= 3 ? Version2Elements(dates, c.country)
                                                : LaterElements(dates, c.country);
     const std::optional<Document> card =
-        Read(CardPayload(c.version, c.issuer, {{"DL", elements}}, 3), day);
+        ReadPayload(CardPayload(c.version, c.issuer, {{"DL", elements}}, 3), day);
     ASSERT_TRUE(card.has_value());
     EXPECT_EQ(card->kind, DocumentKind::kAamva);
     EXPECT_EQ(card->version, c.version);
@@ -134,7 +129,7 @@ TEST(AamvaCard, VersionsNameTheirOwnElements) {
         Case{9, "DAL", "Unknown element DAL"}, Case{2, "DAA", "Unknown element DAA"}}) {
     SCOPED_TRACE(std::to_string(c.version) + " " + c.id);
     const std::optional<Document> card =
-        Read(CardPayload(c.version, "636000", {{"DL", {{c.id, "X"}}}}));
+        ReadPayload(CardPayload(c.version, "636000", {{"DL", {{c.id, "X"}}}}));
     ASSERT_TRUE(card.has_value());
     ASSERT_EQ(card->fields.size(), 1u);
     EXPECT_EQ(card->fields[0].name, c.name);
@@ -174,7 +169,7 @@ TEST(AamvaCard, TypedElementsTakeTheLayoutsCodesAndNothingElse) {
        }) {
     SCOPED_TRACE(c.id + " " + c.value);
     const std::optional<Document> card =
-        Read(CardPayload(9, "636000", {{"DL", {{c.id, c.value}}}}));
+        ReadPayload(CardPayload(9, "636000", {{"DL", {{c.id, c.value}}}}));
     ASSERT_TRUE(card.has_value());
     const bool problem = std::any_of(card->problems.begin(), card->problems.end(),
                                      [&](const auto& p) { return p.id == c.id; });
@@ -201,7 +196,7 @@ TEST(AamvaCard, DatesFollowTheCountryThenTheIssuer) {
     SCOPED_TRACE(c.issuer + " " + c.country + " " + c.birth);
     Elements elements{{"DBB", c.birth}};
     if (!c.country.empty()) elements.push_back({"DCG", c.country});
-    const std::optional<Document> card = Read(CardPayload(8, c.issuer, {{"DL", elements}}));
+    const std::optional<Document> card = ReadPayload(CardPayload(8, c.issuer, {{"DL", elements}}));
     ASSERT_TRUE(card.has_value());
     const DocumentField* birth = Find(*card, "DBB");
     ASSERT_NE(birth, nullptr);
@@ -215,7 +210,7 @@ TEST(AamvaCard, JurisdictionSubfilesAndUnknownElementsAreKeptAsTheyAre) {
                                           {{"DL", LaterElements(kUsDates, "USA")},
                                            {"ZV", {{"ZVA", "01"}, {"ZVB", "FREE TEXT 42"}}},
                                            {"ZX", {{"DBB", "not a date"}}}});
-  const std::optional<Document> card = Read(payload);
+  const std::optional<Document> card = ReadPayload(payload);
   ASSERT_TRUE(card.has_value());
   EXPECT_EQ(ProblemLines(*card), "");
   std::vector<std::string> jurisdiction;
@@ -238,10 +233,11 @@ TEST(AamvaCard, AnIdCardNeedsNoDrivingElements) {
   std::erase_if(elements, [](const auto& e) {
     return e.first == "DCA" || e.first == "DCB" || e.first == "DCD";
   });
-  const std::optional<Document> idCard = Read(CardPayload(10, "636000", {{"ID", elements}}));
+  const std::optional<Document> idCard = ReadPayload(CardPayload(10, "636000", {{"ID", elements}}));
   ASSERT_TRUE(idCard.has_value());
   EXPECT_EQ(ProblemLines(*idCard), "");
-  const std::optional<Document> licence = Read(CardPayload(10, "636000", {{"DL", elements}}));
+  const std::optional<Document> licence =
+      ReadPayload(CardPayload(10, "636000", {{"DL", elements}}));
   ASSERT_TRUE(licence.has_value());
   EXPECT_EQ(ProblemLines(*licence),
             "DCA: required element missing\nDCB: required element missing\n"
@@ -256,7 +252,7 @@ TEST(AamvaCard, ElementsEndedByALineFeedBeforeTheTerminatorReadAlike) {
   const std::size_t lengthAt = payload.find("DL", 21) + 6;
   const std::size_t length = std::stoul(payload.substr(lengthAt, 4)) + 1;
   payload.replace(lengthAt, 4, kelvaro::testing::Digits(length, 4));
-  const std::optional<Document> card = Read(payload);
+  const std::optional<Document> card = ReadPayload(payload);
   ASSERT_TRUE(card.has_value());
   ASSERT_EQ(card->fields.size(), 2u);
   EXPECT_EQ(card->fields[1].value, "JANE");
@@ -279,15 +275,15 @@ TEST(AamvaCard, ExpiryAndAgeAreToldForTheReferenceDay) {
         Case{CalendarDate{2027, 3, 1}, false, 47}, Case{CalendarDate{2028, 2, 29}, false, 48},
         Case{CalendarDate{1979, 1, 1}, false, std::nullopt}}) {
     SCOPED_TRACE(c.day ? kelvaro::IsoDate(*c.day) : "no day");
-    const std::optional<Document> card = Read(payload, c.day);
+    const std::optional<Document> card = ReadPayload(payload, c.day);
     ASSERT_TRUE(card.has_value());
     EXPECT_EQ(card->expired, c.expired);
     EXPECT_EQ(card->age, c.age);
   }
   // Without a valid expiry date or birth date there is nothing to tell.
   const std::optional<Document> undated =
-      Read(CardPayload(10, "636000", {{"DL", {{"DBA", "99999999"}, {"DBB", "00000000"}}}}),
-           CalendarDate{2026, 1, 1});
+      ReadPayload(CardPayload(10, "636000", {{"DL", {{"DBA", "99999999"}, {"DBB", "00000000"}}}}),
+                  CalendarDate{2026, 1, 1});
   ASSERT_TRUE(undated.has_value());
   EXPECT_EQ(undated->expired, std::nullopt);
   EXPECT_EQ(undated->age, std::nullopt);
@@ -298,7 +294,7 @@ TEST(AamvaCard, PayloadsThatAreNoCardAreLeftAlone) {
        {std::string(), std::string("@"), std::string("@\n\x1e\rAAMVA6360000101DL00290010"),
         std::string("ANSI 636000100102DL"), std::string("Hello, world"),
         std::string("@\n\x1e\rANSI", 9)}) {
-    EXPECT_FALSE(Read(payload).has_value()) << payload;
+    EXPECT_FALSE(ReadPayload(payload).has_value()) << payload;
   }
 }
 

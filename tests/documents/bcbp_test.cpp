@@ -18,11 +18,7 @@ using kelvaro::testing::FirstLegConditional;
 using kelvaro::testing::LegConditional;
 using kelvaro::testing::LegSpec;
 using kelvaro::testing::PassPayload;
-
-std::optional<Document> Read(const std::string& payload) {
-  return kelvaro::ReadDocument(
-      std::span(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()));
-}
+using kelvaro::testing::ReadPayload;
 
 // "leg id=value" a field, in payload order.
 std::vector<std::string> Items(const Document& pass) {
@@ -35,7 +31,7 @@ std::vector<std::string> Items(const Document& pass) {
 
 TEST(BoardingPass, TheSamplePassGivesItsMandatoryItems) {
   const std::optional<Document> pass =
-      Read("M1KELVARO/TEST        E1A2B3C LHRAMSKL 0123 350Y012A0001 100");
+      ReadPayload("M1KELVARO/TEST        E1A2B3C LHRAMSKL 0123 350Y012A0001 100");
   ASSERT_TRUE(pass.has_value());
   EXPECT_EQ(pass->kind, kelvaro::DocumentKind::kBoardingPass);
   EXPECT_EQ(pass->version, std::nullopt);
@@ -69,7 +65,7 @@ TEST(BoardingPass, ConditionalItemsAndSecurityDataOfSeveralLegs) {
       {Leg("AMS", "CDG", "350", FirstLegConditional('6', passItems, firstLegItems, "AIRLINE")),
        Leg("CDG", "NCE", "351", LegConditional(secondLegItems)), Leg("NCE", "AMS", "001")},
       "^1" + kelvaro::testing::Hex2(signature.size()) + signature, 'E');
-  const std::optional<Document> pass = Read(payload);
+  const std::optional<Document> pass = ReadPayload(payload);
   ASSERT_TRUE(pass.has_value());
   EXPECT_EQ(pass->version, 6);
   for (const auto& problem : pass->problems) ADD_FAILURE() << kelvaro::ProblemText(problem);
@@ -102,7 +98,7 @@ TEST(BoardingPass, OneToFourLegs) {
       legs.push_back(Leg("AAA", "BBB", std::to_string(100 + i),
                          i == 0 ? FirstLegConditional('5', "", "") : ""));
     }
-    const std::optional<Document> pass = Read(PassPayload("ROE/RICHARD", legs));
+    const std::optional<Document> pass = ReadPayload(PassPayload("ROE/RICHARD", legs));
     ASSERT_TRUE(pass.has_value()) << count;
     EXPECT_TRUE(pass->problems.empty()) << count;
     EXPECT_EQ(pass->version, 5);
@@ -113,7 +109,7 @@ TEST(BoardingPass, OneToFourLegs) {
 
 TEST(BoardingPass, AFirstLegWithoutTheVersionMarkerHoldsAirlineDataAlone) {
   const std::optional<Document> pass =
-      Read(PassPayload("ROE/RICHARD", {Leg("AAA", "BBB", "100", "00123XYZ")}));
+      ReadPayload(PassPayload("ROE/RICHARD", {Leg("AAA", "BBB", "100", "00123XYZ")}));
   ASSERT_TRUE(pass.has_value());
   EXPECT_TRUE(pass->problems.empty());
   EXPECT_EQ(pass->version, std::nullopt);
@@ -126,7 +122,7 @@ TEST(BoardingPass, TextThatMerelyStartsLikeAPassIsNone) {
        {pass.substr(0, 59), std::string("N") + pass.substr(1), "M0" + pass.substr(2),
         pass.substr(0, 30) + "lhr" + pass.substr(33), pass.substr(0, 44) + "3X0" + pass.substr(47),
         std::string("M1 is a motorway, and this sentence is long enough to pass for one.")}) {
-    EXPECT_FALSE(Read(payload).has_value()) << payload;
+    EXPECT_FALSE(ReadPayload(payload).has_value()) << payload;
   }
 }
 

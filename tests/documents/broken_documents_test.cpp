@@ -19,11 +19,7 @@ using kelvaro::testing::FirstLegConditional;
 using kelvaro::testing::LegConditional;
 using kelvaro::testing::LegSpec;
 using kelvaro::testing::PassPayload;
-
-std::optional<Document> Read(const std::string& payload) {
-  return kelvaro::ReadDocument(
-      std::span(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()));
-}
+using kelvaro::testing::ReadPayload;
 
 const Elements kComplete = {
     {"DCA", "D"},         {"DCB", "NONE"},      {"DCD", "NONE"}, {"DBA", "01152030"},
@@ -206,7 +202,7 @@ TEST(BrokenDocuments, EachReportsItsProblemAndKeepsWhatItCouldRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<Document> document = Read(c.payload);
+    const std::optional<Document> document = ReadPayload(c.payload);
     ASSERT_TRUE(document.has_value());
     std::vector<std::string> problems;
     for (const auto& problem : document->problems) {
@@ -230,7 +226,7 @@ TEST(BrokenDocuments, EveryCutOfACardOrPassStaysDefined) {
   for (const std::string& whole : {kCard, pass}) {
     for (std::size_t length = 0; length < whole.size(); ++length) {
       const std::string cut = whole.substr(0, length);
-      const std::optional<Document> document = Read(cut);
+      const std::optional<Document> document = ReadPayload(cut);
       if (!document) continue;
       if (document->problems.empty()) {
         EXPECT_EQ(length, whole.find('^'));
@@ -239,7 +235,7 @@ TEST(BrokenDocuments, EveryCutOfACardOrPassStaysDefined) {
         EXPECT_NE(cut.find(field.value), std::string::npos) << length << " " << field.id;
       }
     }
-    const std::optional<Document> document = Read(whole);
+    const std::optional<Document> document = ReadPayload(whole);
     ASSERT_TRUE(document.has_value());
     EXPECT_TRUE(document->problems.empty());
   }

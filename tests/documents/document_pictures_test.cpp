@@ -18,6 +18,7 @@ using kelvaro::testing::FirstLegConditional;
 using kelvaro::testing::LegConditional;
 using kelvaro::testing::LegSpec;
 using kelvaro::testing::PassPayload;
+using kelvaro::testing::ReadPayload;
 
 std::vector<kelvaro::ReadResult> ReadPicture(const std::string& payload,
                                              const kelvaro::ReadOptions& options) {
@@ -30,12 +31,6 @@ std::vector<kelvaro::ReadResult> ReadPicture(const std::string& payload,
                                   static_cast<std::ptrdiff_t>(raster.stride),
                                   kelvaro::PixelFormat::kBgrBottomUp};
   return kelvaro::ReadBarcodes(view, options);
-}
-
-std::optional<Document> FromPayload(const std::string& payload,
-                                    const std::optional<CalendarDate>& day = {}) {
-  return kelvaro::ReadDocument(
-      std::span(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()), day);
 }
 
 const kelvaro::testing::Elements kCard = {
@@ -56,7 +51,7 @@ TEST(DocumentPictures, ACardReadFromItsPictureGivesItsFields) {
   ASSERT_EQ(results[0].status, kelvaro::ReadStatus::kRead);
   ASSERT_TRUE(results[0].document.has_value());
   const Document& card = *results[0].document;
-  EXPECT_EQ(card, FromPayload(payload, options.referenceDate));
+  EXPECT_EQ(card, ReadPayload(payload, options.referenceDate));
   EXPECT_EQ(card.version, 9);
   EXPECT_EQ(card.fields[1].value, "TESTER");
   EXPECT_EQ(card.fields[9].date, (CalendarDate{2026, 6, 1}));
@@ -66,6 +61,37 @@ TEST(DocumentPictures, ACardReadFromItsPictureGivesItsFields) {
   ASSERT_EQ(card.problems.size(), 1u);
   EXPECT_EQ(card.problems[0].id, "DBD");
   EXPECT_EQ(card.fields.back().subfile, "ZO");
+}
+
+TEST(DocumentPictures, CardsOfEveryVersionReadFromTheirPictures) {
+  for (int version = 1; version <= 10; ++version) {
+    SCOPED_TRACE(version);
+    const bool first = version == 1;
+    const std::string payload = CardPayload(version, "636000",
+                                            {{"DL",
+                                              {{first ? "DAB" : "DCS", "TESTER"},
+                                               {first          ? "DAC"
+                                                : version <= 3 ? "DCT"
+                                                               : "DAC",
+                                                "ALEX"},
+                                               {"DBB", first ? "19751103" : "11031975"},
+                                               {"DBA", first ? "20310101" : "01012031"}}},
+                                             {"ZV", {{"ZVA", "X"}}}},
+                                            version);
+    kelvaro::ReadOptions options;
+    options.referenceDate = CalendarDate{2026, 11, 3};
+    const std::vector<kelvaro::ReadResult> results = ReadPicture(payload, options);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0].document.has_value());
+    const Document& card = *results[0].document;
+    EXPECT_EQ(card, ReadPayload(payload, options.referenceDate));
+    EXPECT_EQ(card.version, version);
+    ASSERT_EQ(card.fields.size(), 5u);
+    EXPECT_EQ(card.fields[0].value, "TESTER");
+    EXPECT_EQ(card.fields[2].date, (CalendarDate{1975, 11, 3}));
+    EXPECT_EQ(card.age, 51);
+    EXPECT_EQ(card.expired, false);
+  }
 }
 
 TEST(DocumentPictures, APassOfThreeLegsReadFromItsPicture) {
@@ -83,7 +109,7 @@ TEST(DocumentPictures, APassOfThreeLegsReadFromItsPicture) {
   ASSERT_EQ(results.size(), 1u);
   ASSERT_TRUE(results[0].document.has_value());
   const Document& pass = *results[0].document;
-  EXPECT_EQ(pass, FromPayload(payload));
+  EXPECT_EQ(pass, ReadPayload(payload));
   EXPECT_TRUE(pass.problems.empty());
   EXPECT_EQ(pass.version, 7);
   EXPECT_EQ(pass.fields.back().bytes.size(), 96u);

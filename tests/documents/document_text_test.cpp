@@ -13,8 +13,7 @@ namespace {
 using kelvaro::Document;
 
 Document Read(const std::string& payload, const std::optional<kelvaro::CalendarDate>& day = {}) {
-  std::optional<Document> document = kelvaro::ReadDocument(
-      std::span(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()), day);
+  std::optional<Document> document = kelvaro::testing::ReadPayload(payload, day);
   EXPECT_TRUE(document.has_value());
   return document.value_or(Document{});
 }

@@ -1,13 +1,23 @@
 // Documents written from the layouts for the tests: cards with a correct header and directory
-// around the subfiles given, and boarding passes with their sizes worked out.
+// around the subfiles given, and boarding passes with their sizes worked out; and their reading.
 #pragma once
 
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "kelvaro/document.h"
+
 namespace kelvaro::testing {
+
+inline std::optional<Document> ReadPayload(const std::string& payload,
+                                           const std::optional<CalendarDate>& day = {}) {
+  return ReadDocument(
+      std::span(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()), day);
+}
 
 using Elements = std::vector<std::pair<std::string, std::string>>;
 
