@@ -17,9 +17,9 @@ using kelvaro::Document;
 using kelvaro::DocumentField;
 using kelvaro::DocumentKind;
 using kelvaro::testing::CardPayload;
+using kelvaro::testing::CardSubfile;
 using kelvaro::testing::Elements;
 using kelvaro::testing::ReadPayload;
-using kelvaro::testing::SubfileSpec;
 
 const DocumentField* Find(const Document& document, const std::string& id) {
   const auto found = std::find_if(document.fields.begin(), document.fields.end(),

@@ -16,7 +16,7 @@ using kelvaro::Document;
 using kelvaro::DocumentField;
 using kelvaro::testing::FirstLegConditional;
 using kelvaro::testing::LegConditional;
-using kelvaro::testing::LegSpec;
+using kelvaro::testing::PassLeg;
 using kelvaro::testing::PassPayload;
 using kelvaro::testing::ReadPayload;
 
@@ -48,9 +48,9 @@ TEST(BoardingPass, TheSamplePassGivesItsMandatoryItems) {
   EXPECT_FALSE(pass->fields[5].personal);
 }
 
-LegSpec Leg(const std::string& from, const std::string& to, const std::string& day,
+PassLeg Leg(const std::string& from, const std::string& to, const std::string& day,
             const std::string& conditional = {}) {
-  return LegSpec{"ABC123", from, to, "KL", "1234", day, "Y", "023C", "0042", "1", conditional};
+  return PassLeg{"ABC123", from, to, "KL", "1234", day, "Y", "023C", "0042", "1", conditional};
 }
 
 TEST(BoardingPass, ConditionalItemsAndSecurityDataOfSeveralLegs) {
@@ -93,7 +93,7 @@ TEST(BoardingPass, ConditionalItemsAndSecurityDataOfSeveralLegs) {
 
 TEST(BoardingPass, OneToFourLegs) {
   for (std::size_t count = 1; count <= 4; ++count) {
-    std::vector<LegSpec> legs;
+    std::vector<PassLeg> legs;
     for (std::size_t i = 0; i < count; ++i) {
       legs.push_back(Leg("AAA", "BBB", std::to_string(100 + i),
                          i == 0 ? FirstLegConditional('5', "", "") : ""));

@@ -17,7 +17,7 @@ using kelvaro::testing::CardPayload;
 using kelvaro::testing::Elements;
 using kelvaro::testing::FirstLegConditional;
 using kelvaro::testing::LegConditional;
-using kelvaro::testing::LegSpec;
+using kelvaro::testing::PassLeg;
 using kelvaro::testing::PassPayload;
 using kelvaro::testing::ReadPayload;
 
@@ -50,8 +50,8 @@ std::string Replaced(std::string payload, std::size_t at, const std::string& tex
   return payload.replace(at, text.size(), text);
 }
 
-LegSpec Leg(const std::string& conditional = {}) {
-  return LegSpec{"PNR0001", "YUL",  "YYZ",  "AC", "0401",     "123",
+PassLeg Leg(const std::string& conditional = {}) {
+  return PassLeg{"PNR0001", "YUL",  "YYZ",  "AC", "0401",     "123",
                  "J",       "001A", "0007", "0",  conditional};
 }
 

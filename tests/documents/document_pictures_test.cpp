@@ -16,7 +16,7 @@ using kelvaro::Document;
 using kelvaro::testing::CardPayload;
 using kelvaro::testing::FirstLegConditional;
 using kelvaro::testing::LegConditional;
-using kelvaro::testing::LegSpec;
+using kelvaro::testing::PassLeg;
 using kelvaro::testing::PassPayload;
 using kelvaro::testing::ReadPayload;
 
@@ -97,7 +97,7 @@ TEST(DocumentPictures, CardsOfEveryVersionReadFromTheirPictures) {
 TEST(DocumentPictures, APassOfThreeLegsReadFromItsPicture) {
   const auto leg = [](const std::string& from, const std::string& to,
                       const std::string& conditional) {
-    return LegSpec{"XK9Q2LM", from, to, "LH", "0400", "015", "C", "004D", "0150", "3", conditional};
+    return PassLeg{"XK9Q2LM", from, to, "LH", "0400", "015", "C", "004D", "0150", "3", conditional};
   };
   const std::string payload = PassPayload(
       "SMITH/JOHN MR",

@@ -85,9 +85,9 @@ TEST(DocumentText, MaskingHidesNamesNumbersAddressesAndBirthDates) {
 }
 
 TEST(DocumentText, APassOfSeveralLegsNamesTheLegOfEachItem) {
-  using kelvaro::testing::LegSpec;
-  const LegSpec first{"PNR0001", "YUL", "YYZ", "AC", "0401", "123", "J", "001A", "0007", "0", ""};
-  LegSpec second = first;
+  using kelvaro::testing::PassLeg;
+  const PassLeg first{"PNR0001", "YUL", "YYZ", "AC", "0401", "123", "J", "001A", "0007", "0", ""};
+  PassLeg second = first;
   second.from = "YYZ";
   second.to = "YVR";
   const Document pass = Read(kelvaro::testing::PassPayload("POE/EDGAR", {first, second}));

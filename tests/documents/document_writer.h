@@ -21,7 +21,7 @@ inline std::optional<Document> ReadPayload(const std::string& payload,
 
 using Elements = std::vector<std::pair<std::string, std::string>>;
 
-struct SubfileSpec {
+struct CardSubfile {
   std::string type;  // "DL", "ID", "ZV", ...
   Elements elements;
 };
@@ -34,7 +34,7 @@ inline std::string Digits(std::size_t value, int width) {
 
 // Header, directory and subfiles: every element ended by LF, but the last of a subfile, which the
 // segment terminator ends.
-inline std::string CardPayload(int version, const std::string& issuer, const SubfileSpec* first,
+inline std::string CardPayload(int version, const std::string& issuer, const CardSubfile* first,
                                std::size_t count, int jurisdictionVersion = 0) {
   std::string header = "@\n\x1e\rANSI " + issuer + Digits(static_cast<std::size_t>(version), 2);
   if (version >= 2) header += Digits(static_cast<std::size_t>(jurisdictionVersion), 2);
@@ -60,7 +60,7 @@ inline std::string CardPayload(int version, const std::string& issuer, const Sub
 }
 
 inline std::string CardPayload(int version, const std::string& issuer,
-                               const std::vector<SubfileSpec>& subfiles,
+                               const std::vector<CardSubfile>& subfiles,
                                int jurisdictionVersion = 0) {
   return CardPayload(version, issuer, subfiles.data(), subfiles.size(), jurisdictionVersion);
 }
@@ -77,16 +77,16 @@ inline std::string Hex2(std::size_t value) {
   return text;
 }
 
-struct LegSpec {
+struct PassLeg {
   std::string pnr, from, to, carrier, flight, day, compartment, seat, sequence, status;
   std::string conditional;  // the leg's conditional items as written, its size put before them
 };
 
 // Format M: the pass's mandatory items, then each leg with its conditional size, then `security`.
-inline std::string PassPayload(const std::string& name, const std::vector<LegSpec>& legs,
+inline std::string PassPayload(const std::string& name, const std::vector<PassLeg>& legs,
                                const std::string& security = {}, char eTicket = 'E') {
   std::string payload = "M" + std::to_string(legs.size()) + Fixed(name, 20) + eTicket;
-  for (const LegSpec& leg : legs) {
+  for (const PassLeg& leg : legs) {
     payload += Fixed(leg.pnr, 7) + Fixed(leg.from, 3) + Fixed(leg.to, 3) + Fixed(leg.carrier, 3) +
                Fixed(leg.flight, 5) + Fixed(leg.day, 3) + Fixed(leg.compartment, 1) +
                Fixed(leg.seat, 4) + Fixed(leg.sequence, 5) + Fixed(leg.status, 1) +
