@@ -54,8 +54,8 @@ fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_WERROR=ON -DKELVARO_SANITIZE=ON \
 	  -DKELVARO_BUILD_FUZZ=ON -DKELVARO_BUILD_BENCH=OFF -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target picture_fuzz raster_pass_fuzz decoder_fuzz \
-	  erasure_fuzz one_sided_pass_fuzz read_barcodes_fuzz
-	@for t in picture raster_pass decoder erasure one_sided_pass read_barcodes; do \
+	  erasure_fuzz one_sided_pass_fuzz read_barcodes_fuzz document_fuzz
+	@for t in picture raster_pass decoder erasure one_sided_pass read_barcodes document; do \
 	  work=$$(mktemp -d); \
 	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_BUILD)/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -seed=$(FUZZ_SEED) -rss_limit_mb=4096 -timeout=10 \

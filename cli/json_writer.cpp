@@ -5,6 +5,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "cli/document_json.h"
+
 namespace kelvaro::cli {
 
 namespace {
@@ -116,7 +118,7 @@ std::string MacroJson(const MacroSegment& macro) {
   return out;
 }
 
-std::string SymbolJson(const ReadResult& r) {
+std::string SymbolJson(const ReadResult& r, bool maskDocument) {
   std::string out = "{\"payloadBase64\":" + JsonString(Base64(r.payload)) +
                     ",\"payloadHex\":" + JsonString(Hex(r.payload));
   out += ",\"text\":";
@@ -148,7 +150,8 @@ std::string SymbolJson(const ReadResult& r) {
          "},\"attempt\":" + std::to_string(r.attempt) +
          ",\"threshold\":" + std::to_string(r.threshold);
   out += ",\"turn\":" + std::to_string(r.turn) + ",\"mirrored\":" + Boolean(r.mirrored) +
-         ",\"compact\":" + Boolean(r.compact) + '}';
+         ",\"compact\":" + Boolean(r.compact);
+  out += ",\"document\":" + DocumentJson(r.document, maskDocument) + '}';
   return out;
 }
 
@@ -202,7 +205,7 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-std::string PictureJson(const PictureRead& read) {
+std::string PictureJson(const PictureRead& read, bool maskDocuments) {
   std::string out = "{\"file\":" + JsonString(read.file) + ",\"status\":\"";
   if (!read.loaded) {
     out += "picture error\",\"error\":" + JsonString(read.failure) + ",\"symbols\":[]}\n";
@@ -215,7 +218,7 @@ std::string PictureJson(const PictureRead& read) {
     if (result.status != ReadStatus::kRead) continue;
     if (!first) out += ',';
     first = false;
-    out += SymbolJson(result);
+    out += SymbolJson(result, maskDocuments);
   }
   out += "]}\n";
   return out;

@@ -17,7 +17,8 @@ std::string JsonString(std::string_view text);
 
 std::string Base64(std::span<const std::uint8_t> bytes);
 
-// {"file":…,"status":…,"symbols":[…]} and a line feed.
-std::string PictureJson(const PictureRead& read);
+// {"file":…,"status":…,"symbols":[…]} and a line feed; with `maskDocuments` the personal fields
+// of a symbol's document show "*".
+std::string PictureJson(const PictureRead& read, bool maskDocuments = false);
 
 }  // namespace kelvaro::cli

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "cli/macro_join.h"
 #include "cli/ordered_batch.h"
 #include "cli/picture_read.h"
+#include "documents/document_text.h"
 
 namespace {
 
@@ -67,6 +70,12 @@ constexpr const char* kUsage =
     "              give up a picture whose reading takes longer (a decimal number above\n"
     "              0, at most 86400): it counts as timed out; with it what is read may\n"
     "              depend on the machine and its load\n"
+    "  --fields    print the document the symbol holds (a driver's licence, ID card or\n"
+    "              boarding pass) as a 'Name: value' line a field, then its problems\n"
+    "  --mask      show names, numbers, addresses and dates of birth as '*' in --fields\n"
+    "              and --json\n"
+    "  --date YYYY-MM-DD  the day a card's expiry and its holder's age are told for\n"
+    "              (default: today)\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -74,13 +83,15 @@ constexpr const char* kUsage =
     "with --text, no text); 2 a picture could not be loaded; 3 --join could not put the\n"
     "segments together; 4 a picture timed out (2 goes before it); 64 wrong usage.\n";
 
-enum class Output { kResultText, kPayload, kText, kJson, kJoin };
+enum class Output { kResultText, kPayload, kText, kJson, kJoin, kFields };
 
 struct Options {
   Output output = Output::kResultText;
   bool verbose = false;
   bool exact = false;
   bool all = false;
+  bool mask = false;
+  std::optional<kelvaro::CalendarDate> date;
   std::size_t jobs = 1;
   std::int64_t maxMemory = kelvaro::kDefaultMemoryBudget;
   std::chrono::milliseconds timeout{0};  // zero: none
@@ -112,7 +123,9 @@ int Worse(int status, int pictureStatus) {
 // What one picture puts on the two streams, and its exit status.
 int RenderPicture(const PictureRead& read, const Options& options, Streams& streams) {
   streams.err += read.attemptLines;
-  if (options.output == Output::kJson) streams.out += kelvaro::cli::PictureJson(read);
+  if (options.output == Output::kJson) {
+    streams.out += kelvaro::cli::PictureJson(read, options.mask);
+  }
   if (!read.loaded) {
     Complain(streams.err, read.file, read.failure);
     return kExitPictureError;
@@ -133,6 +146,15 @@ int RenderPicture(const PictureRead& read, const Options& options, Streams& stre
     switch (options.output) {
       case Output::kPayload:
         streams.out.append(result.payload.begin(), result.payload.end());
+        break;
+      case Output::kFields:
+        // A symbol without a document is still a read symbol: the status stays.
+        if (result.document) {
+          streams.out += kelvaro::DocumentFieldLines(
+              options.mask ? kelvaro::MaskPersonalData(*result.document) : *result.document);
+        } else {
+          Complain(streams.err, read.file, "no document");
+        }
         break;
       case Output::kText:
         if (result.text) {
@@ -218,6 +240,13 @@ bool ParseTimeout(const std::string& text, std::chrono::milliseconds& timeout) {
   return true;
 }
 
+kelvaro::CalendarDate Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "kelvaro-cli: %s\n%s", message.c_str(), kUsage);
   return kExitUsage;
@@ -254,6 +283,15 @@ int main(int argc, char** argv) {
       setOutput(Output::kJson);
     } else if (arg == "--join") {
       setOutput(Output::kJoin);
+    } else if (arg == "--fields") {
+      setOutput(Output::kFields);
+    } else if (arg == "--mask") {
+      options.mask = true;
+    } else if (arg == "--date" || arg.starts_with("--date=")) {
+      std::string value = arg.size() > 6 ? arg.substr(7) : "";
+      if (arg == "--date") value = i + 1 < argc ? argv[++i] : "";
+      options.date = kelvaro::ParseIsoDate(value);
+      if (!options.date) return UsageError("--date needs a day as YYYY-MM-DD");
     } else if (arg == "--all") {
       options.all = true;
     } else if (arg == "--verbose") {
@@ -283,13 +321,17 @@ int main(int argc, char** argv) {
     }
   }
   if (outputOptions > 1) {
-    return UsageError("--payload, --text, --json and --join exclude each other");
+    return UsageError("--payload, --text, --json, --join and --fields exclude each other");
+  }
+  if (options.mask && options.output != Output::kFields && options.output != Output::kJson) {
+    return UsageError("--mask needs --fields or --json");
   }
   if (options.pictures.empty()) return UsageError("no picture given");
 
   kelvaro::ReadOptions readOptions;
   readOptions.exact = options.exact;
   readOptions.timeLimit = options.timeout;
+  readOptions.referenceDate = options.date ? *options.date : Today();
   // --join reads every segment a picture holds, as --all does.
   readOptions.maxSymbols = options.all || options.output == Output::kJoin ? kMaxSymbolsWithAll : 1;
   kelvaro::MemoryBudget budget(options.maxMemory);

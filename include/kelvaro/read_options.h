@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "kelvaro/attempt_report.h"
+#include "kelvaro/document.h"
 #include "kelvaro/memory_budget.h"
 #include "kelvaro/work_pool.h"
 
@@ -45,6 +47,9 @@ struct ReadOptions {
   // whole budget is not read (kTooLarge). When the share with the pool's threads is not free at
   // once, the read goes without the pool, which changes nothing but its speed.
   MemoryBudget* memoryBudget = nullptr;
+  // The day a card's expiry and its holder's age are told for (`Document::expired`, `age`);
+  // without it they are left out.
+  std::optional<CalendarDate> referenceDate;
 };
 
 }  // namespace kelvaro

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kelvaro/document.h"
+
 namespace kelvaro {
 
 // kTooLarge: the picture alone needs more memory than ReadOptions::memoryBudget holds.
@@ -98,6 +100,9 @@ struct ReadResult {
 
   // For kPictureError: why the picture cannot be read ("the picture has no pixels", …).
   std::string error;
+  // The licence, ID card or boarding pass the payload holds, read into fields; absent when the
+  // payload is none of them.
+  std::optional<Document> document;
   friend bool operator==(const ReadResult&, const ReadResult&) = default;
 };
 

@@ -14,6 +14,7 @@ ReadResult DecodeCodewords(std::span<const int> codewords, int ecLevel) {
   ReadResult result;
   if (DecodeCodewords(codewords, ecLevel, symbol) < 0) return result;
   FillContent(symbol, result);
+  result.document = ReadDocument(result.payload);
   result.ecLevel = ecLevel;
   return result;
 }

@@ -88,9 +88,11 @@ std::int32_t ClockwiseTurn(const RasterTransform& transform) {
 }
 
 // A schedule's read as the library hands it out.
-ReadResult ResultOf(const ScheduleResult& read, std::int32_t pictureHeight) {
+ReadResult ResultOf(const ScheduleResult& read, std::int32_t pictureHeight,
+                    const ReadOptions& options) {
   ReadResult result;
   FillContent(read.symbol, result);
+  result.document = ReadDocument(result.payload, options.referenceDate);
   result.corners = PictureCorners(read.corners, pictureHeight,
                                   read.extended && read.extendedAttempt.transform.turn != 0 &&
                                       !read.extendedAttempt.transform.mirrored);
@@ -145,7 +147,8 @@ std::vector<ReadResult> ReadWithin(const PictureView& picture, const ReadOptions
     stop.Check();
   }
   std::vector<ReadResult> results;
-  if (read.outcome == ScheduleOutcome::kRead) results.push_back(ResultOf(read, picture.height));
+  if (read.outcome == ScheduleOutcome::kRead)
+    results.push_back(ResultOf(read, picture.height, options));
   if (!several) {
     if (results.empty()) return {result};
     return results;
@@ -153,7 +156,7 @@ std::vector<ReadResult> ReadWithin(const PictureView& picture, const ReadOptions
   object->grey = GreyPlane{};
   for (const ScheduleResult& found :
        ReadSymbolRegions(object->image, t0, options.maxSymbols, host, stop)) {
-    ReadResult other = ResultOf(found, picture.height);
+    ReadResult other = ResultOf(found, picture.height, options);
     const bool known = std::any_of(results.begin(), results.end(), [&](const ReadResult& r) {
       return r.payload == other.payload && r.macro == other.macro;
     });

@@ -79,7 +79,7 @@ TEST(PictureJson, FieldsOfASymbolAndOfAFailure) {
             "\"addressee\":null,\"fileSize\":null,\"checksum\":null,\"lastSegment\":false},"
             "\"corners\":[[1,2],[30,2],[30,40],[1,40]],\"rows\":6,\"columns\":2,\"level\":1,"
             "\"corrected\":{\"errors\":2,\"erasures\":0},\"attempt\":3,\"threshold\":108,"
-            "\"turn\":270,\"mirrored\":true,\"compact\":false}]}\n");
+            "\"turn\":270,\"mirrored\":true,\"compact\":false,\"document\":null}]}\n");
 
   PictureRead failed;
   failed.file = "b.gif";
