@@ -135,6 +135,13 @@ int main(int argc, char** argv) {
     tallest = std::max(tallest, small[i].rows * kRowHeight);
   }
   Sheet three(stacked[0].width + 2 * kMargin, stackedHeight);
+  // Two one-column symbols side by side and a third below them: start and stop columns to pair.
+  const Symbol pair[] = {Encode("left 1", 1), Encode("right 22", 1), Encode("below 333", 1)};
+  const int band = std::max(pair[0].rows, pair[1].rows) * kRowHeight + 10;
+  Sheet sheet(2 * pair[0].width + 2 * kMargin + 8, band + pair[2].rows * kRowHeight + 2 * kMargin);
+  sheet.Place(pair[0], kMargin, kMargin);
+  sheet.Place(pair[1], kMargin + pair[0].width + 8, kMargin);
+  sheet.Place(pair[2], kMargin, kMargin + band);
   Sheet across(3 * small[0].width + 2 * kMargin + 16, tallest + 2 * kMargin);
   for (int i = 0, y = kMargin; i < 3; y += stacked[i].rows * kRowHeight + 10, ++i) {
     three.Place(stacked[i], kMargin, y);
@@ -173,5 +180,6 @@ int main(int argc, char** argv) {
   Write(dir + "/one_sided_pass/cut-left", Input(Alone(digits, 34, 0), kScaleTwo | kGrey, 0));
   Write(dir + "/one_sided_pass/cut-right", Input(Alone(bytes, 0, 35), kScaleTwo | kGrey, 5));
   Write(dir + "/one_sided_pass/three-across", Input(across, kScaleTwo | kGrey, 0));
+  Write(dir + "/one_sided_pass/sheet", Input(sheet, kScaleTwo | kGrey, 0));
   return 0;
 }
