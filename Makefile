@@ -52,14 +52,20 @@ fuzz-smoke: deps
 
 fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_WERROR=ON -DKELVARO_SANITIZE=ON \
-	  -DKELVARO_BUILD_FUZZ=ON -DKELVARO_BUILD_BENCH=OFF -DBUILD_TESTING=OFF
+	  -DKELVARO_BUILD_FUZZ=ON -DKELVARO_BUILD_BENCH=OFF -DBUILD_TESTING=OFF -DKELVARO_BUILD_APP=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target picture_fuzz raster_pass_fuzz decoder_fuzz \
 	  erasure_fuzz one_sided_pass_fuzz read_barcodes_fuzz document_fuzz
 	@for t in picture raster_pass decoder erasure one_sided_pass read_barcodes document; do \
+	  case $$t in \
+	    raster_pass|one_sided_pass|read_barcodes) extra="-dict=fuzz/pixels.dict -max_len=20000";; \
+	    decoder) extra=-dict=fuzz/codewords.dict;; \
+	    picture) extra=-dict=fuzz/picture.dict;; \
+	    *) extra=;; \
+	  esac; \
 	  work=$$(mktemp -d); \
 	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_BUILD)/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -seed=$(FUZZ_SEED) -rss_limit_mb=4096 -timeout=10 \
-	    -print_final_stats=1 $$work fuzz/corpus/$$t 2>&1 | grep -E "^(stat::number_of_executed_units|stat::new_units_added|==[0-9]+==ERROR|SUMMARY)" ; \
+	    $$extra -print_final_stats=1 $$work fuzz/corpus/$$t 2>&1 | grep -E "^(stat::number_of_executed_units|stat::new_units_added|==[0-9]+==ERROR|SUMMARY)" ; \
 	  status=$${PIPESTATUS[0]}; rm -rf $$work; \
 	  if [ $$status -ne 0 ]; then echo "fuzz target $$t failed"; exit 1; fi; \
 	done

@@ -1,6 +1,6 @@
-// Arbitrary rasters into the one-sided attempt and the region by region reading at every
-// threshold of the schedule, as the raster pass target feeds the two-sided pass.
-// Input: width and height (one byte each, plus one), then pixel bytes, repeated to fill.
+// Arbitrary rasters into the one-sided attempt and the region by region reading at a threshold
+// of the schedule, as the raster pass target feeds the two-sided pass.
+// Input: pixel bytes and the trailer of fuzz_raster.h; the option byte picks the attempt.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,6 +17,9 @@
 
 namespace {
 
+// Wide enough for three symbols side by side at two pixels a module.
+constexpr std::int32_t kMaxSide = 512;
+
 void Restore(kelvaro::PDF417& object, const kelvaro::ImageBuffer& pristine) {
   kelvaro::ReleaseImageBuffer(object.image);
   kelvaro::CopyImageBuffer(pristine, object.image);
@@ -25,29 +28,28 @@ void Restore(kelvaro::PDF417& object, const kelvaro::ImageBuffer& pristine) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::optional<kelvaro::ImageBuffer> input = kelvaro::fuzzing::RasterFromInput(data, size);
+  const std::optional<kelvaro::fuzzing::FuzzPicture> input =
+      kelvaro::fuzzing::PictureFromInput(data, size, kMaxSide);
   if (!input) return 0;
-  const kelvaro::ImageBuffer picture = *input;
+  const kelvaro::ImageBuffer picture = kelvaro::fuzzing::RasterOf(*input);
   kelvaro::PDF417 object;
   object.image = kelvaro::AddWhiteBorder(picture);
   kelvaro::ImageBuffer pristine{};
   kelvaro::CopyImageBuffer(object.image, pristine);
   const std::int32_t t0 = kelvaro::EstimateBrightness(object);
-  for (std::int32_t attempt = 0; attempt < kelvaro::kRecognitionAttempts; ++attempt) {
-    const auto threshold = static_cast<std::uint8_t>(kelvaro::AttemptThreshold(t0, attempt));
-    Restore(object, pristine);
-    kelvaro::SetThreshold(object, threshold);
-    kelvaro::RecognitionPassOneSided(object, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount);
+  const std::int32_t attempt = input->options % kelvaro::kRecognitionAttempts;
+  const auto threshold = static_cast<std::uint8_t>(kelvaro::AttemptThreshold(t0, attempt));
+  kelvaro::SetThreshold(object, threshold);
+  kelvaro::RecognitionPassOneSided(object, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount);
 
+  Restore(object, pristine);
+  kelvaro::Binarize(object);
+  kelvaro::CollectCandidates(object, kelvaro::kPassRowStep);
+  for (const kelvaro::SymbolRegion& region :
+       kelvaro::FindSymbolRegions(object, kelvaro::kPassRowStep)) {
     Restore(object, pristine);
-    kelvaro::Binarize(object);
-    kelvaro::CollectCandidates(object, kelvaro::kPassRowStep);
-    for (const kelvaro::SymbolRegion& region :
-         kelvaro::FindSymbolRegions(object, kelvaro::kPassRowStep)) {
-      Restore(object, pristine);
-      kelvaro::RecognitionPassInRegion(object, region, kelvaro::kPassRowStep,
-                                       kelvaro::kPassSampleLineCount);
-    }
+    kelvaro::RecognitionPassInRegion(object, region, kelvaro::kPassRowStep,
+                                     kelvaro::kPassSampleLineCount);
   }
   kelvaro::ReleaseImageBuffer(pristine);
   return 0;

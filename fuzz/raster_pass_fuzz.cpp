@@ -1,5 +1,6 @@
-// Arbitrary rasters straight into the recognition pass at every threshold of the schedule.
-// Input: width and height (one byte each, plus one), then pixel bytes, repeated to fill.
+// Arbitrary rasters straight into the recognition pass at a threshold of the schedule.
+// Input: pixel bytes and the trailer of fuzz_raster.h; the option byte picks the attempt whose
+// threshold is used, so that a run goes through them all at the price of one pass an input.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,10 +14,18 @@
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/locate/recognition_pass.h"
 
+namespace {
+
+// Wide enough for three symbols side by side at two pixels a module.
+constexpr std::int32_t kMaxSide = 512;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::optional<kelvaro::ImageBuffer> input = kelvaro::fuzzing::RasterFromInput(data, size);
+  const std::optional<kelvaro::fuzzing::FuzzPicture> input =
+      kelvaro::fuzzing::PictureFromInput(data, size, kMaxSide);
   if (!input) return 0;
-  const kelvaro::ImageBuffer picture = *input;
+  const kelvaro::ImageBuffer picture = kelvaro::fuzzing::RasterOf(*input);
   // The driver reads a grey plane of the framed raster; the in-place binarization of a restored
   // copy that it stands in for must end every pass the same way.
   kelvaro::PDF417 object;
@@ -26,20 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t t0 =
       kelvaro::MeanBrightness(brightestSum, object.image.width, object.image.height);
   if (t0 != kelvaro::EstimateBrightness(object)) __builtin_trap();
+  const std::int32_t attempt = input->options % kelvaro::kRecognitionAttempts;
+  const auto threshold = static_cast<std::uint8_t>(kelvaro::AttemptThreshold(t0, attempt));
   kelvaro::PDF417 inPlace;
-  for (std::int32_t attempt = 0; attempt < kelvaro::kRecognitionAttempts; ++attempt) {
-    const auto threshold = static_cast<std::uint8_t>(kelvaro::AttemptThreshold(t0, attempt));
-    kelvaro::ReleaseImageBuffer(inPlace.image);
-    kelvaro::CopyImageBuffer(object.image, inPlace.image);
-    kelvaro::SetThreshold(object, threshold);
-    kelvaro::SetThreshold(inPlace, threshold);
-    const std::int32_t status =
-        kelvaro::RecognitionPass(object, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount);
-    if (status != kelvaro::RecognitionPass(inPlace, kelvaro::kPassRowStep,
-                                           kelvaro::kPassSampleLineCount) ||
-        (status == 0 && object.cells != inPlace.cells)) {
-      __builtin_trap();
-    }
+  kelvaro::CopyImageBuffer(object.image, inPlace.image);
+  kelvaro::SetThreshold(object, threshold);
+  kelvaro::SetThreshold(inPlace, threshold);
+  const std::int32_t status =
+      kelvaro::RecognitionPass(object, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount);
+  if (status !=
+          kelvaro::RecognitionPass(inPlace, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount) ||
+      (status == 0 && object.cells != inPlace.cells)) {
+    __builtin_trap();
   }
   return 0;
 }

@@ -1,19 +1,27 @@
 // Arbitrary pictures through the library's entry, laid out in every pixel format, padded, bottom
 // up and with a negative stride, and read with a pool of threads or without: one picture must read
 // alike however its view describes it and however many threads search it.
-// Input: flags, width and height (one byte each, plus one), then pixel bytes, repeated to fill.
-// Flags: 1 grey, 2 exact, 4 three symbols, 8–32 the row padding, 64 a pool for every other layout.
+// Input: pixel bytes and the trailer of fuzz_raster.h. Its layout byte's bits 3–5 are the row
+// padding and bits 6–7 pick the layout; its option byte: 1 exact, 2 three symbols, 4 a pool,
+// 8–16 how far the extended search goes.
+// Each input reads the BGR view and one other layout, so that a run covers every pairing.
 #include <kelvaro/kelvaro.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "fuzz/fuzz_raster.h"
 
 namespace {
 
-// Enough extended attempts to pass the census and the first routes; the rest only repeats them
-// on larger copies.
-constexpr int kMaxExtendedAttempts = 12;
+// Extended attempts before the read is cancelled, by the option byte's bits 3–4: most inputs stop
+// after the census and the first routes, a quarter go on to the later ones on larger copies.
+constexpr std::array<int, 4> kExtendedAttempts = {2, 4, 6, 12};
+// Larger pictures read more slowly without reaching new code.
+constexpr std::int32_t kMaxSide = 256;
 
 struct Layout {
   kelvaro::PixelFormat format;
@@ -60,47 +68,45 @@ kelvaro::PictureView LayOut(const std::vector<std::uint8_t>& bgr, int width, int
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 4) return 0;
-  const std::uint8_t flags = data[0];
-  const int width = data[1] + 1;
-  const int height = data[2] + 1;
-  const std::uint8_t* pixels = data + 3;
-  const std::size_t count = size - 3;
-  // A grey picture (all three channels alike) may also be given as one byte a pixel.
-  const bool grey = (flags & 1) != 0;
-  std::vector<std::uint8_t> bgr(3 * static_cast<std::size_t>(width) *
-                                static_cast<std::size_t>(height));
-  for (std::size_t i = 0; i < bgr.size(); ++i) bgr[i] = pixels[(grey ? i / 3 : i) % count];
+  const std::optional<kelvaro::fuzzing::FuzzPicture> input =
+      kelvaro::fuzzing::PictureFromInput(data, size, kMaxSide);
+  if (!input) return 0;
+  const int width = input->width;
+  const int height = input->height;
+  const std::vector<std::uint8_t>& bgr = input->bgr;
 
   kelvaro::ReadOptions base;
-  base.exact = (flags & 2) != 0;
-  base.maxSymbols = (flags & 4) != 0 ? 3 : 1;
-  // Every other layout is read with a pool of two threads when the flags ask for it.
-  kelvaro::WorkPool pool(2);
-  const bool pooled = (flags & 64) != 0;
-  const auto read = [&base](const kelvaro::PictureView& view, kelvaro::WorkPool* with = nullptr) {
+  base.exact = (input->options & 1) != 0;
+  base.maxSymbols = (input->options & 2) != 0 ? 3 : 1;
+  const int maxExtended = kExtendedAttempts[(input->options >> 3) & 3];
+  const auto read = [&base, maxExtended](const kelvaro::PictureView& view,
+                                         kelvaro::WorkPool* with) {
     int extended = 0;
     kelvaro::ReadOptions options = base;
     options.pool = with;
     options.onExtendedAttempt = [&extended](const kelvaro::ExtendedAttempt&) { ++extended; };
-    options.cancel = [&extended] { return extended >= kMaxExtendedAttempts; };
+    options.cancel = [&extended, maxExtended] { return extended >= maxExtended; };
     return kelvaro::ReadBarcodes(view, options);
   };
 
-  const std::size_t padding = (flags >> 3) & 7;
-  std::vector<std::uint8_t> memory;
-  const std::vector<kelvaro::ReadResult> reference =
-      read(LayOut(bgr, width, height, {kelvaro::PixelFormat::kBgr, false, false, 0}, memory));
+  const std::size_t padding = input->layoutBits & 7;
   std::vector<Layout> layouts{
       {kelvaro::PixelFormat::kRgb, false, false, padding},
       {kelvaro::PixelFormat::kBgrBottomUp, true, false, padding},
       {kelvaro::PixelFormat::kBgra, true, true, padding},
       {kelvaro::PixelFormat::kRgba, false, false, 0},
   };
-  if (grey) layouts.push_back({kelvaro::PixelFormat::kGrey8, true, true, padding});
-  for (std::size_t i = 0; i < layouts.size(); ++i) {
-    kelvaro::WorkPool* with = pooled && i % 2 == 0 ? &pool : nullptr;
-    if (read(LayOut(bgr, width, height, layouts[i], memory), with) != reference) __builtin_trap();
-  }
+  // A grey picture (all three channels alike) may also be given as one byte a pixel; it takes
+  // the place of RGBA, the layout nearest to plain BGR.
+  if (input->grey) layouts.back() = {kelvaro::PixelFormat::kGrey8, true, true, padding};
+  const Layout& other = layouts[static_cast<std::size_t>(input->layoutBits >> 3) & 3];
+
+  std::vector<std::uint8_t> memory;
+  const std::vector<kelvaro::ReadResult> reference = read(
+      LayOut(bgr, width, height, {kelvaro::PixelFormat::kBgr, false, false, 0}, memory), nullptr);
+  // Made once: its threads start with the first read that asks for them and stay for the run.
+  static kelvaro::WorkPool pool(2);
+  kelvaro::WorkPool* with = (input->options & 4) != 0 ? &pool : nullptr;
+  if (read(LayOut(bgr, width, height, other, memory), with) != reference) __builtin_trap();
   return 0;
 }
