@@ -192,19 +192,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(items[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
   }
 
-  // Tab walks button, toggle, link and both text boxes, and a frame marks the ones whose style
-  // shows no focus of its own.
+  // Tab walks button, toggle, link and both text boxes, and a frame marks each of them, the
+  // button too: as the default button its style draws it alike with and without the focus.
   void tabWalksTheComponentsWithAFocusFrame() {
     const QList<QWidget*> order{form_->Label1, form_->Label2, form_->Memo1, form_->Memo2,
                                 form_->Button1};
     QCOMPARE(form_->focusWidget(), form_->Button1);
+    QCOMPARE(form_->FocusRing1->Around(), form_->Button1);
     for (QWidget* expected : order) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), expected);
-      if (expected == form_->Button1) {
-        QCOMPARE(form_->FocusRing1->Around(), nullptr);
-        continue;
-      }
       QCOMPARE(form_->FocusRing1->Around(), expected);
       const QRect ring = form_->FocusRing1->geometry();
       QCOMPARE(form_->FocusRing1->parentWidget(), expected->parentWidget());
@@ -505,7 +502,7 @@ class MainWindowTest : public QObject {
       if (status.front().toString().endsWith('.')) ++marks;
     }
     QVERIFY2(marks < 20, qPrintable(QString::number(marks)));
-    QCOMPARE(form_->StatusText(), QStringLiteral("Sorry! Recognized problem!"));
+    QCOMPARE(form_->StatusText(), QStringLiteral("Recognition stopped"));
     QVERIFY(form_->Button1->isEnabled());
   }
 
