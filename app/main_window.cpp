@@ -25,7 +25,9 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cfenv>
 #include <exception>
 #include <memory>
@@ -130,7 +132,11 @@ QByteArray PictureBytes(const QMimeData& data) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+// The pool has a thread for each processor the process may run on, not for each one the machine
+// has: where the process is held to fewer, more threads would crowd out the window's own.
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      searchPool_(static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()))) {
   setWindowTitle(ProductTitle());
   setWindowIcon(ApplicationIcon());
   setFont(SansFont(11));
@@ -313,13 +319,24 @@ void TForm1::StartWork(Work work, std::function<void()> job) {
   File11->setEnabled(false);
   focusWhileBusy_ = focusWidget();  // where the disabled button's focus went
   QGuiApplication::setOverrideCursor(work == Work::kLoading ? Qt::WaitCursor : Qt::BusyCursor);
-  worker_ = std::thread([job = std::move(job)] {
+  workerRunning_ = true;
+  worker_ = std::thread([this, job = std::move(job)] {
   // The worker computes under the same IEEE defaults as the GUI thread.
 #if defined(__GLIBC__)
     fedisableexcept(FE_ALL_EXCEPT);
 #endif
     job();
+    workerRunning_ = false;
   });
+}
+
+bool TForm1::WorkerEnds(std::chrono::milliseconds limit) const {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (workerRunning_) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 void TForm1::EndWork() {

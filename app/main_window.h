@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -53,6 +54,8 @@ class TForm1 : public QMainWindow {
   bool Recognizing() const { return work_ == Work::kRecognizing; }
   // Asks a running recognition to stop; it ends as "Recognition stopped".
   void CancelRecognition();
+  // Waits at most `limit` for the worker's job to end; true when none is left running.
+  bool WorkerEnds(std::chrono::milliseconds limit) const;
 
   // What the last recognition read, until the picture changes or the next Recognize.
   const std::vector<kelvaro::ReadResult>& Results() const { return results_; }
@@ -151,5 +154,6 @@ class TForm1 : public QMainWindow {
   // The threads a recognition's extended search runs its attempts ahead on; what it reports,
   // and in what order, stays as on the worker alone.
   kelvaro::WorkPool searchPool_;
+  std::atomic<bool> workerRunning_{false};
   std::thread worker_;
 };
