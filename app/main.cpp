@@ -20,7 +20,7 @@ namespace {
 constexpr int kUsageStatus = 64;
 constexpr int kNoDisplayStatus = 2;
 // How long a closed window's worker may take to stop before the process ends without it.
-constexpr std::chrono::milliseconds kWorkerStopWait{100};
+constexpr std::chrono::milliseconds kWorkerStopWait{50};
 
 // While the application object starts, Qt's complaints are held back: a window system that
 // cannot start ends in a fatal message, which becomes the one-line answer instead.
