@@ -1032,6 +1032,9 @@ class MainWindowTest : public QObject {
       QTest::keyClick(form_.get(), Qt::Key_V, Qt::ControlModifier);
     }
     QCOMPARE(form_->StatusText(), refusal);
+    // The run's dots go on behind the notice, not onto it.
+    QTest::qWait(300);
+    if (form_->Busy()) QCOMPARE(form_->StatusText(), refusal);
     QTest::keyClick(form_.get(), Qt::Key_Escape);
     QVERIFY(Settle());
     QCOMPARE(form_->StatusText(), during == "run" ? QStringLiteral("Recognition stopped")
