@@ -393,26 +393,23 @@ void TForm1::MarkProgress() {
 
 void TForm1::FinishRecognition(const std::vector<ReadResult>& results) {
   EndWork();
-  switch (results.empty() ? ReadStatus::kNotFound : results.front().status) {
-    case ReadStatus::kRead:
-      results_ = results;
-      for (const ReadResult& result : results_) {
-        for (const QString& line : ResultBoxLines(result)) Memo2->appendPlainText(line);
-      }
-      Image1->SetOutline(OutlineOf(results_.front()));
-      CopyText1->setEnabled(true);
-      SaveContent1->setEnabled(true);
-      SetStatusText(QString::fromUtf8(kStatusRecognized));
-      break;
-    case ReadStatus::kPictureError:
-      SetStatusText(QString::fromUtf8(kStatusPictureError));
-      break;
-    case ReadStatus::kCancelled:
-      SetStatusText(QString::fromUtf8(kStatusStopped));
-      break;
-    case ReadStatus::kNotFound:
-      SetStatusText(QString::fromUtf8(kStatusNotRecognized));
-      break;
+  const ReadStatus status = results.empty() ? ReadStatus::kNotFound : results.front().status;
+  if (status == ReadStatus::kRead) {
+    results_ = results;
+    for (const ReadResult& result : results_) {
+      for (const QString& line : ResultBoxLines(result)) Memo2->appendPlainText(line);
+    }
+    Image1->SetOutline(OutlineOf(results_.front()));
+    CopyText1->setEnabled(true);
+    SaveContent1->setEnabled(true);
+    SetStatusText(QString::fromUtf8(kStatusRecognized));
+  } else if (status == ReadStatus::kPictureError) {
+    SetStatusText(QString::fromUtf8(kStatusPictureError));
+  } else if (status == ReadStatus::kNotFound) {
+    SetStatusText(QString::fromUtf8(kStatusNotRecognized));
+  } else {
+    // Cancelled, or any other end before the search was through: nothing says there is no symbol.
+    SetStatusText(QString::fromUtf8(kStatusStopped));
   }
   emit workFinished();
 }
