@@ -531,6 +531,7 @@ class MainWindowTest : public QObject {
     QSignalSpy statuses(form_->StatusBar1, &QStatusBar::messageChanged);
     StartRecognize();
     QVERIFY(form_->Recognizing());
+    QVERIFY(!form_->WorkerEnds(std::chrono::milliseconds(0)));
     if (how == "escape") {
       QTest::keyClick(form_.get(), Qt::Key_Escape);
     } else if (how == "exit") {
@@ -544,6 +545,7 @@ class MainWindowTest : public QObject {
       return;
     }
     QVERIFY(Settle());
+    QVERIFY(form_->WorkerEnds(std::chrono::seconds(10)));
     int marks = 0;
     for (const QList<QVariant>& status : statuses) {
       if (status.front().toString().endsWith('.')) ++marks;
