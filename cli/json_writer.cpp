@@ -58,6 +58,8 @@ const char* StatusName(ReadStatus status) {
       return "picture error";
     case ReadStatus::kCancelled:
       return "cancelled";
+    case ReadStatus::kTimedOut:
+      return "timed out";
   }
   return "not found";
 }

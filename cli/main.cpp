@@ -1,5 +1,8 @@
 // kelvaro-cli: the Recognize command on the terminal. Reads the PDF417 symbol in each picture
 // through the library and prints what it holds; standard output carries only results.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,9 +24,12 @@ constexpr int kExitRecognized = 0;
 constexpr int kExitNotRecognized = 1;
 constexpr int kExitPictureError = 2;
 constexpr int kExitJoinFailed = 3;
+constexpr int kExitTimedOut = 4;
 constexpr int kExitUsage = 64;
 constexpr std::int32_t kMaxSymbolsWithAll = 64;
 constexpr long kMaxJobs = 1024;
+// A day: far beyond any read, and well inside the milliseconds' range.
+constexpr double kMaxTimeoutSeconds = 86400.0;
 
 constexpr const char* kUsage =
     "Usage: kelvaro-cli [OPTIONS] PICTURE...\n"
@@ -52,12 +58,16 @@ constexpr const char* kUsage =
     "              5x5), or local with T its offset below the mean; D -3: more\n"
     "              corrections than an extended read may trust)\n"
     "  --exact     the twenty threshold attempts alone, without the extended search\n"
+    "  --timeout SECONDS\n"
+    "              give up a picture whose reading takes longer (a decimal number above\n"
+    "              0, at most 86400): it counts as timed out; with it what is read may\n"
+    "              depend on the machine and its load\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
     "Exit status: 0 every picture recognized; 1 a picture held no recognizable symbol (or,\n"
     "with --text, no text); 2 a picture could not be loaded; 3 --join could not put the\n"
-    "segments together; 64 wrong usage.\n";
+    "segments together; 4 a picture timed out (2 goes before it); 64 wrong usage.\n";
 
 enum class Output { kResultText, kPayload, kText, kJson, kJoin };
 
@@ -67,6 +77,7 @@ struct Options {
   bool exact = false;
   bool all = false;
   std::size_t jobs = 1;
+  std::chrono::milliseconds timeout{0};  // zero: none
   std::vector<std::string> pictures;
 };
 
@@ -83,9 +94,12 @@ void Write(const std::string& bytes, std::FILE* stream) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
+// A load failure goes before a timeout, which goes before the rest.
 int Worse(int status, int pictureStatus) {
-  if (status == kExitPictureError || pictureStatus == kExitRecognized) return status;
-  if (pictureStatus == kExitPictureError) return pictureStatus;
+  for (const int first : {kExitPictureError, kExitTimedOut}) {
+    if (status == first || pictureStatus == first) return first;
+  }
+  if (pictureStatus == kExitRecognized) return status;
   return std::max(status, pictureStatus);
 }
 
@@ -96,6 +110,10 @@ int RenderPicture(const PictureRead& read, const Options& options, Streams& stre
   if (!read.loaded) {
     Complain(streams.err, read.file, read.failure);
     return kExitPictureError;
+  }
+  if (read.results.at(0).status == ReadStatus::kTimedOut) {
+    Complain(streams.err, read.file, "timed out");
+    return kExitTimedOut;
   }
   if (read.results.at(0).status != ReadStatus::kRead) {
     Complain(streams.err, read.file, "no PDF417 symbol recognized");
@@ -158,6 +176,19 @@ bool ParseJobs(const std::string& text, std::size_t& jobs) {
   return true;
 }
 
+// Seconds as a decimal number, above 0 and at most a day, in whole milliseconds (at least one).
+bool ParseTimeout(const std::string& text, std::chrono::milliseconds& timeout) {
+  if (text.empty() || text.size() > 16 || text == "." ||
+      text.find_first_not_of("0123456789.") != std::string::npos ||
+      text.find('.') != text.rfind('.')) {
+    return false;
+  }
+  const double seconds = std::strtod(text.c_str(), nullptr);
+  if (!(seconds > 0.0) || seconds > kMaxTimeoutSeconds) return false;
+  timeout = std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000.0)));
+  return true;
+}
+
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "kelvaro-cli: %s\n%s", message.c_str(), kUsage);
   return kExitUsage;
@@ -206,6 +237,12 @@ int main(int argc, char** argv) {
       if (!ParseJobs(value, options.jobs)) {
         return UsageError("--jobs needs a number from 1 to 1024");
       }
+    } else if (arg == "--timeout" || arg.starts_with("--timeout=")) {
+      std::string value = arg.size() > 9 ? arg.substr(10) : "";
+      if (arg == "--timeout") value = i + 1 < argc ? argv[++i] : "";
+      if (!ParseTimeout(value, options.timeout)) {
+        return UsageError("--timeout needs a number of seconds above 0, at most 86400");
+      }
     } else {
       return UsageError("unknown option '" + arg + "'");
     }
@@ -217,6 +254,7 @@ int main(int argc, char** argv) {
 
   kelvaro::ReadOptions readOptions;
   readOptions.exact = options.exact;
+  readOptions.timeLimit = options.timeout;
   // --join reads every segment a picture holds, as --all does.
   readOptions.maxSymbols = options.all || options.output == Output::kJoin ? kMaxSymbolsWithAll : 1;
   std::vector<kelvaro::cli::Segment> segments;

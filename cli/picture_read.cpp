@@ -3,6 +3,7 @@
 #include "cli/picture_read.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -45,11 +46,17 @@ std::string ExtendedAttemptLine(const ExtendedAttempt& r) {
 PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool verbose) {
   PictureRead read;
   read.file = file;
+  const auto started = std::chrono::steady_clock::now();
   try {
     LoadedRaster loaded = LoadPictureFile(file);
     if (!loaded) {
       read.failure = loaded.failure;
       return read;
+    }
+    if (options.timeLimit > std::chrono::milliseconds::zero()) {
+      const auto loading = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - started);
+      options.timeLimit = std::max(options.timeLimit - loading, std::chrono::milliseconds(1));
     }
     Raster& raster = loaded.raster;
     const PictureView view{raster.pixels.empty() ? nullptr : raster.pixels.data(), raster.width,

@@ -18,7 +18,8 @@ struct PictureRead {
 };
 
 // Never throws: a picture that cannot be loaded, or memory that runs out, is a failure. With
-// `verbose` the attempts are kept as lines (`options.onAttempt` is replaced).
+// `verbose` the attempts are kept as lines (`options.onAttempt` is replaced). A time limit counts
+// the loading too: the read gets what the loading left of it.
 PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool verbose);
 
 }  // namespace kelvaro::cli

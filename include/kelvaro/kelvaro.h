@@ -15,7 +15,8 @@ namespace kelvaro {
 
 // The symbols read from the picture, at most options.maxSymbols, each with status kRead; when
 // none is read, a single result whose status says why (kNotFound, kPictureError: the view has no
-// pixels or does not describe them, kCancelled). Throws std::bad_alloc when memory runs out.
+// pixels or does not describe them, kCancelled, kTimedOut: past options.timeLimit). Throws
+// std::bad_alloc when memory runs out.
 std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptions& options = {});
 
 // Corrects and decodes one symbol's codewords (length descriptor, data, padding, then the

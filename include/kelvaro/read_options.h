@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -19,9 +20,14 @@ struct ReadOptions {
   // usual reading every region of pattern candidates is read on its own (unless `exact`), and
   // the symbols come back once per payload in reading order: top to bottom, then left to right.
   std::int32_t maxSymbols = 1;
-  // Polled before every attempt; either one answering true ends the read as cancelled.
+  // Polled before every attempt and every few milliseconds within one; either one answering
+  // true ends the read as cancelled, soon after. The callback is called on the calling thread
+  // only; the flag is read on the pool's threads too, so it stops their work at once.
   std::function<bool()> cancel;
   const std::atomic<bool>* cancelFlag = nullptr;
+  // A read still running this long after the call ends as timed out, soon after (zero or less:
+  // no limit). What it ends as then depends on the machine and its load.
+  std::chrono::milliseconds timeLimit{0};
   // Called after every attempt, on the calling thread.
   std::function<void(const AttemptReport&)> onAttempt;
   // Called after every attempt of the extended search, on the calling thread.

@@ -11,7 +11,7 @@
 
 namespace kelvaro {
 
-enum class ReadStatus : std::uint8_t { kRead, kNotFound, kPictureError, kCancelled };
+enum class ReadStatus : std::uint8_t { kRead, kNotFound, kPictureError, kCancelled, kTimedOut };
 
 enum class ContentMode : std::uint8_t { kText, kByte, kNumeric };
 

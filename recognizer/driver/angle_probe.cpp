@@ -42,55 +42,60 @@ struct OwnedLines {
 // The groups of rows of the copy turned by `degrees`, `groupStep` apart, black or white at
 // `threshold`, sampled at the nearest pixel; white beyond the raster.
 ImageBuffer AngledLines(const ImageBuffer& raster, double degrees, std::int32_t groupStep,
-                        std::int32_t threshold) {
+                        std::int32_t threshold, StopMeter& meter) {
   const PixelPoint size = RotatedSize(raster.width, raster.height, degrees);
   const Homography map = RotationToSource(raster.width, raster.height, degrees);
   const std::int32_t count = std::max(1, size.y / groupStep) * kGroupLines;
   const std::int32_t limit = 256 * threshold + 255;
   const std::int64_t stride = StrideForWidth(size.x);
-  ImageBuffer lines{AllocatePixels(stride * count), size.x, static_cast<std::int32_t>(stride),
-                    count, 1};
-  std::memset(lines.pixels, 255, static_cast<std::size_t>(stride * count));
-  for (std::int32_t k = 0; k < count; ++k) {
-    std::uint8_t* row =
-        lines.pixels + static_cast<std::size_t>(k) * static_cast<std::size_t>(lines.stride);
-    const double y = (k / kGroupLines) * groupStep + (k % kGroupLines) * kLineStep;
-    // Along a row the source point moves by the map's first column; +0.5 rounds to nearest.
-    // Only the stretch of the row over the raster is sampled.
-    const double sx0 = map[1] * y + map[2] + 0.5;
-    const double sy0 = map[4] * y + map[5] + 0.5;
-    double from = 0.0;
-    double to = size.x;
-    const auto clip = [&from, &to](double start, double slope, double end) {
-      if (std::abs(slope) < 1e-12) {
-        if (start < 0.0 || start >= end) to = from;
-        return;
-      }
-      const double a = (0.0 - start) / slope;
-      const double b = (end - start) / slope;
-      from = std::max(from, std::min(a, b));
-      to = std::min(to, std::max(a, b));
-    };
-    clip(sx0, map[0], raster.width);
-    clip(sy0, map[3], raster.height);
-    for (auto x = static_cast<std::int32_t>(std::max(0.0, std::ceil(from))); x < to; ++x) {
-      const double sx = sx0 + x * map[0];
-      const double sy = sy0 + x * map[3];
-      if (sx < 0.0 || sy < 0.0 || sx >= raster.width || sy >= raster.height) continue;
-      const auto px = static_cast<std::size_t>(sx);
-      const auto py = static_cast<std::size_t>(sy);
-      const std::uint8_t* p = raster.pixels + py * static_cast<std::size_t>(raster.stride) + 3 * px;
-      // The grey weights in 1/256: near enough for a probe, and cheap.
-      if (57 * p[0] + 181 * p[1] + 18 * p[2] <= limit) {
-        std::memset(row + 3 * static_cast<std::size_t>(x), 0, 3);
-      }
-    }
-  }
-  return lines;
+  return Filled(
+      ImageBuffer{AllocatePixels(stride * count), size.x, static_cast<std::int32_t>(stride), count,
+                  1},
+      [&](ImageBuffer& lines) {
+        std::memset(lines.pixels, 255, static_cast<std::size_t>(stride * count));
+        for (std::int32_t k = 0; k < count; ++k) {
+          meter.Add(size.x);
+          std::uint8_t* row =
+              lines.pixels + static_cast<std::size_t>(k) * static_cast<std::size_t>(lines.stride);
+          const double y = (k / kGroupLines) * groupStep + (k % kGroupLines) * kLineStep;
+          // Along a row the source point moves by the map's first column; +0.5 rounds to nearest.
+          // Only the stretch of the row over the raster is sampled.
+          const double sx0 = map[1] * y + map[2] + 0.5;
+          const double sy0 = map[4] * y + map[5] + 0.5;
+          double from = 0.0;
+          double to = size.x;
+          const auto clip = [&from, &to](double start, double slope, double end) {
+            if (std::abs(slope) < 1e-12) {
+              if (start < 0.0 || start >= end) to = from;
+              return;
+            }
+            const double a = (0.0 - start) / slope;
+            const double b = (end - start) / slope;
+            from = std::max(from, std::min(a, b));
+            to = std::min(to, std::max(a, b));
+          };
+          clip(sx0, map[0], raster.width);
+          clip(sy0, map[3], raster.height);
+          for (auto x = static_cast<std::int32_t>(std::max(0.0, std::ceil(from))); x < to; ++x) {
+            const double sx = sx0 + x * map[0];
+            const double sy = sy0 + x * map[3];
+            if (sx < 0.0 || sy < 0.0 || sx >= raster.width || sy >= raster.height) continue;
+            const auto px = static_cast<std::size_t>(sx);
+            const auto py = static_cast<std::size_t>(sy);
+            const std::uint8_t* p =
+                raster.pixels + py * static_cast<std::size_t>(raster.stride) + 3 * px;
+            // The grey weights in 1/256: near enough for a probe, and cheap.
+            if (57 * p[0] + 181 * p[1] + 18 * p[2] <= limit) {
+              std::memset(row + 3 * static_cast<std::size_t>(x), 0, 3);
+            }
+          }
+        }
+      });
 }
 
-void ReverseRows(ImageBuffer& lines) {
+void ReverseRows(ImageBuffer& lines, StopMeter& meter) {
   for (std::int32_t k = 0; k < lines.height; ++k) {
+    meter.Add(lines.width);
     std::uint8_t* row =
         lines.pixels + static_cast<std::size_t>(k) * static_cast<std::size_t>(lines.stride);
     for (std::int32_t a = 0, b = lines.width - 1; a < b; ++a, --b) {
@@ -148,7 +153,7 @@ void Chains(PDF417& object, const ImageBuffer& lines, std::array<std::int32_t, 2
 // Halfway between ink and paper: between the darkest and the lightest twentieth of the pixels
 // on every `step`-th row. A picture-wide threshold set for paper far brighter than the ink merges
 // the thin spaces of a tilted, blurred symbol.
-std::int32_t InkPaperMiddle(const ImageBuffer& raster, std::int32_t step) {
+std::int32_t InkPaperMiddle(const ImageBuffer& raster, std::int32_t step, StopMeter& meter) {
   std::array<std::int64_t, 256> histogram{};
   std::int64_t total = 0;
   for (std::int32_t y = step / 2; y < raster.height; y += step) {
@@ -158,6 +163,7 @@ std::int32_t InkPaperMiddle(const ImageBuffer& raster, std::int32_t step) {
       ++histogram[static_cast<std::size_t>((57 * p[0] + 181 * p[1] + 18 * p[2]) >> 8)];
     }
     total += raster.width;
+    meter.Add(raster.width);
   }
   const auto level = [&histogram](std::int64_t rank) {
     std::int64_t below = 0;
@@ -177,9 +183,9 @@ TiltEstimate Measure(PDF417& object, const ImageBuffer& raster, double frame,
   TiltEstimate estimate;
   std::vector<double> leans;
   for (double quarter : {0.0, 90.0}) {
-    OwnedLines lines(AngledLines(raster, frame + quarter, groupStep, threshold));
+    OwnedLines lines(AngledLines(raster, frame + quarter, groupStep, threshold, object.stop));
     for (bool reversed : {false, true}) {
-      if (reversed) ReverseRows(lines.buffer);
+      if (reversed) ReverseRows(lines.buffer, object.stop);
       std::array<std::int32_t, 2> chains{};
       std::vector<double> found;
       Chains(object, lines.buffer, chains, found);
@@ -206,12 +212,13 @@ TiltEstimate Measure(PDF417& object, const ImageBuffer& raster, double frame,
 
 }  // namespace
 
-TiltEstimate EstimateTilt(const ImageBuffer& raster) {
+TiltEstimate EstimateTilt(const ImageBuffer& raster, const ReadStop* stop) {
   if (raster.pixels == nullptr || raster.width < 2 || raster.height < 2) return {};
   const std::int32_t step = std::clamp(std::min(raster.width, raster.height) / kGroupParts,
                                        kFinestGroupStep, kCoarsestGroupStep);
-  const std::int32_t threshold = InkPaperMiddle(raster, step);
   auto object = std::make_unique<PDF417>();
+  object->stop = StopMeter(stop);
+  const std::int32_t threshold = InkPaperMiddle(raster, step, object->stop);
   // Lines along and across the picture see a symbol tilted up to about 35°; halfway between
   // them, lines see those tilted near 45°.
   TiltEstimate coarse = Measure(*object, raster, 0.0, step, threshold);

@@ -20,6 +20,7 @@ struct TiltEstimate {
 // Scans groups of close lines across, along and diagonally over the picture, both ways, at a
 // threshold halfway between its ink and paper; a pattern found on several lines in a row leans by
 // the symbol's tilt. The direction with the most support gives the estimate.
-TiltEstimate EstimateTilt(const ImageBuffer& raster);
+// `stop` is polled as the lines are taken and scanned.
+TiltEstimate EstimateTilt(const ImageBuffer& raster, const ReadStop* stop = nullptr);
 
 }  // namespace kelvaro

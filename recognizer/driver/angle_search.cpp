@@ -58,13 +58,13 @@ ExtendedOutcome RunWithAngles(const ImageBuffer& pristineFramed, ExtendedHooks& 
     ExtendedOutcome outcome = run(routes.first, pristineFramed, 0.0);
     if (stopped(outcome)) return outcome;
   }
-  const TiltEstimate tilt = EstimateTilt(pristineFramed);
+  const TiltEstimate tilt = EstimateTilt(pristineFramed, hooks.stop);
   // Whole degrees: the passes cope with a little tilt, and the reports stay short.
   const double angle = std::round(tilt.angle);
   const PixelPoint size = RotatedSize(pristineFramed.width, pristineFramed.height, angle);
   if (tilt.support >= kMinSupport && std::abs(tilt.angle) >= kSmallestTilt &&
       static_cast<std::int64_t>(size.x) * size.y <= kMaxCopyPixels) {
-    OwnedCopy turned(RotatedCopy(pristineFramed, angle));
+    OwnedCopy turned(RotatedCopy(pristineFramed, angle, hooks.stop));
     ExtendedOutcome outcome = run(routes.turned, turned.buffer, angle);
     if (stopped(outcome)) return outcome;
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -63,8 +64,8 @@ bool ReadMergedMatrices(std::span<const ReadMatrix> kept, AttemptHost& host,
 // Asked for one symbol on a sheet of several whose candidates mix, every route may fail: then the
 // largest symbol that a region of its own gives.
 bool ReadLargestRegion(const ImageBuffer& pristine, std::int32_t t0, AttemptHost& host,
-                       ScheduleResult& result) {
-  std::vector<ScheduleResult> found = ReadSymbolRegions(pristine, t0, kRegionsForOne, host);
+                       const ReadStop& stop, ScheduleResult& result) {
+  std::vector<ScheduleResult> found = ReadSymbolRegions(pristine, t0, kRegionsForOne, host, stop);
   if (found.empty()) return false;
   const auto largest = std::max_element(found.begin(), found.end(),
                                         [](const ScheduleResult& a, const ScheduleResult& b) {
@@ -95,16 +96,13 @@ class HeldAside {
   ImageBuffer raster_;
 };
 
-void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
+void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, const ReadStop& stop,
                          std::span<const ReadMatrix> kept, ScheduleResult& result) {
   const HeldAside held(object);
   const ImageBuffer& pristine = held.Raster();
   std::int32_t firstIndex = 0;
   if (!kept.empty()) {
-    if (host.CancelRequested()) {
-      result.outcome = ScheduleOutcome::kCancelled;
-      return;
-    }
+    stop.Check();
     host.AppendProgressMark();
     if (ReadMergedMatrices(kept, host, result)) return;
     firstIndex = 1;
@@ -122,13 +120,14 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
   hooks.retry = RetryFromOneSide;
   hooks.progress = [&host] { host.AppendProgressMark(); };
   hooks.pool = host.Pool();
+  hooks.stop = &stop;
   bool cancelled = false;
-  hooks.cancelled = [&host, &cancelled] { return cancelled = host.CancelRequested(); };
+  hooks.cancelled = [&stop, &cancelled] { return cancelled = stop.Stopped(); };
   ExtendedOutcome outcome;
   bool stacked = false;  // the search's probe saw stacked patterns and made attempts
   try {
     // Nothing that looks like a start or stop pattern in any direction: nothing to read.
-    const PatternCensus census = TakePatternCensus(pristine, t0);
+    const PatternCensus census = TakePatternCensus(pristine, t0, &stop);
     outcome = RunExtendedSearch(pristine, t0, census, hooks, &object);
     stacked = reported > firstIndex;
     // A symbol without a stop side shows no stack of both patterns to the search's probe: read
@@ -144,11 +143,10 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
     return;  // the routes' copies are optional; the twenty attempts have run
   }
   if (!outcome.recognized) {
-    if (cancelled) {
-      result.outcome = ScheduleOutcome::kCancelled;
-    } else if (stacked && !host.SeveralSymbolsWanted()) {
+    if (cancelled) stop.Check();
+    if (stacked && !host.SeveralSymbolsWanted()) {
       try {
-        ReadLargestRegion(pristine, t0, host, result);
+        ReadLargestRegion(pristine, t0, host, stop, result);
       } catch (const std::bad_alloc&) {
       }
     }
@@ -188,16 +186,26 @@ std::int32_t AttemptThreshold(std::int32_t t0, std::int32_t attempt) {
   return t;
 }
 
-ScheduleResult RunAttemptSchedule(PDF417& object, std::int32_t t0, AttemptHost& host) {
+namespace {
+
+// The object polls the schedule's stop while it runs, and no other afterwards.
+struct StopInObject {
+  PDF417& object;
+  StopInObject(PDF417& o, const ReadStop& stop) : object(o) { object.stop = StopMeter(&stop); }
+  StopInObject(const StopInObject&) = delete;
+  StopInObject& operator=(const StopInObject&) = delete;
+  ~StopInObject() { object.stop = StopMeter(nullptr); }
+};
+
+ScheduleResult RunAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
+                           const ReadStop& stop) {
+  const StopInObject polled(object, stop);
   object.grey = MakeGreyPlane(object.image);
 
   ScheduleResult result;
   std::vector<ReadMatrix> kept;  // read but not decoded, for the merge
   for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
-    if (host.CancelRequested()) {
-      result.outcome = ScheduleOutcome::kCancelled;
-      return result;
-    }
+    stop.Check();
     host.AppendProgressMark();
     const std::int32_t threshold = AttemptThreshold(t0, attempt);
     SetThreshold(object, static_cast<std::uint8_t>(threshold));
@@ -205,6 +213,8 @@ ScheduleResult RunAttemptSchedule(PDF417& object, std::int32_t t0, AttemptHost& 
     AttemptReport report{attempt, threshold, -1, 0};
     try {
       report.passStatus = RecognitionPass(object, kPassRowStep, kPassSampleLineCount);
+    } catch (const ReadStopped&) {
+      throw;
     } catch (...) {
       host.ReportAttempt(report);
       continue;
@@ -231,8 +241,29 @@ ScheduleResult RunAttemptSchedule(PDF417& object, std::int32_t t0, AttemptHost& 
   }
   if (!host.ExtendedSearchEnabled()) return result;
   object.grey = GreyPlane{};  // the routes make their own copies of the untouched raster
-  RunExtendedAttempts(object, t0, host, kept, result);
+  RunExtendedAttempts(object, t0, host, stop, kept, result);
   return result;
+}
+
+}  // namespace
+
+ScheduleOutcome StoppedOutcome(StopReason reason) {
+  return reason == StopReason::kTimedOut ? ScheduleOutcome::kTimedOut : ScheduleOutcome::kCancelled;
+}
+
+ScheduleResult RunAttemptSchedule(PDF417& object, std::int32_t t0, AttemptHost& host) {
+  std::optional<ReadStop> asked;
+  const ReadStop* stop = host.Stop();
+  if (stop == nullptr) stop = &asked.emplace([&host] { return host.CancelRequested(); }, nullptr);
+  try {
+    return RunAttempts(object, t0, host, *stop);
+  } catch (const ReadStopped& stopped) {
+    // Whatever the stopped pass had read is dropped with it.
+    object.grey = GreyPlane{};
+    ScheduleResult result;
+    result.outcome = StoppedOutcome(stopped.reason);
+    return result;
+  }
 }
 
 }  // namespace kelvaro

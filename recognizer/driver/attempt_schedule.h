@@ -9,6 +9,7 @@
 #include "kelvaro/attempt_report.h"
 #include "kelvaro/work_pool.h"
 #include "recognizer/driver/extended_attempt_report.h"
+#include "recognizer/driver/read_stop.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
@@ -27,8 +28,12 @@ class AttemptHost {
   virtual ~AttemptHost() = default;
   // Before every attempt (the window's status dot).
   virtual void AppendProgressMark() {}
-  // Polled before every attempt; true ends the schedule without the attempt.
+  // Polled before every attempt and within them (on the schedule's thread); true ends the
+  // schedule without the attempt.
   virtual bool CancelRequested() { return false; }
+  // The stop the schedule polls instead, when the host keeps one (its deadline, a flag for the
+  // pool's threads); none: a stop that asks CancelRequested.
+  virtual const ReadStop* Stop() { return nullptr; }
   virtual void ReportAttempt(const AttemptReport& /*report*/) {}
   // False runs the twenty attempts alone; true lets the extended search follow when they fail.
   virtual bool ExtendedSearchEnabled() { return true; }
@@ -43,7 +48,7 @@ class AttemptHost {
 // The outline's outer corners in the order of ScheduleResult::corners.
 std::array<RealPoint, 4> OuterCorners(const std::array<PixelPoint, 8>& edgePoints);
 
-enum class ScheduleOutcome : std::uint8_t { kRead, kNotRead, kCancelled };
+enum class ScheduleOutcome : std::uint8_t { kRead, kNotRead, kCancelled, kTimedOut };
 
 struct ScheduleResult {
   ScheduleOutcome outcome = ScheduleOutcome::kNotRead;
@@ -60,12 +65,16 @@ struct ScheduleResult {
   std::int32_t ecLevel = -1;
 };
 
+// How a schedule stopped for `reason` ends.
+ScheduleOutcome StoppedOutcome(StopReason reason);
+
 // Runs the attempts on the object's `image`, the framed raster, from the starting threshold `t0`
 // (its brightness estimate); when all fail and the host allows it, the extended search follows.
 // Every attempt reads the same grey plane of the raster at its own threshold, so the raster
 // itself is never overwritten. The object's tables afterwards are unspecified: what was read is
 // in the result. Memory exhaustion outside a pass and outside the extended search propagates as
-// std::bad_alloc; within the search it ends the search without a result.
+// std::bad_alloc; within the search it ends the search without a result. A stop (the host's, or
+// one asking CancelRequested) ends it as cancelled or timed out, within a pass too.
 ScheduleResult RunAttemptSchedule(PDF417& object, std::int32_t t0, AttemptHost& host);
 
 }  // namespace kelvaro

@@ -75,9 +75,11 @@ constexpr std::int32_t kSplitDistance = 10;
 
 // The grey level that best splits the picture's histogram into two classes (Otsu's criterion):
 // the middle between ink and paper, where an enlarged copy's blended edges divide evenly.
-std::int32_t SplittingThreshold(const ImageBuffer& raster) {
+std::int32_t SplittingThreshold(const ImageBuffer& raster, const ReadStop* stop) {
   std::array<std::int64_t, 256> histogram{};
+  StopMeter meter(stop);
   for (std::int32_t y = 0; y < raster.height; ++y) {
+    meter.Add(raster.width);
     const std::uint8_t* row =
         raster.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride);
     for (std::int32_t x = 0; x < raster.width; ++x) {
@@ -116,18 +118,15 @@ std::int32_t SplittingThreshold(const ImageBuffer& raster) {
   return (first + last) / 2;
 }
 
-// Every `step`-th scan line of `binary` turned by `turn`, one line a row: the rows a pass on the
-// turned copy would scan at that step, without turning the whole raster.
-ImageBuffer ScanLines(const ImageBuffer& binary, std::int32_t turn, std::int32_t step) {
-  const bool columns = turn == 90 || turn == 270;
-  const std::int32_t length = columns ? binary.height : binary.width;
-  const std::int32_t across = columns ? binary.width : binary.height;
-  const std::int32_t count = std::max(1, across / step);
-  const std::int64_t stride = StrideForWidth(length);
-  ImageBuffer lines{AllocatePixels(stride * count), length, static_cast<std::int32_t>(stride),
-                    count, 1};
+// Writes the lines of ScanLines into `lines`, made for them.
+void TakeScanLines(const ImageBuffer& binary, std::int32_t turn, std::int32_t step,
+                   ImageBuffer& lines, const ReadStop* stop) {
+  const std::int32_t length = lines.width;
+  const std::int32_t count = lines.height;
+  StopMeter meter(stop);
   const auto pixelStride = static_cast<std::ptrdiff_t>(binary.stride);
   for (std::int32_t k = 0; k < count; ++k) {
+    meter.Add(length);
     std::uint8_t* row =
         lines.pixels + static_cast<std::size_t>(k) * static_cast<std::size_t>(lines.stride);
     const std::int32_t line = k * step + step / 2;
@@ -161,7 +160,20 @@ ImageBuffer ScanLines(const ImageBuffer& binary, std::int32_t turn, std::int32_t
       std::memcpy(row + 3 * static_cast<std::size_t>(x), from, 3);
     }
   }
-  return lines;
+}
+
+// Every `step`-th scan line of `binary` turned by `turn`, one line a row: the rows a pass on the
+// turned copy would scan at that step, without turning the whole raster.
+ImageBuffer ScanLines(const ImageBuffer& binary, std::int32_t turn, std::int32_t step,
+                      const ReadStop* stop) {
+  const bool columns = turn == 90 || turn == 270;
+  const std::int32_t length = columns ? binary.height : binary.width;
+  const std::int32_t across = columns ? binary.width : binary.height;
+  const std::int32_t count = std::max(1, across / step);
+  const std::int64_t stride = StrideForWidth(length);
+  return Filled(ImageBuffer{AllocatePixels(stride * count), length,
+                            static_cast<std::int32_t>(stride), count, 1},
+                [&](ImageBuffer& lines) { TakeScanLines(binary, turn, step, lines, stop); });
 }
 
 std::int32_t RowStepFor(const ImageBuffer& raster) {
@@ -210,11 +222,18 @@ ImageBuffer Release(OwnedRaster& raster) {
 class SharedCopy {
  public:
   explicit SharedCopy(std::function<ImageBuffer()> make) : make_(std::move(make)) {}
+  // A failure to make it (no memory, a stop) is every caller's: kept, as an exception must not
+  // leave call_once.
   const ImageBuffer& Get() {
     std::call_once(made_, [this] {
-      raster_ = OwnedRaster(make_());
+      try {
+        raster_ = OwnedRaster(make_());
+      } catch (...) {
+        error_ = std::current_exception();
+      }
       make_ = nullptr;
     });
+    if (error_) std::rethrow_exception(error_);
     return raster_.buffer;
   }
 
@@ -222,6 +241,7 @@ class SharedCopy {
   std::once_flag made_;
   std::function<ImageBuffer()> make_;
   OwnedRaster raster_;
+  std::exception_ptr error_;
 };
 
 enum class GroupKind : std::uint8_t {
@@ -307,7 +327,7 @@ class Search {
             ? kLargeProbeRowStep
             : kProbeRowStep;
     for (std::size_t i = 0; i < kTurns.size(); ++i) {
-      OwnedRaster lines(ScanLines(pristine_, kTurns[i], probeStep));
+      OwnedRaster lines(ScanLines(pristine_, kTurns[i], probeStep, Stop()));
       std::array<std::int32_t, 2> all{};
       const auto judge = [&](const ImageBuffer& binary) {
         std::array<std::int32_t, 2> stacked{};
@@ -317,8 +337,9 @@ class Search {
         all[1] += stacked[1];
       };
       {
-        OwnedRaster local(TransformedCopy(lines.buffer, RasterTransform{}));
-        LocalBinarizeAlongRows(lines.buffer, local.buffer, kLineLocalRadii, kLocalOffset, judge);
+        OwnedRaster local(TransformedCopy(lines.buffer, RasterTransform{}, nullptr, Stop()));
+        LocalBinarizeAlongRows(lines.buffer, local.buffer, kLineLocalRadii, kLocalOffset, judge,
+                               Stop());
       }
       PlainBinarize(lines.buffer, ClampThreshold(t0_));
       judge(lines.buffer);
@@ -348,6 +369,7 @@ class Search {
   // The copy an earlier run left in the object goes first: the probe puts its lines there.
   void Begin(ExtendedHooks& hooks) {
     hooks_ = &hooks;
+    object_->stop = StopMeter(hooks.stop);
     pool_ = hooks.pool;
     index_ = 0;
     outcome_ = ExtendedOutcome{};
@@ -356,7 +378,14 @@ class Search {
 
   // Worked out when first wanted: a sideways symbol is mostly read before.
   std::int32_t Split() {
-    std::call_once(splitOnce_, [this] { split_ = SplittingThreshold(pristine_); });
+    std::call_once(splitOnce_, [this] {
+      try {
+        split_ = SplittingThreshold(pristine_, Stop());
+      } catch (...) {
+        splitError_ = std::current_exception();
+      }
+    });
+    if (splitError_) std::rethrow_exception(splitError_);
     return split_;
   }
 
@@ -468,7 +497,7 @@ class Search {
     const std::int32_t scale = transform.scale;
     const bool mirrored = transform.mirrored;
     const auto view = std::make_shared<SharedCopy>(
-        [this, transform] { return TransformedCopy(pristine_, transform, pool_); });
+        [this, transform] { return TransformedCopy(pristine_, transform, pool_, Stop()); });
     const auto add = [&](const std::shared_ptr<SharedCopy>& copy, GroupKind kind,
                          std::int32_t threshold, std::string_view binarizer) {
       auto slot = std::make_unique<Slot>();
@@ -488,7 +517,7 @@ class Search {
     for (std::size_t k = 0; k < kSharpenRadii.size(); ++k) {
       if (mirrored && !Outlined(orientation, scale, false, kSharpenedBinarizers[k])) continue;
       const auto sharp = std::make_shared<SharedCopy>([this, view, radius = kSharpenRadii[k]] {
-        return SharpenedCopy(view->Get(), radius, pool_);
+        return SharpenedCopy(view->Get(), radius, pool_, Stop());
       });
       for (std::int32_t offset : kThresholdOffsets) {
         add(sharp, around, base(offset), kSharpenedBinarizers[k]);
@@ -497,9 +526,9 @@ class Search {
     if (scale == 3) return;
     if (!mirrored || Outlined(orientation, scale, false, kLocalBinarizer)) {
       // A plain copy of the view, which the other groups leave as it is: not a second enlargement.
-      const auto local = std::make_shared<SharedCopy>([view, scale] {
-        OwnedRaster copy(TransformedCopy(view->Get(), RasterTransform{}));
-        LocalBinarize(copy.buffer, kLocalRadius * scale, kLocalOffset);
+      const auto local = std::make_shared<SharedCopy>([this, view, scale] {
+        OwnedRaster copy(TransformedCopy(view->Get(), RasterTransform{}, nullptr, Stop()));
+        LocalBinarize(copy.buffer, kLocalRadius * scale, kLocalOffset, Stop());
         return Release(copy);
       });
       add(local, GroupKind::kBothSteps, kLocalOffset, kLocalBinarizer);
@@ -539,8 +568,8 @@ class Search {
     const auto width2 = static_cast<std::int32_t>(w + 2 * margin);
     const auto height2 = static_cast<std::int32_t>(h + 2 * margin);
     const auto view = std::make_shared<SharedCopy>([this, turn, transform, width2, height2] {
-      OwnedRaster turned(TransformedCopy(pristine_, turn));
-      return RectifiedCopy(turned.buffer, transform.homography, width2, height2, pool_);
+      OwnedRaster turned(TransformedCopy(pristine_, turn, nullptr, Stop()));
+      return RectifiedCopy(turned.buffer, transform.homography, width2, height2, pool_, Stop());
     });
     const auto add = [&](const std::shared_ptr<SharedCopy>& copy, GroupKind kind,
                          std::int32_t threshold, std::string_view binarizer) {
@@ -551,9 +580,9 @@ class Search {
     for (std::int32_t offset : kThresholdOffsets) {
       add(view, GroupKind::kAroundSplit, offset, kGlobalBinarizer);
     }
-    const auto local = std::make_shared<SharedCopy>([view] {
-      OwnedRaster copy(TransformedCopy(view->Get(), RasterTransform{}));
-      LocalBinarize(copy.buffer, kLocalRadius * kRectifiedScale, kLocalOffset);
+    const auto local = std::make_shared<SharedCopy>([this, view] {
+      OwnedRaster copy(TransformedCopy(view->Get(), RasterTransform{}, nullptr, Stop()));
+      LocalBinarize(copy.buffer, kLocalRadius * kRectifiedScale, kLocalOffset, Stop());
       return Release(copy);
     });
     add(local, GroupKind::kBothSteps, kLocalOffset, kLocalBinarizer);
@@ -570,6 +599,7 @@ class Search {
           [this, slot] {
             try {
               const auto object = std::make_unique<PDF417>();
+              object->stop = StopMeter(Stop());
               const ReleaseOnExit release{object->image};
               RunGroup(
                   slot->group, *object, [this] { return !abandoned_; },
@@ -606,7 +636,7 @@ class Search {
             });
         slot->group.copy.reset();
       } else {
-        tasks->Wait(slot->task);
+        tasks->Wait(slot->task, true, Stop());
         if (slot->error) std::rethrow_exception(slot->error);
         for (AttemptRecord& record : slot->attempts) {
           if (!Admit() || Account(record, slot->group.orientation)) break;
@@ -696,12 +726,14 @@ class Search {
     // A binarized raster binarizes to itself at the same threshold: the finer step reuses it.
     if (!onGreyPlane && (freshCopy || object.image.pixels == nullptr)) {
       ReleaseImageBuffer(object.image);
-      CopyImageBuffer(view, object.image);
+      CopyImageBuffer(view, object.image, object.stop.Stop());
     }
     // The local threshold has already made the copy black and white.
     SetThreshold(object, static_cast<std::uint8_t>(local ? 128 : threshold));
     try {
       report.passStatus = RecognitionPass(object, report.rowStep, report.sampleLineCount);
+    } catch (const ReadStopped&) {
+      throw;
     } catch (...) {
       report.passStatus = -1;
     }
@@ -710,6 +742,8 @@ class Search {
     if (report.passStatus >= 2 && report.passStatus <= 4 && !onGreyPlane) {
       try {
         if (GroupedCandidatesPass(object, rowStep, kSampleLineCount) == 0) report.passStatus = 0;
+      } catch (const ReadStopped&) {
+        throw;
       } catch (...) {
       }
     }
@@ -763,6 +797,8 @@ class Search {
     return true;
   }
 
+  const ReadStop* Stop() const { return hooks_ != nullptr ? hooks_->stop : nullptr; }
+
   static bool Outlines(const AttemptRecord& record) {
     return record.passStatus == 0 || record.passStatus > 4;
   }
@@ -781,6 +817,7 @@ class Search {
   bool outlineFound_ = false;
   std::array<PixelPoint, 8> outline_{};
   std::int32_t split_ = 128;
+  std::exception_ptr splitError_;
   bool stopped_ = false;
   // Set when the groups begun on the pool are no longer wanted; polled between their attempts.
   std::atomic<bool> abandoned_{false};
@@ -841,7 +878,7 @@ ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_
   // the copy's plain turn first when its own census shows one.
   routes.turned = [t0](const ImageBuffer& raster, ExtendedHooks& rasterHooks) {
     Search search(raster, t0);
-    const std::int32_t turned = PlainTurn(TakePatternCensus(raster, t0));
+    const std::int32_t turned = PlainTurn(TakePatternCensus(raster, t0, rasterHooks.stop));
     if (turned >= 0) {
       ExtendedOutcome outcome = search.RunTurn(rasterHooks, turned);
       if (outcome.recognized || (rasterHooks.cancelled && rasterHooks.cancelled())) {

@@ -33,6 +33,8 @@ struct ExtendedHooks {
   std::function<void(const ExtendedAttemptReport&)> report;  // after every attempt
   std::function<void()> progress;                            // before every attempt
   std::function<bool()> cancelled;                           // polled between attempts
+  // Polled within the attempts, the copies and the probes, on every thread; none: never stops.
+  const ReadStop* stop = nullptr;
   // Threads the attempts may run ahead on; their reports still come in order, on the caller's.
   WorkPool* pool = nullptr;
 };

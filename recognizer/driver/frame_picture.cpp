@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "recognizer/driver/brightness.h"
 
@@ -76,6 +77,8 @@ ImageBuffer Frame(const PictureView& picture, RowDone rowDone) {
   const auto stride = static_cast<std::size_t>(framedStride);
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(framedWidth);
   const bool bottomUp = picture.format == PixelFormat::kBgrBottomUp;
+  // A stop polled by `rowDone` leaves with the framed rows released.
+  std::unique_ptr<std::uint8_t[]> owner(framed);
   for (std::int32_t y = 0; y < framedHeight; ++y) {
     std::uint8_t* row = framed + static_cast<std::size_t>(y) * stride;
     std::memset(row + rowBytes, 0, stride - rowBytes);  // trailers: deterministic, not pixels
@@ -95,6 +98,7 @@ ImageBuffer Frame(const PictureView& picture, RowDone rowDone) {
     std::memset(row + 3 * (kFrameBorder + static_cast<std::size_t>(w)), 255, 3 * kFrameBorder);
     rowDone(row, static_cast<std::size_t>(framedWidth));
   }
+  owner.release();
   return ImageBuffer{framed, framedWidth, static_cast<std::int32_t>(framedStride), framedHeight, 1};
 }
 
@@ -104,10 +108,13 @@ ImageBuffer FramePicture(const PictureView& picture) {
   return Frame(picture, [](const std::uint8_t*, std::size_t) {});
 }
 
-ImageBuffer FramePicture(const PictureView& picture, std::uint64_t& brightestSum) {
+ImageBuffer FramePicture(const PictureView& picture, std::uint64_t& brightestSum,
+                         const ReadStop* stop) {
   brightestSum = 0;
-  return Frame(picture, [&brightestSum](const std::uint8_t* row, std::size_t width) {
+  StopMeter meter(stop);
+  return Frame(picture, [&brightestSum, &meter](const std::uint8_t* row, std::size_t width) {
     brightestSum += BrightestChannelSum(row, width);
+    meter.Add(static_cast<std::int64_t>(width));
   });
 }
 

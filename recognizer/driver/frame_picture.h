@@ -6,6 +6,7 @@
 
 #include "kelvaro/picture_view.h"
 #include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/read_stop.h"
 
 namespace kelvaro {
 
@@ -24,7 +25,9 @@ bool IsUsablePicture(const PictureView& picture);
 ImageBuffer FramePicture(const PictureView& picture);
 
 // The same framing, which also sums the largest of the three bytes of every framed pixel, the
-// frame included, while each row is at hand: the brightness estimate's measure.
-ImageBuffer FramePicture(const PictureView& picture, std::uint64_t& brightestSum);
+// frame included, while each row is at hand: the brightness estimate's measure. `stop` is polled
+// as the rows go by.
+ImageBuffer FramePicture(const PictureView& picture, std::uint64_t& brightestSum,
+                         const ReadStop* stop = nullptr);
 
 }  // namespace kelvaro

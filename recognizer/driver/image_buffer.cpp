@@ -3,7 +3,9 @@
 #include "recognizer/driver/image_buffer.h"
 
 #include "recognizer/driver/frame_picture.h"
+#include "recognizer/driver/read_stop.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -48,13 +50,24 @@ ImageBuffer AddWhiteBorder(ImageBuffer source, std::uint64_t& brightestSum) {
   });
 }
 
-std::int32_t CopyImageBuffer(ImageBuffer source, ImageBuffer& destination) {
+std::int32_t CopyImageBuffer(ImageBuffer source, ImageBuffer& destination, const ReadStop* stop) {
   if (source.owned == 0) return 1;
   if (source.width < 1 || source.stride < 1 || source.height < 1) return 2;
   if (source.pixels == nullptr) return 3;
-  const std::int64_t size = static_cast<std::int64_t>(source.stride) * source.height;
-  std::uint8_t* copy = AllocatePixels(size);
-  std::memcpy(copy, source.pixels, static_cast<std::size_t>(size));
+  const auto size =
+      static_cast<std::size_t>(static_cast<std::int64_t>(source.stride) * source.height);
+  std::uint8_t* copy = AllocatePixels(static_cast<std::int64_t>(size));
+  // A megabyte between polls: a fraction of a millisecond, the new pages' faults included.
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  try {
+    for (std::size_t done = 0; done < size; done += kChunk) {
+      CheckStop(stop);
+      std::memcpy(copy + done, source.pixels + done, std::min(kChunk, size - done));
+    }
+  } catch (...) {
+    delete[] copy;
+    throw;
+  }
   destination = ImageBuffer{copy, source.width, source.stride, source.height, 1};
   return 0;
 }

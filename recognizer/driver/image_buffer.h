@@ -6,6 +6,8 @@
 
 namespace kelvaro {
 
+class ReadStop;
+
 struct ImageBuffer {
   std::uint8_t* pixels = nullptr;
   std::int32_t width = 0;
@@ -35,6 +37,18 @@ struct ReleaseOnExit {
   ~ReleaseOnExit() { ReleaseImageBuffer(buffer); }
 };
 
+// `raster` once `fill(raster)` has written it; released when `fill` throws (a stop, say).
+template <typename Fill>
+ImageBuffer Filled(ImageBuffer raster, Fill&& fill) {
+  try {
+    fill(raster);
+  } catch (...) {
+    ReleaseImageBuffer(raster);
+    throw;
+  }
+  return raster;
+}
+
 // Frames `source` with 10 white pixels on every side. Always releases the source's pixel memory,
 // so the caller hands over a raster it owns. The result owns its pixels.
 ImageBuffer AddWhiteBorder(ImageBuffer source);
@@ -45,7 +59,9 @@ ImageBuffer AddWhiteBorder(ImageBuffer source, std::uint64_t& brightestSum);
 
 // Copies `source` into a new block owned by `destination`: 0 on success; 1 when the source owns
 // nothing, 2 when a dimension is below 1, 3 when it has no pixels (destination untouched). The
-// destination's previous memory is not released here.
-std::int32_t CopyImageBuffer(ImageBuffer source, ImageBuffer& destination);
+// destination's previous memory is not released here. `stop` is polled as the bytes go over;
+// its ReadStopped leaves the destination untouched.
+std::int32_t CopyImageBuffer(ImageBuffer source, ImageBuffer& destination,
+                             const ReadStop* stop = nullptr);
 
 }  // namespace kelvaro

@@ -47,10 +47,12 @@ std::int32_t RetryFromOneSide(PDF417& object, std::int32_t status, std::int32_t 
   // raster that a finer row step would reuse.
   ImageBuffer saved{};
   ReleaseOnExit release{saved};
-  CopyImageBuffer(object.image, saved);
+  CopyImageBuffer(object.image, saved, object.stop.Stop());
   std::int32_t oneSided = -1;
   try {
     oneSided = ReadOneSided(object, rowStep, sampleLineCount);
+  } catch (const ReadStopped&) {
+    throw;
   } catch (...) {
     oneSided = -1;
   }
@@ -71,10 +73,12 @@ AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const E
       NewRecord(transform, threshold, kGlobalBinarizer, rowStep, kPassSampleLineCount);
   ExtendedAttemptReport& report = record.report;
   ReleaseImageBuffer(object.image);
-  CopyImageBuffer(raster, object.image);
+  CopyImageBuffer(raster, object.image, object.stop.Stop());
   SetThreshold(object, static_cast<std::uint8_t>(threshold));
   try {
     report.passStatus = RecognitionPassOneSided(object, rowStep, kPassSampleLineCount);
+  } catch (const ReadStopped&) {
+    throw;
   } catch (...) {
     report.passStatus = -1;
   }
@@ -108,12 +112,14 @@ ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::i
   ExtendedOutcome outcome;
   if (raster.pixels == nullptr) return outcome;
   auto object = std::make_unique<PDF417>();
+  object->stop = StopMeter(hooks.stop);
+  const ReleaseOnExit releaseObject{object->image};
   // Only a picture that shows patterns of one kind at the starting threshold is tried, at the
   // schedule's row step or, for a symbol of few rows, a fine one.
   std::int32_t rowStep = 0;
   for (std::int32_t step : {kPassRowStep, kFineRowStep}) {
     ReleaseImageBuffer(object->image);
-    CopyImageBuffer(raster, object->image);
+    CopyImageBuffer(raster, object->image, hooks.stop);
     SetThreshold(*object, static_cast<std::uint8_t>(AttemptThreshold(t0, 0)));
     Binarize(*object);
     const CandidateCounts counts = CollectCandidates(*object, step);
@@ -142,6 +148,7 @@ ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::i
     unit.task = tasks->Add([&raster, &hooks, &unit, &abandoned, transform, rowStep] {
       try {
         const auto own = std::make_unique<PDF417>();
+        own->stop = StopMeter(hooks.stop);
         const ReleaseOnExit release{own->image};
         RunUnit(
             *own, raster, hooks, transform, unit.threshold, rowStep,
@@ -180,7 +187,7 @@ ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::i
           *object, raster, hooks, transform, unit.threshold, rowStep,
           [&] { return !(stopped = !admit()); }, account);
     } else {
-      tasks->Wait(unit.task);
+      tasks->Wait(unit.task, true, hooks.stop);
       if (unit.error) std::rethrow_exception(unit.error);
       for (AttemptRecord& record : unit.attempts) {
         stopped = !admit();
@@ -202,7 +209,7 @@ ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0
   if (pristine.pixels == nullptr) return {};
   if (turn == 0) return RunOneSidedOn(pristine, t0, firstIndex, hooks, RasterTransform{});
   const RasterTransform transform{turn};
-  ImageBuffer turned = TransformedCopy(pristine, transform);
+  ImageBuffer turned = TransformedCopy(pristine, transform, nullptr, hooks.stop);
   const ReleaseOnExit release{turned};
   ExtendedOutcome outcome = RunOneSidedOn(turned, t0, firstIndex, hooks, transform);
   if (outcome.recognized) {

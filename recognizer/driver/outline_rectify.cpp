@@ -42,18 +42,22 @@ RealPoint ApplyHomography(const Homography& m, RealPoint p) {
   return {(m[0] * p.x + m[1] * p.y + m[2]) / w, (m[3] * p.x + m[4] * p.y + m[5]) / w};
 }
 
-ImageBuffer RectifiedCopy(const ImageBuffer& source, const Homography& map, std::int32_t width,
-                          std::int32_t height, WorkPool* pool) {
-  const std::int64_t stride = StrideForWidth(width);
-  ImageBuffer copy{AllocatePixels(stride * height), width, static_cast<std::int32_t>(stride),
-                   height, 1};
+namespace {
+
+void ResampleInto(const ImageBuffer& source, const Homography& map, ImageBuffer& copy,
+                  WorkPool* pool, const ReadStop* stop) {
+  const std::int32_t width = copy.width;
+  const std::int32_t height = copy.height;
+  const std::int64_t stride = copy.stride;
   std::memset(copy.pixels, 255, static_cast<std::size_t>(stride * height));
   const auto at = [&source](std::int32_t x, std::int32_t y) {
     return source.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(source.stride) +
            3 * static_cast<std::size_t>(x);
   };
   ForRowBands(pool, height, [&](std::int32_t first, std::int32_t end) {
+    StopMeter meter(stop);
     for (std::int32_t y = first; y < end; ++y) {
+      meter.Add(width);
       std::uint8_t* row =
           copy.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(copy.stride);
       for (std::int32_t x = 0; x < width; ++x) {
@@ -77,7 +81,16 @@ ImageBuffer RectifiedCopy(const ImageBuffer& source, const Homography& map, std:
       }
     }
   });
-  return copy;
+}
+
+}  // namespace
+
+ImageBuffer RectifiedCopy(const ImageBuffer& source, const Homography& map, std::int32_t width,
+                          std::int32_t height, WorkPool* pool, const ReadStop* stop) {
+  const std::int64_t stride = StrideForWidth(width);
+  return Filled(ImageBuffer{AllocatePixels(stride * height), width,
+                            static_cast<std::int32_t>(stride), height, 1},
+                [&](ImageBuffer& copy) { ResampleInto(source, map, copy, pool, stop); });
 }
 
 }  // namespace kelvaro

@@ -22,8 +22,10 @@ bool HomographyBetween(const std::array<RealPoint, 4>& from, const std::array<Re
 RealPoint ApplyHomography(const Homography& map, RealPoint p);
 
 // A `width` × `height` raster whose pixel (x, y) is `source` sampled bilinearly at
-// map(x, y); white where that falls outside. Throws std::bad_alloc.
+// map(x, y); white where that falls outside. `stop` is polled as the rows are made. Throws
+// std::bad_alloc.
 ImageBuffer RectifiedCopy(const ImageBuffer& source, const Homography& map, std::int32_t width,
-                          std::int32_t height, WorkPool* pool = nullptr);
+                          std::int32_t height, WorkPool* pool = nullptr,
+                          const ReadStop* stop = nullptr);
 
 }  // namespace kelvaro

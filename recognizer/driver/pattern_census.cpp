@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -52,10 +53,30 @@ bool MatchesPattern(const std::int32_t* edges, std::ptrdiff_t k, std::ptrdiff_t 
   return true;
 }
 
+// Room for `n` values that grows and is never cleared: each line writes what it reads.
+template <typename T>
+class Scratch {
+ public:
+  T* Hold(std::size_t n) {
+    if (n > size_) {
+      data_ = std::make_unique_for_overwrite<T[]>(n);
+      size_ = n;
+    }
+    return data_.get();
+  }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  std::size_t size_ = 0;
+};
+
+// Pieces of a line between the stop's polls: a line may be millions of pixels long.
+constexpr std::int32_t kPiece = static_cast<std::int32_t>(StopMeter::kPollWork);
+
 // Splits lines and finds the patterns on them; the buffers are kept from line to line.
 class LineScanner {
  public:
-  explicit LineScanner(std::int32_t threshold) : threshold_(threshold) {}
+  LineScanner(std::int32_t threshold, StopMeter& meter) : threshold_(threshold), meter_(meter) {}
 
   // Appends the patterns on `grey` (its first pixel at `origin` along the line) by each split
   // from `firstSplit` to `lastSplit`.
@@ -64,63 +85,86 @@ class LineScanner {
     const auto length = static_cast<std::int32_t>(grey.size());
     if (length < 2) return;
     const auto n = grey.size();
-    sums_.resize(n + 1);
-    dark_.resize(n);
-    edges_.resize(n + 1);
-    sums_[0] = 0;
-    for (std::size_t x = 0; x < n; ++x) sums_[x + 1] = sums_[x] + grey[x];
+    std::uint32_t* sums = sums_.Hold(n + 1);
+    dark_.Hold(n);
+    edges_.Hold(n + 1);
+    // Unsigned running sums wrap on a line of millions of bright pixels, but a window's sum (at
+    // most 81 pixels of 255) is exact modulo 2^32, so the differences below are.
+    sums[0] = 0;
+    for (std::size_t from = 0; from < n; from += kPiece) {
+      const std::size_t to = std::min(n, from + kPiece);
+      for (std::size_t x = from; x < to; ++x) sums[x + 1] = sums[x] + grey[x];
+      meter_.Add(static_cast<std::int64_t>(to - from));
+    }
     for (std::size_t s = firstSplit; s <= lastSplit; ++s) {
       Split(grey, s);
-      FindPatterns(static_cast<std::uint8_t>(s), origin, hits);
+      FindPatterns(length, static_cast<std::uint8_t>(s), origin, hits);
     }
   }
 
  private:
   void Split(std::span<const std::uint8_t> grey, std::size_t s) {
     const auto length = static_cast<std::int32_t>(grey.size());
-    std::uint8_t* dark = dark_.data();
+    std::uint8_t* dark = dark_.Hold(grey.size());
     if (s == kLocalRadii.size()) {
       const std::int32_t t = threshold_;
-      for (std::int32_t x = 0; x < length; ++x) dark[x] = grey[static_cast<std::size_t>(x)] <= t;
+      for (std::int32_t from = 0; from < length; from += kPiece) {
+        const std::int32_t to = std::min(length, from + kPiece);
+        for (std::int32_t x = from; x < to; ++x) dark[x] = grey[static_cast<std::size_t>(x)] <= t;
+        meter_.Add(to - from);
+      }
       return;
     }
     const std::int32_t radius = kLocalRadii[s];
-    const std::int32_t* sums = sums_.data();
+    const std::uint32_t* sums = sums_.Hold(grey.size() + 1);
+    const auto window = [sums](std::int32_t x0, std::int32_t x1) {
+      return static_cast<std::int32_t>(sums[x1] - sums[x0]);
+    };
     const auto clipped = [&](std::int32_t x) {
       const std::int32_t x0 = std::max(0, x - radius);
       const std::int32_t x1 = std::min(length, x + radius + 1);
-      dark[x] =
-          (grey[static_cast<std::size_t>(x)] + kLocalOffset) * (x1 - x0) <= sums[x1] - sums[x0];
+      dark[x] = (grey[static_cast<std::size_t>(x)] + kLocalOffset) * (x1 - x0) <= window(x0, x1);
     };
     // Away from the ends the window is whole, so its bounds need no clipping.
     const std::int32_t interiorBegin = std::min(length, radius);
     const std::int32_t interiorEnd = std::max(interiorBegin, length - radius - 1);
     for (std::int32_t x = 0; x < interiorBegin; ++x) clipped(x);
     const std::int32_t span = 2 * radius + 1;
-    for (std::int32_t x = interiorBegin; x < interiorEnd; ++x) {
-      dark[x] = (grey[static_cast<std::size_t>(x)] + kLocalOffset) * span <=
-                sums[x + radius + 1] - sums[x - radius];
+    for (std::int32_t from = interiorBegin; from < interiorEnd; from += kPiece) {
+      const std::int32_t to = std::min(interiorEnd, from + kPiece);
+      for (std::int32_t x = from; x < to; ++x) {
+        dark[x] = (grey[static_cast<std::size_t>(x)] + kLocalOffset) * span <=
+                  window(x - radius, x + radius + 1);
+      }
+      meter_.Add(to - from);
     }
     for (std::int32_t x = interiorEnd; x < length; ++x) clipped(x);
   }
 
-  void FindPatterns(std::uint8_t split, std::int32_t origin, std::vector<Hit>& hits) {
-    const auto length = static_cast<std::int32_t>(dark_.size());
-    const std::uint8_t* dark = dark_.data();
-    std::int32_t* edges = edges_.data();
+  // The patterns on the first `length` values of the split.
+  void FindPatterns(std::int32_t length, std::uint8_t split, std::int32_t origin,
+                    std::vector<Hit>& hits) {
+    const auto n = static_cast<std::size_t>(length);
+    const std::uint8_t* dark = dark_.Hold(n);
+    std::int32_t* edges = edges_.Hold(n + 1);
     // Where each run begins: eight pixels compared at once, as most of a line keeps its colour.
     std::ptrdiff_t runs = 1;
     edges[0] = 0;
     std::int32_t x = 1;
     if constexpr (std::endian::native == std::endian::little) {
-      for (; x + 8 <= length; x += 8) {
-        std::uint64_t here = 0;
-        std::uint64_t before = 0;
-        std::memcpy(&here, dark + x, 8);
-        std::memcpy(&before, dark + x - 1, 8);
-        for (std::uint64_t change = here ^ before; change != 0; change &= change - 1) {
-          edges[runs++] = x + std::countr_zero(change) / 8;
+      while (x + 8 <= length) {
+        const std::int32_t pieceStart = x;
+        const std::int32_t pieceEnd = x + std::min(kPiece, length - x);
+        for (; x + 8 <= pieceEnd; x += 8) {
+          std::uint64_t here = 0;
+          std::uint64_t before = 0;
+          std::memcpy(&here, dark + x, 8);
+          std::memcpy(&before, dark + x - 1, 8);
+          for (std::uint64_t change = here ^ before; change != 0; change &= change - 1) {
+            edges[runs++] = x + std::countr_zero(change) / 8;
+          }
         }
+        meter_.Add(x - pieceStart);
       }
     }
     for (; x < length; ++x) {
@@ -130,6 +174,7 @@ class LineScanner {
     edges[runs] = length;
     const auto at = [&](std::ptrdiff_t k) { return origin + edges[k]; };
     for (std::ptrdiff_t k = dark[0] != 0 ? 0 : 1; k < runs; k += 2) {
+      meter_.Add(2);
       const auto tryKind = [&](std::span<const std::int32_t> modules, std::uint8_t kind) {
         const auto count = static_cast<std::ptrdiff_t>(modules.size());
         if (k + count <= runs && MatchesPattern(edges, k, 1, modules)) {
@@ -145,9 +190,10 @@ class LineScanner {
   }
 
   std::int32_t threshold_;
-  std::vector<std::int32_t> sums_;
-  std::vector<std::uint8_t> dark_;
-  std::vector<std::int32_t> edges_;
+  StopMeter& meter_;
+  Scratch<std::uint32_t> sums_;
+  Scratch<std::uint8_t> dark_;
+  Scratch<std::int32_t> edges_;
 };
 
 std::uint8_t Grey(const std::uint8_t* p) {
@@ -192,7 +238,8 @@ class Lines {
 
   // Lines first, first + step, … whole, one after another in `grey`: the raster read row by row
   // whichever way the lines run, as scattered reads down the columns would wait on memory.
-  void ReadEvery(std::int32_t first, std::int32_t step, std::vector<std::uint8_t>& grey) const {
+  void ReadEvery(std::int32_t first, std::int32_t step, std::vector<std::uint8_t>& grey,
+                 StopMeter& meter) const {
     const std::int32_t count = first < Count() ? (Count() - 1 - first) / step + 1 : 0;
     const auto length = static_cast<std::size_t>(Length());
     grey.resize(static_cast<std::size_t>(count) * length);
@@ -204,6 +251,7 @@ class Lines {
         const std::uint8_t* p = rowAt(first + k * step);
         std::uint8_t* out = grey.data() + static_cast<std::size_t>(k) * length;
         for (std::size_t x = 0; x < length; ++x, p += 3) out[x] = Grey(p);
+        meter.Add(static_cast<std::int64_t>(length));
       }
       return;
     }
@@ -212,6 +260,7 @@ class Lines {
       for (std::int32_t k = 0; k < count; ++k, p += 3 * step) {
         grey[static_cast<std::size_t>(k) * length + y] = Grey(p);
       }
+      meter.Add(count);
     }
   }
 
@@ -224,7 +273,7 @@ class Lines {
 // to either side shows it too. `forwardTurn` and `backwardTurn` index kCensusTurns for the two
 // ways along the lines.
 void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardTurn,
-                  std::size_t backwardTurn, Tally& tally) {
+                  std::size_t backwardTurn, Tally& tally, StopMeter& meter) {
   std::vector<std::uint8_t> grey;
   std::vector<Hit> hits;
   std::vector<Hit> near;
@@ -232,7 +281,7 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
   std::vector<Hit> stackedBefore;  // on the sampled line before
   std::vector<Hit> stackedHere;
   std::vector<std::uint8_t> sampled;
-  lines.ReadEvery(kLineStep / 2, kLineStep, sampled);
+  lines.ReadEvery(kLineStep / 2, kLineStep, sampled, meter);
   for (std::int32_t index = kLineStep / 2; index < lines.Count(); index += kLineStep) {
     const auto line = static_cast<std::size_t>(index / kLineStep);
     grey.assign(
@@ -286,23 +335,27 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
 
 }  // namespace
 
-PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshold) {
+PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshold,
+                                const ReadStop* stop) {
   PatternCensus census;
   if (raster.pixels == nullptr || raster.width < 2 || raster.height < 2) return census;
-  LineScanner scanner(threshold);
+  StopMeter meter(stop);
+  LineScanner scanner(threshold, meter);
   Tally tally;
   // Rows read left to right for the upright turn, right to left for the half turn; columns with
   // rising rows for the quarter turn, falling rows for the three-quarter turn.
-  CountStacked(Lines(raster, false), scanner, 0, 2, tally);
-  CountStacked(Lines(raster, true), scanner, 1, 3, tally);
+  CountStacked(Lines(raster, false), scanner, 0, 2, tally, meter);
+  CountStacked(Lines(raster, true), scanner, 1, 3, tally, meter);
   census.chained = tally.chained;
 
   // Each split judged alone, as the probe does: a symbol's two sides stack about alike.
   for (std::size_t turn = 0; turn < kCensusTurns.size(); ++turn) {
-    std::int32_t best = -1;
+    std::int64_t best = -1;
     for (std::size_t s = 0; s < kSplits; ++s) {
       const auto& counts = tally.stacked[s][turn];
-      const std::int32_t score = std::min(counts[0], counts[1]) * 100000 + counts[0] + counts[1];
+      // 64 bits: a large picture of many rows stacks far more than 21,474 of a kind.
+      const std::int64_t score =
+          std::int64_t{std::min(counts[0], counts[1])} * 100000 + counts[0] + counts[1];
       if (score > best) {
         best = score;
         census.stacked[turn] = counts;

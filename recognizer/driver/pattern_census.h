@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/read_stop.h"
 
 namespace kelvaro {
 
@@ -29,8 +30,9 @@ struct PatternCensus {
 // Scans every 9th row and every 9th column of `raster` (a symbol 12 px high holds one, and a line
 // 3 px to one side of it), each split by local means along itself and at `threshold`; a pattern
 // found is looked for again on the lines 3 px to either side, near where it lies.
-// Throws std::bad_alloc.
-PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshold);
+// `stop` is polled as the lines go by. Throws std::bad_alloc.
+PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshold,
+                                const ReadStop* stop = nullptr);
 
 // True when some turn shows stacked patterns of both kinds, or a chained one: texture stacks a
 // pattern of one kind now and then, a symbol both kinds (or its one side left) on every line

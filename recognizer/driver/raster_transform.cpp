@@ -68,11 +68,11 @@ const std::uint8_t* PixelAt(const ImageBuffer& raster, std::int32_t x, std::int3
          3 * static_cast<std::size_t>(x);
 }
 
-ImageBuffer Turned(const ImageBuffer& source, const RasterTransform& transform) {
-  const bool transposed = Transposed(transform);
-  const std::int32_t width = transposed ? source.height : source.width;
-  const std::int32_t height = transposed ? source.width : source.height;
-  ImageBuffer turned = NewRaster(width, height);
+void TurnInto(const ImageBuffer& source, const RasterTransform& transform, ImageBuffer& turned,
+              const ReadStop* stop) {
+  const std::int32_t width = turned.width;
+  const std::int32_t height = turned.height;
+  StopMeter meter(stop);
   // Along a row of the copy the source pixel moves by a fixed step: one pixel or one row.
   std::vector<const std::uint8_t*> from(static_cast<std::size_t>(height));
   std::ptrdiff_t advance = 0;
@@ -90,6 +90,7 @@ ImageBuffer Turned(const ImageBuffer& source, const RasterTransform& transform) 
     const std::int32_t yEnd = std::min(height, ty + kTile);
     for (std::int32_t tx = 0; tx < width; tx += kTile) {
       const std::int32_t xEnd = std::min(width, tx + kTile);
+      meter.Add(kTile * kTile);
       for (std::int32_t y = ty; y < yEnd; ++y) {
         std::uint8_t* row =
             turned.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(turned.stride);
@@ -100,15 +101,23 @@ ImageBuffer Turned(const ImageBuffer& source, const RasterTransform& transform) 
       }
     }
   }
-  return turned;
+}
+
+ImageBuffer Turned(const ImageBuffer& source, const RasterTransform& transform,
+                   const ReadStop* stop) {
+  const bool transposed = Transposed(transform);
+  const std::int32_t width = transposed ? source.height : source.width;
+  const std::int32_t height = transposed ? source.width : source.height;
+  return Filled(NewRaster(width, height),
+                [&](ImageBuffer& turned) { TurnInto(source, transform, turned, stop); });
 }
 
 // Bilinear enlargement: copy pixel i lies at source position (i + 0.5) / scale - 0.5. Each band
 // blends source rows interpolated along x once, for the copy's rows between them.
-ImageBuffer Enlarged(const ImageBuffer& source, std::int32_t scale, WorkPool* pool) {
-  const std::int32_t width = source.width * scale;
-  const std::int32_t height = source.height * scale;
-  ImageBuffer enlarged = NewRaster(width, height);
+void EnlargeInto(const ImageBuffer& source, std::int32_t scale, ImageBuffer& enlarged,
+                 WorkPool* pool, const ReadStop* stop) {
+  const std::int32_t width = enlarged.width;
+  const std::int32_t height = enlarged.height;
   const auto position = [scale](std::int32_t i, std::int32_t limit, std::int32_t& low,
                                 std::int32_t& weight) {
     // Weights in 1/256: (2i + 1 - scale) / (2 scale) without floating point.
@@ -139,6 +148,7 @@ ImageBuffer Enlarged(const ImageBuffer& source, std::int32_t scale, WorkPool* po
     std::array<std::vector<std::int32_t>, 2> along{std::vector<std::int32_t>(bytes),
                                                    std::vector<std::int32_t>(bytes)};
     std::array<std::int32_t, 2> held{-1, -1};
+    StopMeter meter(stop);
     const auto interpolated = [&](std::int32_t r) -> const std::int32_t* {
       for (std::size_t h = 0; h < 2; ++h) {
         if (held[h] == r) return along[h].data();
@@ -171,9 +181,15 @@ ImageBuffer Enlarged(const ImageBuffer& source, std::int32_t scale, WorkPool* po
       for (std::size_t i = 0; i < bytes; ++i) {
         row[i] = static_cast<std::uint8_t>((top[i] * (256 - wy) + bottom[i] * wy + 32768) >> 16);
       }
+      meter.Add(width);
     }
   });
-  return enlarged;
+}
+
+ImageBuffer Enlarged(const ImageBuffer& source, std::int32_t scale, WorkPool* pool,
+                     const ReadStop* stop) {
+  return Filled(NewRaster(source.width * scale, source.height * scale),
+                [&](ImageBuffer& enlarged) { EnlargeInto(source, scale, enlarged, pool, stop); });
 }
 
 }  // namespace
@@ -190,12 +206,12 @@ PixelPoint TransformedSize(std::int32_t width, std::int32_t height,
 }
 
 ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& transform,
-                            WorkPool* pool) {
+                            WorkPool* pool, const ReadStop* stop) {
   if (transform.angle != 0.0) {
-    ImageBuffer rotated = RotatedCopy(source, transform.angle);
+    ImageBuffer rotated = RotatedCopy(source, transform.angle, stop);
     ImageBuffer copy{};
     try {
-      copy = TransformedCopy(rotated, Unrotated(transform), pool);
+      copy = TransformedCopy(rotated, Unrotated(transform), pool, stop);
     } catch (...) {
       ReleaseImageBuffer(rotated);
       throw;
@@ -205,16 +221,18 @@ ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& tr
   }
   if (transform.scale <= 1 && transform.turn == 0 && !transform.mirrored) {
     ImageBuffer copy{};
-    CopyImageBuffer(ImageBuffer{source.pixels, source.width, source.stride, source.height, 1},
-                    copy);
+    CopyImageBuffer(ImageBuffer{source.pixels, source.width, source.stride, source.height, 1}, copy,
+                    stop);
     return copy;
   }
-  if (transform.scale <= 1) return Turned(source, transform);
-  if (transform.turn == 0 && !transform.mirrored) return Enlarged(source, transform.scale, pool);
-  ImageBuffer turned = Turned(source, transform);
+  if (transform.scale <= 1) return Turned(source, transform, stop);
+  if (transform.turn == 0 && !transform.mirrored) {
+    return Enlarged(source, transform.scale, pool, stop);
+  }
+  ImageBuffer turned = Turned(source, transform, stop);
   ImageBuffer enlarged{};
   try {
-    enlarged = Enlarged(turned, transform.scale, pool);
+    enlarged = Enlarged(turned, transform.scale, pool, stop);
   } catch (...) {
     ReleaseImageBuffer(turned);
     throw;

@@ -31,9 +31,10 @@ PixelPoint TransformedSize(std::int32_t width, std::int32_t height,
                            const RasterTransform& transform);
 
 // A new raster, owned by the returned record, holding `source` transformed. Enlarging
-// interpolates each channel bilinearly between pixel centres. Throws std::bad_alloc.
+// interpolates each channel bilinearly between pixel centres. `stop` is polled as the rows are
+// made (its ReadStopped leaves nothing behind). Throws std::bad_alloc.
 ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& transform,
-                            WorkPool* pool = nullptr);
+                            WorkPool* pool = nullptr, const ReadStop* stop = nullptr);
 
 // The point of the source that lies under point `p` of the copy (pixel centres at integers).
 RealPoint MapToSource(const RasterTransform& transform, std::int32_t sourceWidth,

@@ -17,13 +17,25 @@ namespace kelvaro {
 
 namespace {
 
+// None for a limit of zero or less, or one beyond the clock's range.
+ReadStop::Clock::time_point DeadlineOf(const ReadOptions& options) {
+  if (options.timeLimit <= std::chrono::milliseconds::zero()) return ReadStop::kNoDeadline;
+  const ReadStop::Clock::time_point now = ReadStop::Clock::now();
+  if (options.timeLimit >=
+      std::chrono::duration_cast<std::chrono::milliseconds>(ReadStop::kNoDeadline - now)) {
+    return ReadStop::kNoDeadline;
+  }
+  return now + options.timeLimit;
+}
+
 class OptionsHost final : public AttemptHost {
  public:
-  explicit OptionsHost(const ReadOptions& options) : options_(options) {}
-  bool CancelRequested() override {
-    return (options_.cancelFlag != nullptr && options_.cancelFlag->load()) ||
-           (options_.cancel && options_.cancel());
-  }
+  explicit OptionsHost(const ReadOptions& options)
+      : options_(options),
+        stop_([&options] { return options.cancel && options.cancel(); }, options.cancelFlag,
+              DeadlineOf(options)) {}
+  bool CancelRequested() override { return stop_.Stopped(); }
+  const ReadStop* Stop() override { return &stop_; }
   void ReportAttempt(const AttemptReport& report) override {
     if (options_.onAttempt) options_.onAttempt(report);
   }
@@ -40,7 +52,12 @@ class OptionsHost final : public AttemptHost {
 
  private:
   const ReadOptions& options_;
+  ReadStop stop_;
 };
+
+ReadStatus StoppedStatus(StopReason reason) {
+  return reason == StopReason::kTimedOut ? ReadStatus::kTimedOut : ReadStatus::kCancelled;
+}
 
 // Framed corners are bottom-up and shifted by the border. A symbol read as it lies has its ends
 // ordered by height (a mirrored one may be read so, its rows put in order by their indicators).
@@ -78,26 +95,21 @@ ReadResult ResultOf(const ScheduleResult& read, std::int32_t pictureHeight) {
   return result;
 }
 
-}  // namespace
-
-std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptions& options) {
+// The read of a usable picture; a stop leaves it as ReadStopped.
+std::vector<ReadResult> Read(const PictureView& picture, const ReadOptions& options,
+                             OptionsHost& host) {
+  const ReadStop& stop = *host.Stop();
   ReadResult result;
-  if (!IsUsablePicture(picture)) {
-    result.status = ReadStatus::kPictureError;
-    return {result};
-  }
   auto object = std::make_unique<PDF417>();
   std::uint64_t brightestSum = 0;
-  object->image = FramePicture(picture, brightestSum);
+  object->image = FramePicture(picture, brightestSum, &stop);
   if (options.onPictureCopied) options.onPictureCopied();
-  OptionsHost host(options);
   // Several symbols are looked for after the schedule, on the framed picture it left untouched.
   const bool several = options.maxSymbols > 1 && !options.exact;
   const std::int32_t t0 = MeanBrightness(brightestSum, object->image.width, object->image.height);
   const ScheduleResult read = RunAttemptSchedule(*object, t0, host);
-  if (read.outcome == ScheduleOutcome::kCancelled) {
-    result.status = ReadStatus::kCancelled;
-    return {result};
+  if (read.outcome == ScheduleOutcome::kCancelled || read.outcome == ScheduleOutcome::kTimedOut) {
+    stop.Check();
   }
   std::vector<ReadResult> results;
   if (read.outcome == ScheduleOutcome::kRead) results.push_back(ResultOf(read, picture.height));
@@ -107,23 +119,37 @@ std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptio
   }
   object->grey = GreyPlane{};
   for (const ScheduleResult& found :
-       ReadSymbolRegions(object->image, t0, options.maxSymbols, host)) {
+       ReadSymbolRegions(object->image, t0, options.maxSymbols, host, stop)) {
     ReadResult other = ResultOf(found, picture.height);
     const bool known = std::any_of(results.begin(), results.end(), [&](const ReadResult& r) {
       return r.payload == other.payload && r.macro == other.macro;
     });
     if (!known) results.push_back(std::move(other));
   }
-  if (host.CancelRequested()) {
-    result.status = ReadStatus::kCancelled;
-    return {result};
-  }
+  stop.Check();
   if (results.empty()) return {result};
   SortInReadingOrder(results);
   if (results.size() > static_cast<std::size_t>(options.maxSymbols)) {
     results.resize(static_cast<std::size_t>(options.maxSymbols));
   }
   return results;
+}
+
+}  // namespace
+
+std::vector<ReadResult> ReadBarcodes(const PictureView& picture, const ReadOptions& options) {
+  ReadResult result;
+  if (!IsUsablePicture(picture)) {
+    result.status = ReadStatus::kPictureError;
+    return {result};
+  }
+  OptionsHost host(options);
+  try {
+    return Read(picture, options, host);
+  } catch (const ReadStopped& stopped) {
+    result.status = StoppedStatus(stopped.reason);
+    return {result};
+  }
 }
 
 }  // namespace kelvaro

@@ -33,12 +33,13 @@ Homography RotationToSource(std::int32_t width, std::int32_t height, double degr
   return {c, -s, sx - c * cx + s * cy, s, c, sy - s * cx - c * cy, 0.0, 0.0, 1.0};
 }
 
-ImageBuffer RotatedCopy(const ImageBuffer& source, double degrees) {
-  const PixelPoint size = RotatedSize(source.width, source.height, degrees);
-  const Homography map = RotationToSource(source.width, source.height, degrees);
-  const std::int64_t stride = StrideForWidth(size.x);
-  ImageBuffer copy{AllocatePixels(stride * size.y), size.x, static_cast<std::int32_t>(stride),
-                   size.y, 1};
+namespace {
+
+void RotateInto(const ImageBuffer& source, const Homography& map, ImageBuffer& copy,
+                const ReadStop* stop) {
+  const PixelPoint size{copy.width, copy.height};
+  const std::int64_t stride = copy.stride;
+  StopMeter meter(stop);
   std::memset(copy.pixels, 255, static_cast<std::size_t>(stride * size.y));
   // Source positions in 1/65536 of a pixel, stepped along each row; weights in 1/256.
   constexpr double kOne = 65536.0;
@@ -72,8 +73,19 @@ ImageBuffer RotatedCopy(const ImageBuffer& source, double degrees) {
             static_cast<std::uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
       }
     }
+    meter.Add(size.x);
   }
-  return copy;
+}
+
+}  // namespace
+
+ImageBuffer RotatedCopy(const ImageBuffer& source, double degrees, const ReadStop* stop) {
+  const PixelPoint size = RotatedSize(source.width, source.height, degrees);
+  const Homography map = RotationToSource(source.width, source.height, degrees);
+  const std::int64_t stride = StrideForWidth(size.x);
+  return Filled(ImageBuffer{AllocatePixels(stride * size.y), size.x,
+                            static_cast<std::int32_t>(stride), size.y, 1},
+                [&](ImageBuffer& copy) { RotateInto(source, map, copy, stop); });
 }
 
 }  // namespace kelvaro

@@ -16,8 +16,8 @@ PixelPoint RotatedSize(std::int32_t width, std::int32_t height, double degrees);
 // centre).
 Homography RotationToSource(std::int32_t width, std::int32_t height, double degrees);
 
-// `source` turned by `degrees`, sampled bilinearly; white where the copy lies beyond it. Throws
-// std::bad_alloc.
-ImageBuffer RotatedCopy(const ImageBuffer& source, double degrees);
+// `source` turned by `degrees`, sampled bilinearly; white where the copy lies beyond it. `stop` is
+// polled as the rows are made. Throws std::bad_alloc.
+ImageBuffer RotatedCopy(const ImageBuffer& source, double degrees, const ReadStop* stop = nullptr);
 
 }  // namespace kelvaro

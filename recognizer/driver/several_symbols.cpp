@@ -54,19 +54,21 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
   ImageBuffer binary{};
   ReleaseOnExit releaseBinary{binary};
   ReleaseImageBuffer(object.image);
-  CopyImageBuffer(pristine, object.image);
+  CopyImageBuffer(pristine, object.image, object.stop.Stop());
   SetThreshold(object, static_cast<std::uint8_t>(unit.threshold));
   Binarize(object);
   CollectCandidates(object, kPassRowStep);
   const std::vector<SymbolRegion> regions = FindSymbolRegions(object, kPassRowStep);
   if (regions.empty()) return;
-  CopyImageBuffer(object.image, binary);
+  CopyImageBuffer(object.image, binary, object.stop.Stop());
   for (const SymbolRegion& region : regions) {
     RegionReading& reading = unit.regions.emplace_back();
     Restore(binary, object);
     std::int32_t status = -1;
     try {
       status = RecognitionPassInRegion(object, region, kPassRowStep, kPassSampleLineCount);
+    } catch (const ReadStopped&) {
+      throw;
     } catch (...) {
       status = -1;
     }
@@ -88,10 +90,12 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
 }  // namespace
 
 std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::int32_t t0,
-                                              std::int32_t maxSymbols, AttemptHost& host) {
+                                              std::int32_t maxSymbols, AttemptHost& host,
+                                              const ReadStop& stop) {
   std::vector<ScheduleResult> found;
   if (pristine.pixels == nullptr || maxSymbols < 1) return found;
   auto object = std::make_unique<PDF417>();
+  object->stop = StopMeter(&stop);
   std::vector<ThresholdRegions> units(static_cast<std::size_t>(kRecognitionAttempts));
   for (std::size_t u = 0; u < units.size(); ++u) {
     units[u].attempt = static_cast<std::int32_t>(u);
@@ -107,9 +111,10 @@ std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::
   const auto launch = [&](std::size_t until) {
     for (; launched < std::min(until, units.size()); ++launched) {
       ThresholdRegions& unit = units[launched];
-      unit.task = tasks->Add([&pristine, &unit] {
+      unit.task = tasks->Add([&pristine, &unit, &stop] {
         try {
           const auto own = std::make_unique<PDF417>();
+          own->stop = StopMeter(&stop);
           const ReleaseOnExit release{own->image};
           ReadRegionsAt(*own, pristine, unit);
         } catch (...) {
@@ -120,10 +125,10 @@ std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::
   };
   const ReleaseOnExit release{object->image};
   for (ThresholdRegions& unit : units) {
-    if (host.CancelRequested()) break;
+    stop.Check();
     if (tasks) {
       launch(static_cast<std::size_t>(unit.attempt) + 1 + ahead);
-      tasks->Wait(unit.task);
+      tasks->Wait(unit.task, true, &stop);
       if (unit.error) std::rethrow_exception(unit.error);
     } else {
       // No reading may depend on the thresholds before: each starts on cleared samples, as in an

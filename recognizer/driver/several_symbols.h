@@ -15,9 +15,10 @@ namespace kelvaro {
 // framed raster grouped into regions, each read and decoded as an extended attempt is (the row
 // indicators, erasures and the same trust); the symbols of distinct payloads, at most
 // `maxSymbols`, with the attempt index at whose threshold they were read. Stops after a
-// threshold at which every region was read, or when `host` asks to cancel.
+// threshold at which every region was read; `stop` ends it with ReadStopped.
 std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::int32_t t0,
-                                              std::int32_t maxSymbols, AttemptHost& host);
+                                              std::int32_t maxSymbols, AttemptHost& host,
+                                              const ReadStop& stop);
 
 // Top to bottom, and left to right among symbols whose rows overlap.
 void SortInReadingOrder(std::vector<ReadResult>& results);

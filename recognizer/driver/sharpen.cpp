@@ -17,7 +17,7 @@ namespace {
 // `radius` as it comes.
 template <std::int32_t Radius>
 void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius, std::int32_t first,
-             std::int32_t end) {
+             std::int32_t end, StopMeter& meter) {
   if constexpr (Radius > 0) radius = Radius;
   const std::int32_t width = source.width;
   const std::int32_t height = source.height;
@@ -69,6 +69,7 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius, 
     for (std::size_t i = 0; i < bytes; ++i) column[i] += row[i];
   }
   for (std::int32_t y = first; y < end; ++y) {
+    meter.Add(side * width);
     const std::uint8_t* in = rowOf(source, y);
     std::uint8_t* out = rowOf(copy, y);
     for (std::size_t i = 0; i < bytes; ++i) {
@@ -86,7 +87,8 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius, 
 
 }  // namespace
 
-ImageBuffer SharpenedCopy(const ImageBuffer& source, std::int32_t radius, WorkPool* pool) {
+ImageBuffer SharpenedCopy(const ImageBuffer& source, std::int32_t radius, WorkPool* pool,
+                          const ReadStop* stop) {
   const std::int32_t width = source.width;
   const std::int32_t height = source.height;
   const std::int64_t stride = StrideForWidth(width);
@@ -94,20 +96,22 @@ ImageBuffer SharpenedCopy(const ImageBuffer& source, std::int32_t radius, WorkPo
                    height, 1};
   std::memset(copy.pixels, 0, static_cast<std::size_t>(stride * height));
   if (width < 1 || height < 1) return copy;
-  ForRowBands(pool, height, [&](std::int32_t first, std::int32_t end) {
-    switch (radius) {
-      case 1:
-        Sharpen<1>(source, copy, radius, first, end);
-        break;
-      case 2:
-        Sharpen<2>(source, copy, radius, first, end);
-        break;
-      default:
-        Sharpen<0>(source, copy, radius, first, end);
-        break;
-    }
+  return Filled(copy, [&](ImageBuffer& sharpened) {
+    ForRowBands(pool, height, [&](std::int32_t first, std::int32_t end) {
+      StopMeter meter(stop);
+      switch (radius) {
+        case 1:
+          Sharpen<1>(source, sharpened, radius, first, end, meter);
+          break;
+        case 2:
+          Sharpen<2>(source, sharpened, radius, first, end, meter);
+          break;
+        default:
+          Sharpen<0>(source, sharpened, radius, first, end, meter);
+          break;
+      }
+    });
   });
-  return copy;
 }
 
 }  // namespace kelvaro

@@ -3,6 +3,7 @@
 #include "recognizer/driver/task_set.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -11,6 +12,8 @@ namespace kelvaro {
 namespace {
 
 enum : int { kWaiting, kRunning, kDone };
+
+constexpr std::chrono::milliseconds kStopPollInterval{5};
 
 // The pool's queues: 0 and 1 before its new tasks (2), 3 after them.
 std::size_t RankOf(TaskSet::Urgency urgency) {
@@ -92,7 +95,7 @@ void TaskSet::Promote(std::size_t task) {
   }
 }
 
-void TaskSet::Wait(std::size_t task, bool help) {
+void TaskSet::Wait(std::size_t task, bool help, const ReadStop* stop) {
   Entry& entry = *entries_.at(task);
   Claim(entry, *shared_);
   // Begun elsewhere: meanwhile the owner, itself often one of the pool's threads, takes up the
@@ -101,7 +104,17 @@ void TaskSet::Wait(std::size_t task, bool help) {
          pool_->RunRanked(RankOf(Urgency::kNow))) {
   }
   std::unique_lock lock(shared_->mutex);
-  shared_->done.wait(lock, [&entry] { return entry.state == kDone; });
+  const auto done = [&entry] { return entry.state == kDone; };
+  if (stop == nullptr) {
+    shared_->done.wait(lock, done);
+    return;
+  }
+  // The stop only latched here: the task still has to end before its results may go.
+  while (!shared_->done.wait_for(lock, kStopPollInterval, done)) {
+    lock.unlock();
+    stop->Stopped();
+    lock.lock();
+  }
 }
 
 void TaskSet::Abandon() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kelvaro/work_pool.h"
+#include "recognizer/driver/read_stop.h"
 
 namespace kelvaro {
 
@@ -32,7 +33,9 @@ class TaskSet {
   void Promote(std::size_t task);
   // Returns once the task has run, here if it had not begun. `help`: meanwhile the caller takes up
   // other attempts waiting on the pool; not while it makes something those could wait for.
-  void Wait(std::size_t task, bool help = true);
+  // `stop`: polled meanwhile, so that the task running elsewhere sees a cancel only this thread
+  // may ask about.
+  void Wait(std::size_t task, bool help = true, const ReadStop* stop = nullptr);
   // Tasks not yet begun will not run.
   void Abandon();
 

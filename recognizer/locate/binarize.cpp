@@ -2,6 +2,7 @@
 // with its vector path.
 #include "recognizer/locate/binarize.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -224,14 +225,21 @@ void Binarize(PDF417& object) {
 #ifdef KELVARO_BINARIZE_AVX2
   const bool useAvx2 = __builtin_cpu_supports("avx2");
 #endif
+  // Pieces of rows between the stop's polls, so that a row millions of pixels long polls too.
+  const std::size_t piece = static_cast<std::size_t>(StopMeter::kPollWork);
   for (std::int32_t y = 0; y < image.height; ++y) {
     std::uint8_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
-    std::size_t done = 0;
+    for (std::size_t from = 0; from < width; from += piece) {
+      std::uint8_t* part = row + 3 * from;
+      const std::size_t length = std::min(piece, width - from);
+      std::size_t done = 0;
 #ifdef KELVARO_BINARIZE_AVX2
-    // The key 2n + [d ≥ 0] of 255 · 2 · 1000 + 1 stays below 2000 · 256: threshold 255 is safe.
-    if (useAvx2) done = BinarizeRowAvx2(row, width, 2000 * bound);
+      // The key 2n + [d ≥ 0] of 255 · 2 · 1000 + 1 stays below 2000 · 256: threshold 255 is safe.
+      if (useAvx2) done = BinarizeRowAvx2(part, length, 2000 * bound);
 #endif
-    BinarizeRowScalar(row, done, width, lightFrom, anyLight);
+      BinarizeRowScalar(part, done, length, lightFrom, anyLight);
+      object.stop.Add(static_cast<std::int64_t>(length));
+    }
   }
 }
 

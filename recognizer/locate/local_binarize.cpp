@@ -11,7 +11,9 @@
 
 namespace kelvaro {
 
-void LocalBinarize(ImageBuffer& image, std::int32_t radius, std::int32_t offset) {
+void LocalBinarize(ImageBuffer& image, std::int32_t radius, std::int32_t offset,
+                   const ReadStop* stop) {
+  StopMeter meter(stop);
   const std::int32_t width = image.width;
   const std::int32_t height = image.height;
   if (width < 1 || height < 1 || image.pixels == nullptr) return;
@@ -24,6 +26,7 @@ void LocalBinarize(ImageBuffer& image, std::int32_t radius, std::int32_t offset)
   for (std::size_t y = 0; y < h; ++y) {
     const std::uint8_t* row = image.pixels + y * static_cast<std::size_t>(image.stride);
     std::uint32_t rowSum = 0;
+    meter.Add(width);
     for (std::size_t x = 0; x < w; ++x) {
       const auto g =
           static_cast<std::uint8_t>(GreyValue(row[3 * x], row[3 * x + 1], row[3 * x + 2]));
@@ -37,6 +40,7 @@ void LocalBinarize(ImageBuffer& image, std::int32_t radius, std::int32_t offset)
     const auto y1 = static_cast<std::size_t>(std::min(height, y + radius + 1));
     std::uint8_t* row =
         image.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride);
+    meter.Add(width);
     for (std::int32_t x = 0; x < width; ++x) {
       const auto x0 = static_cast<std::size_t>(std::max(0, x - radius));
       const auto x1 = static_cast<std::size_t>(std::min(width, x + radius + 1));
@@ -63,12 +67,16 @@ void LineGrey(const std::uint8_t* row, std::size_t width, std::int32_t* grey) {
   }
 }
 
-void SplitLine(std::span<const std::int32_t> grey, std::span<const std::int32_t> sums,
+void SplitLine(std::span<const std::int32_t> grey, std::span<const std::uint32_t> sums,
                std::int32_t radius, std::int32_t offset, std::uint8_t* out) {
   const auto width = static_cast<std::int32_t>(grey.size());
+  // A window's sum is far below 2^31, so its difference modulo 2^32 is exact.
+  const auto window = [&sums](std::int32_t x0, std::int32_t x1) {
+    return static_cast<std::int32_t>(sums[static_cast<std::size_t>(x1)] -
+                                     sums[static_cast<std::size_t>(x0)]);
+  };
   const auto put = [&](std::int32_t x, std::int32_t x0, std::int32_t x1) {
-    const std::int32_t sum =
-        sums[static_cast<std::size_t>(x1)] - sums[static_cast<std::size_t>(x0)];
+    const std::int32_t sum = window(x0, x1);
     const bool dark = (grey[static_cast<std::size_t>(x)] + offset) * (x1 - x0) <= sum;
     std::uint8_t* p = out + 3 * static_cast<std::size_t>(x);
     p[0] = p[1] = p[2] = dark ? 0 : 255;
@@ -81,8 +89,7 @@ void SplitLine(std::span<const std::int32_t> grey, std::span<const std::int32_t>
   }
   const std::int32_t span = 2 * radius + 1;
   for (std::int32_t x = interiorBegin; x < interiorEnd; ++x) {
-    const std::int32_t sum =
-        sums[static_cast<std::size_t>(x + radius + 1)] - sums[static_cast<std::size_t>(x - radius)];
+    const std::int32_t sum = window(x - radius, x + radius + 1);
     const bool dark = (grey[static_cast<std::size_t>(x)] + offset) * span <= sum;
     std::uint8_t* p = out + 3 * static_cast<std::size_t>(x);
     p[0] = p[1] = p[2] = dark ? 0 : 255;

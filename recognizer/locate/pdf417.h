@@ -8,6 +8,7 @@
 #include <span>
 
 #include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/read_stop.h"
 #include "recognizer/locate/grey_plane.h"
 
 namespace kelvaro {
@@ -73,6 +74,8 @@ class PDF417 {
   ImageBuffer image{};
   // When it holds values, the pass reads these at `threshold` and leaves `image` as it is.
   GreyPlane grey;
+  // Polls the read's stop in the pass's long loops; none: the pass runs to its end.
+  StopMeter stop{nullptr};
 
   std::span<std::uint8_t, kCodewordSamplesSize> Samples() {
     return std::span<std::uint8_t, kCodewordSamplesSize>(codewordSamples.get(),

@@ -44,7 +44,16 @@ void ScanSourceRow(PDF417& object, const RunSource& source, std::int32_t y) {
     return *pixel > lightAbove ? 0 : 1;
   };
   RunTableBuilder runs(object, dark(p));
-  for (p += kStep; p != end && runs.Add(dark(p)); p += kStep) {
+  p += kStep;
+  // In pieces between the stop's polls: a row may be millions of pixels long.
+  constexpr std::ptrdiff_t kPiece = StopMeter::kPollWork;
+  bool open = true;
+  while (open && p != end) {
+    const std::uint8_t* const from = p;
+    const std::uint8_t* const pieceEnd = end - p > kPiece * kStep ? p + kPiece * kStep : end;
+    for (; p != pieceEnd && (open = runs.Add(dark(p))); p += kStep) {
+    }
+    object.stop.Add((p - from) / kStep);
   }
   runs.Finish();
 }

@@ -110,7 +110,10 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
     // Along a row-major walk the row seldom changes: find it only when it does.
     if (y != rowY) {
       if constexpr (kGrey) {
-        if (filled[y] == 0) FillGreyRow(*source.grey, *source.image, y);
+        if (filled[y] == 0) {
+          FillGreyRow(*source.grey, *source.image, y);
+          object.stop.Add(static_cast<std::int64_t>(width));
+        }
       }
       row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
       rowY = y;
@@ -122,10 +125,12 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
   if (!darkAt(-1.0, dark)) return;
   RunTableBuilder runs(object, dark);
   double steps = 0.0;
-  for (std::int64_t g = 0; g + 1 < maxSteps && darkAt(steps, dark) && runs.Add(dark); ++g) {
+  std::int64_t g = 0;
+  for (; g + 1 < maxSteps && darkAt(steps, dark) && runs.Add(dark); ++g) {
     steps += 1.0;
   }
   runs.Finish();
+  object.stop.Add(g);
 }
 
 }  // namespace

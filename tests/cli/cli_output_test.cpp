@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/cli_run.h"
+#include "tests/support/fake_rows.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/symbol_sheet.h"
 #include "tests/support/zint_symbol.h"
@@ -162,7 +163,9 @@ TEST(CliCompact, ACompactSymbolIsReadFromItsStartSide) {
 
 TEST(CliOptions, WrongCombinationsAndJobCountsAreUsageErrors) {
   for (const char* arguments : {"--json --payload", "--text --join", "--jobs 0", "--jobs -2",
-                                "--jobs abc", "--jobs=", "--jobs 99999", "--jobs"}) {
+                                "--jobs abc", "--jobs=", "--jobs 99999", "--jobs", "--timeout 0",
+                                "--timeout -1", "--timeout abc", "--timeout 1.2.3", "--timeout .",
+                                "--timeout=", "--timeout 86401", "--timeout 1e3", "--timeout"}) {
     const CliRun run = RunCli(std::string(arguments) + " " + kBoardingPass);
     EXPECT_EQ(run.status, 64) << arguments;
     EXPECT_TRUE(run.out.empty()) << arguments;
@@ -184,6 +187,60 @@ TEST(CliJobs, EveryJobCountGivesTheSameBytesInArgumentOrder) {
       EXPECT_EQ(many.err, one.err) << mode << jobs;
     }
   }
+}
+
+// The tiled fake rows, which every route reads as none, taking seconds: `tiles` blocks across
+// and down, written as a GIF for this test process.
+std::string FakeRowsGif(std::int32_t tiles) {
+  kelvaro::testing::FakeRowsLayout layout;
+  layout.width = 344 * tiles;
+  layout.height = 194 * tiles;
+  const std::string path = ProcessTempPath("fake-rows-" + std::to_string(tiles) + ".gif").string();
+  EXPECT_TRUE(kelvaro::testing::WriteGif(kelvaro::testing::FakeRowsPicture(layout), path));
+  return path;
+}
+
+TEST(CliTimeout, APictureOverItsTimeIsTimedOutWithStatus4AndALoadFailureGoesBefore) {
+  const std::string fake = FakeRowsGif(4);
+  const std::string fakeJson = R"({"file":")" + fake + R"(","status":"timed out","symbols":[]})";
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  for (const Case& c : {
+           Case{"--timeout 0.3 " + fake, 4, "", "kelvaro-cli: " + fake + ": timed out\n"},
+           Case{"--timeout=0.3 --json " + fake, 4, fakeJson + "\n", ""},
+           Case{"--timeout 0.3 " + fake + " " + Fixture("grey-40x30.jpg"), 4, "", ""},
+           Case{"--timeout 0.3 " + Fixture("grey-40x30.jpg") + " " + fake, 4, "", ""},
+           Case{"--timeout 0.3 " + fake + " " + Fixture("missing.bmp"), 2, "", ""},
+       }) {
+    const CliRun run = RunCli("--jobs 1 " + c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    if (!c.out.empty()) {
+      EXPECT_EQ(run.out, c.out) << c.arguments;
+    }
+    if (!c.err.empty()) {
+      EXPECT_EQ(run.err, c.err) << c.arguments;
+    }
+    EXPECT_NE(run.err.find(fake + ": timed out"), std::string::npos) << c.arguments;
+  }
+  std::filesystem::remove(fake);
+}
+
+// A time limit the reads stay well within: every byte as without it.
+TEST(CliTimeout, ALimitNotReachedChangesNoOutput) {
+  const std::string fake = FakeRowsGif(1);
+  const std::string pictures = kBoardingPass + " " + Fixture("window-symbol.gif") + " " + fake;
+  for (const char* mode : {"--verbose", "--verbose --json", "--exact --verbose"}) {
+    const CliRun without = RunCli(std::string(mode) + " " + pictures);
+    const CliRun with = RunCli(std::string(mode) + " --timeout 3600 --jobs 2 " + pictures);
+    EXPECT_EQ(with.status, without.status) << mode;
+    EXPECT_EQ(with.out, without.out) << mode;
+    EXPECT_EQ(with.err, without.err) << mode;
+  }
+  std::filesystem::remove(fake);
 }
 
 // A worker that is first to use Qt and then ends must not leave the other workers without Qt's

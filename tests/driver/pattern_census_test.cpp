@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/raster.h"
@@ -105,6 +107,39 @@ TEST(PatternCensus, TextureAndBlankPagesShowNothing) {
   EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(blank), kThreshold)));
   Raster tiny = testing::SolidRaster(1, 1, 0, 0, 0);
   EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(tiny), kThreshold)));
+}
+
+// Lines longer than a 32-bit sum of bright grey values allows (255 · 8,421,505 > 2^31), every
+// row or column of the raster the same bytes, as in a picture one pixel high or wide: a start and
+// a stop pattern at the far end of each row are still found stacked, and the bright columns show
+// nothing (the sanitizer build checks that no sum overflows on the way).
+TEST(PatternCensus, LinesOfMillionsOfBrightPixelsSumWithoutOverflow) {
+  constexpr std::int32_t kLength = 9'000'000;
+  // The start pattern with the first bar of a codeword after it, which ends its last space.
+  constexpr std::array<std::int32_t, 9> kStart{8, 1, 1, 1, 1, 1, 1, 3, 2};
+  constexpr std::array<std::int32_t, 9> kStop{7, 1, 1, 3, 1, 1, 1, 2, 1};
+  constexpr std::int32_t kModule = 3;
+  std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(kLength), 255);
+  std::size_t x = row.size() / 3 - 240;
+  const auto draw = [&](const auto& widths) {
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      const auto pixels = static_cast<std::size_t>(widths[i] * kModule);
+      if (i % 2 == 0) std::memset(row.data() + 3 * x, 0, 3 * pixels);
+      x += pixels;
+    }
+    x += 40;
+  };
+  draw(kStart);
+  draw(kStop);
+  const ImageBuffer rows{row.data(), kLength, 0, 40, 0};
+  const PatternCensus across = TakePatternCensus(rows, kThreshold);
+  EXPECT_GE(across.stacked[TurnIndex(0)][0], 2);
+  EXPECT_GE(across.stacked[TurnIndex(0)][1], 2);
+
+  std::array<std::uint8_t, 16> column{};
+  column.fill(255);
+  const ImageBuffer columns{column.data(), 5, 0, kLength, 0};
+  EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(columns, kThreshold)));
 }
 
 }  // namespace

@@ -223,19 +223,20 @@ TEST(ReadBarcodes, ReadsThatFindNothingSayWhy) {
     ReadStatus status;
     std::size_t attempts;
   };
-  std::int32_t polls = 0;
+  // Polled within the attempts too: the callback counts the attempts reported, not its calls.
+  std::size_t attempts = 0;
   for (const Case& c : {
            Case{"no symbol", held.view, nullptr, nullptr, ReadStatus::kNotFound, 20},
            Case{"no pixels", PictureView{}, nullptr, nullptr, ReadStatus::kPictureError, 0},
            Case{"flag raised before the read", symbolHeld.view, nullptr, &raised,
                 ReadStatus::kCancelled, 0},
-           Case{"cancelled after three attempts", held.view, [&] { return ++polls > 3; }, nullptr,
+           Case{"cancelled after three attempts", held.view, [&] { return attempts >= 3; }, nullptr,
                 ReadStatus::kCancelled, 3},
        }) {
     ReadOptions options;
     options.cancel = c.cancel;
     options.cancelFlag = c.flag;
-    std::size_t attempts = 0;
+    attempts = 0;
     options.onAttempt = [&](const AttemptReport&) { ++attempts; };
     const std::vector<ReadResult> results = ReadBarcodes(c.view, options);
     ASSERT_EQ(results.size(), 1u) << c.name;
@@ -276,6 +277,21 @@ TEST(ReadBarcodes, PictureMayGoOnceTheReadHasItsCopy) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front(), "copied");
   EXPECT_EQ(std::count(events.begin(), events.end(), "copied"), 1);
+}
+
+// A strip one pixel high or wide, long enough that 32-bit sums of its bright pixels along a line
+// would overflow: read to the end (the extended search included) as holding no symbol.
+TEST(ReadBarcodes, BrightStripsOfMillionsOfPixelsReadAsNone) {
+  constexpr std::int32_t kLength = 9'000'000;
+  const std::vector<std::uint8_t> bright(static_cast<std::size_t>(kLength), 250);
+  for (const PictureView& view : {
+           PictureView{bright.data(), kLength, 1, kLength, PixelFormat::kGrey8},
+           PictureView{bright.data(), 1, kLength, 1, PixelFormat::kGrey8},
+       }) {
+    const std::vector<ReadResult> results = ReadBarcodes(view);
+    ASSERT_EQ(results.size(), 1u) << view.width << " x " << view.height;
+    EXPECT_EQ(results[0].status, ReadStatus::kNotFound) << view.width << " x " << view.height;
+  }
 }
 
 }  // namespace

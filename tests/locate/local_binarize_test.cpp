@@ -70,5 +70,24 @@ TEST(LocalBinarize, EvenAreaStaysWhiteWithinTheOffset) {
   ReleaseImageBuffer(raster);
 }
 
+// Along a row of millions of bright pixels, past where a 32-bit running sum of them would
+// overflow: a few dark bars at its far end come out dark, the paper before them light.
+TEST(LocalBinarize, ARowOfMillionsOfPixelsSplitsToItsEnd) {
+  constexpr std::int32_t kWidth = 9'000'000;
+  const std::int64_t stride = StrideForWidth(kWidth);
+  ImageBuffer row{AllocatePixels(stride), kWidth, static_cast<std::int32_t>(stride), 1, 1};
+  const ReleaseOnExit release{row};
+  std::memset(row.pixels, 250, static_cast<std::size_t>(stride));
+  for (std::int32_t x = kWidth - 60; x < kWidth - 30; ++x) {
+    if (x % 6 < 3) std::memset(row.pixels + 3 * x, 40, 3);
+  }
+  LocalBinarizeAlongRows(row, 20, 8);
+  for (std::int32_t x = kWidth - 200; x < kWidth; ++x) {
+    const bool bar = x >= kWidth - 60 && x < kWidth - 30 && x % 6 < 3;
+    EXPECT_EQ(Black(row, x, 0), bar) << x;
+  }
+  EXPECT_FALSE(Black(row, kWidth / 2, 0));
+}
+
 }  // namespace
 }  // namespace kelvaro
