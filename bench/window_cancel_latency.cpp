@@ -1,0 +1,131 @@
+// How soon the window answers a stop during a run on a 49-megapixel picture of fake rows, which
+// keeps the attempts, the census and the search busy without reading: from Escape to "Recognition
+// stopped" on the status line, and from closing the window to the end of its worker. On the
+// offscreen platform; run on one processor (taskset -c 0) to see what a loaded machine gives.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <chrono>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/picture_loading.h"
+#include "app/stretched_image.h"
+#include "tests/support/fake_rows.h"
+
+namespace {
+
+QApplication& Application() {
+  static int argc = 1;
+  static char name[] = "kelvaro-bench";
+  static char* argv[] = {name, nullptr};
+  static const std::unique_ptr<QApplication> application = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+  }();
+  return *application;
+}
+
+const QImage& FortyNineMegapixels() {
+  static const QImage picture = [] {
+    kelvaro::testing::FakeRowsLayout layout;
+    layout.width = 7000;
+    layout.height = 7000;
+    return kelvaro::ImageFromRaster(kelvaro::testing::FakeRowsPicture(layout));
+  }();
+  return picture;
+}
+
+// Handles the window's events for `milliseconds`, or until `done` holds; false on time out.
+template <typename Done>
+bool Spin(qint64 milliseconds, Done done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() >= milliseconds) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  return true;
+}
+
+// A window showing the picture, its run begun `delay` milliseconds ago; null when the run ended
+// before that.
+std::unique_ptr<TForm1> RunningFor(std::int64_t delay) {
+  auto form = std::make_unique<TForm1>();
+  form->show();
+  form->Image1->SetPicture(FortyNineMegapixels());
+  form->Button1Click();
+  Spin(delay, [] { return false; });
+  if (!form->Recognizing()) return nullptr;
+  return form;
+}
+
+// The argument: milliseconds from Recognize to Escape, which lands in the threshold attempts,
+// the census or the extended search.
+void BM_WindowEscape(benchmark::State& state) {
+  Application();
+  double worst = 0.0;
+  for (auto _ : state) {
+    const std::unique_ptr<TForm1> form = RunningFor(state.range(0));
+    if (!form) {
+      state.SkipWithError("the run ended before Escape");
+      break;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    form->CancelRecognition();
+    const bool ended = Spin(60000, [&] { return !form->Busy(); });
+    const double latency = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    if (!ended || form->StatusText() != QStringLiteral("Recognition stopped")) {
+      state.SkipWithError("the run did not end as stopped");
+      break;
+    }
+    worst = std::max(worst, latency);
+    state.SetIterationTime(latency);
+  }
+  state.counters["worst_ms"] = worst * 1000.0;
+}
+BENCHMARK(BM_WindowEscape)
+    ->Arg(20)
+    ->Arg(600)
+    ->Arg(3000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The argument as above; the time runs from closing the window to the end of its worker, after
+// which the process ends.
+void BM_WindowClose(benchmark::State& state) {
+  Application();
+  double worst = 0.0;
+  for (auto _ : state) {
+    const std::unique_ptr<TForm1> form = RunningFor(state.range(0));
+    if (!form) {
+      state.SkipWithError("the run ended before the close");
+      break;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    form->close();
+    const bool ended = form->WorkerEnds(std::chrono::minutes(1));
+    const double latency = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    if (!ended) {
+      state.SkipWithError("the worker did not end");
+      break;
+    }
+    worst = std::max(worst, latency);
+    state.SetIterationTime(latency);
+  }
+  state.counters["worst_ms"] = worst * 1000.0;
+}
+BENCHMARK(BM_WindowClose)
+    ->Arg(20)
+    ->Arg(600)
+    ->Arg(3000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
