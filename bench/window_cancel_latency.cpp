@@ -62,23 +62,24 @@ std::unique_ptr<TForm1> RunningFor(std::int64_t delay) {
   return form;
 }
 
-// The argument: milliseconds from Recognize to Escape, which lands in the threshold attempts,
-// the census or the extended search.
-void BM_WindowEscape(benchmark::State& state) {
+// Times `stop` (what the user does) until `ended` holds, on a run begun state.range(0)
+// milliseconds before, which lands in the threshold attempts, the census or the extended search.
+template <typename Stop, typename Ended>
+void MeasureStop(benchmark::State& state, Stop stop, Ended ended) {
   Application();
   double worst = 0.0;
   for (auto _ : state) {
     const std::unique_ptr<TForm1> form = RunningFor(state.range(0));
     if (!form) {
-      state.SkipWithError("the run ended before Escape");
+      state.SkipWithError("the run ended before it could be stopped");
       break;
     }
     QElapsedTimer timer;
     timer.start();
-    form->CancelRecognition();
-    const bool ended = Spin(60000, [&] { return !form->Busy(); });
+    stop(*form);
+    const bool done = ended(*form);
     const double latency = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    if (!ended || form->StatusText() != QStringLiteral("Recognition stopped")) {
+    if (!done) {
       state.SkipWithError("the run did not end as stopped");
       break;
     }
@@ -86,6 +87,16 @@ void BM_WindowEscape(benchmark::State& state) {
     state.SetIterationTime(latency);
   }
   state.counters["worst_ms"] = worst * 1000.0;
+}
+
+// Escape, until the status line says so.
+void BM_WindowEscape(benchmark::State& state) {
+  MeasureStop(
+      state, [](TForm1& form) { form.CancelRecognition(); },
+      [](TForm1& form) {
+        return Spin(60000, [&form] { return !form.Busy(); }) &&
+               form.StatusText() == QStringLiteral("Recognition stopped");
+      });
 }
 BENCHMARK(BM_WindowEscape)
     ->Arg(20)
@@ -95,30 +106,11 @@ BENCHMARK(BM_WindowEscape)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The argument as above; the time runs from closing the window to the end of its worker, after
-// which the process ends.
+// Closing the window, until its worker has ended, after which the process ends.
 void BM_WindowClose(benchmark::State& state) {
-  Application();
-  double worst = 0.0;
-  for (auto _ : state) {
-    const std::unique_ptr<TForm1> form = RunningFor(state.range(0));
-    if (!form) {
-      state.SkipWithError("the run ended before the close");
-      break;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    form->close();
-    const bool ended = form->WorkerEnds(std::chrono::minutes(1));
-    const double latency = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    if (!ended) {
-      state.SkipWithError("the worker did not end");
-      break;
-    }
-    worst = std::max(worst, latency);
-    state.SetIterationTime(latency);
-  }
-  state.counters["worst_ms"] = worst * 1000.0;
+  MeasureStop(
+      state, [](TForm1& form) { form.close(); },
+      [](TForm1& form) { return form.WorkerEnds(std::chrono::minutes(1)); });
 }
 BENCHMARK(BM_WindowClose)
     ->Arg(20)
