@@ -2,6 +2,8 @@
 // copy of it beyond its own framed one.
 #include "app/window_read.h"
 
+#include <new>
+
 #include "app/window_platform.h"
 #include "app/window_texts.h"
 #include "kelvaro/kelvaro.h"
