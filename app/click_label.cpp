@@ -17,7 +17,8 @@ bool IsPressKey(const QKeyEvent& key) {
 }  // namespace
 
 ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-  setFocusPolicy(Qt::StrongFocus);
+  // A click works the label without taking the keyboard focus from where the user left it.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 bool ClickLabel::event(QEvent* event) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QProcessEnvironment>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kUsageStatus = 64;
 constexpr int kNoDisplayStatus = 2;
+// How long a closed window's worker may take to stop before the process ends without it.
+constexpr std::chrono::milliseconds kWorkerStopWait{50};
 
 // While the application object starts, Qt's complaints are held back: a window system that
 // cannot start ends in a fatal message, which becomes the one-line answer instead.
@@ -94,6 +97,9 @@ int main(int argc, char** argv) {
     Form1.show();
     if (!line.picture.isEmpty()) Form1.OpenPicture(line.picture);
     QApplication::exec();
+    // Closing has asked a running job to stop. Nothing it holds is kept or written, so the
+    // process does not wait out the rest of a long attempt or load: it ends without the job.
+    if (!Form1.WorkerEnds(kWorkerStopWait)) std::_Exit(0);
   } catch (const std::exception& failure) {
     QMessageBox::critical(nullptr, kelvaro::ProductTitle(), QString::fromLocal8Bit(failure.what()));
   }

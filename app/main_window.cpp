@@ -8,8 +8,10 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLayout>
@@ -19,21 +21,26 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <cfenv>
 #include <exception>
+#include <memory>
 
 #include "app/about_box.h"
 #include "app/app_icon.h"
 #include "app/click_label.h"
+#include "app/content_text.h"
 #include "app/focus_ring.h"
 #include "app/stretched_image.h"
-#include "app/window_platform.h"
+#include "app/window_read.h"
 #include "app/window_style.h"
 #include "app/window_texts.h"
-#include "recognizer/driver/run_recognition.h"
 
 using namespace kelvaro;
 
@@ -43,6 +50,8 @@ constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 546;
 constexpr int kScreenLeft = 192;
 constexpr int kScreenTop = 114;
+// How long a notice stands on the status line before the work's own status comes back.
+constexpr int kNoticeMilliseconds = 3000;
 
 // Clipboard and drop formats the loader reads from their own bytes, best first.
 constexpr const char* kPictureMimeTypes[] = {"image/png", "image/bmp", "image/jpeg", "image/gif"};
@@ -55,19 +64,55 @@ QFrame* MakePanel(QWidget* parent, const QRect& geometry) {
   return panel;
 }
 
-QString FirstLocalFile(const QMimeData& data) {
+QStringList LocalFiles(const QMimeData& data) {
+  QStringList files;
   for (const QUrl& url : data.urls()) {
-    if (url.isLocalFile()) return url.toLocalFile();
+    if (url.isLocalFile()) files << url.toLocalFile();
+  }
+  return files;
+}
+
+// A picture file by its name, as the Open dialog's filter chooses them: the decision is made
+// before the file is read, so that a dropped document never replaces the picture shown.
+bool IsPictureFileName(const QString& fileName) {
+  const QFileInfo file(fileName);
+  if (file.isDir()) return false;
+  static const QStringList kSuffixes{"jpg", "jpeg", "bmp", "gif", "png"};
+  return kSuffixes.contains(file.suffix(), Qt::CaseInsensitive);
+}
+
+QString FirstPictureFile(const QMimeData& data) {
+  for (const QString& file : LocalFiles(data)) {
+    if (IsPictureFileName(file)) return file;
   }
   return {};
 }
 
-bool HoldsPicture(const QMimeData& data) {
-  if (data.hasImage() || !FirstLocalFile(data).isEmpty()) return true;
+bool HoldsPictureData(const QMimeData& data) {
+  if (data.hasImage()) return true;
   for (const char* type : kPictureMimeTypes) {
     if (data.hasFormat(QLatin1String(type))) return true;
   }
   return false;
+}
+
+// A drop is taken as a copy, or as a link, never as a move: a source told that its file moved
+// may delete it.
+bool ChooseCopyAction(QDropEvent& event) {
+  if (event.possibleActions() & Qt::CopyAction) {
+    event.setDropAction(Qt::CopyAction);
+  } else if (event.possibleActions() & Qt::LinkAction) {
+    event.setDropAction(Qt::LinkAction);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+QString PictureTip(const QString& name, const QSize& size, qint64 bytes) {
+  QString tip = QString::fromUtf8(kPictureTip).arg(name).arg(size.width()).arg(size.height());
+  if (bytes >= 0) tip += QString::fromUtf8(kPictureTipBytes).arg(bytes);
+  return tip;
 }
 
 // The picture's bytes in a format the loader reads, so that a pasted picture meets the same
@@ -87,7 +132,11 @@ QByteArray PictureBytes(const QMimeData& data) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+// The pool has a thread for each processor the process may run on, not for each one the machine
+// has: where the process is held to fewer, more threads would crowd out the window's own.
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      searchPool_(static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()))) {
   setWindowTitle(ProductTitle());
   setWindowIcon(ApplicationIcon());
   setFont(SansFont(11));
@@ -117,6 +166,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo2->setContextMenuPolicy(Qt::CustomContextMenu);
 
   Panel2 = MakePanel(ClientArea, {192, 0, 593, 361});
   Image1 = new StretchedImage(Panel2);
@@ -160,8 +210,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setTabOrder(Label2, Memo1);
   setTabOrder(Memo1, Memo2);
   FocusRing1 = new FocusRing(ClientArea);
-  for (QWidget* plain : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
-                         static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Memo2)}) {
+  // The button is ringed too: as the default button its style draws it alike with and without
+  // the focus.
+  for (QWidget* plain : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Label1),
+                         static_cast<QWidget*>(Label2), static_cast<QWidget*>(Memo1),
+                         static_cast<QWidget*>(Memo2)}) {
     FocusRing1->Watch(plain);
   }
   Button1->setFocus();
@@ -181,6 +234,27 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   });
   auto* paste = new QShortcut(QKeySequence::Paste, this);
   connect(paste, &QShortcut::activated, this, &TForm1::PastePicture);
+
+  CopyText1 = new QAction(QString::fromUtf8(kCopyAsTextCaption), this);
+  CopyText1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  CopyText1->setShortcutContext(Qt::WindowShortcut);
+  addAction(CopyText1);
+  SaveContent1 = new QAction(QString::fromUtf8(kSaveContentCaption), this);
+  CopyText1->setEnabled(false);
+  SaveContent1->setEnabled(false);
+  connect(CopyText1, &QAction::triggered, this, &TForm1::CopyContentAsText);
+  connect(SaveContent1, &QAction::triggered, this, &TForm1::SaveContent);
+  connect(Memo2, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+    const std::unique_ptr<QMenu> menu(MakeResultMenu(position));
+    menu->exec(Memo2->viewport()->mapToGlobal(position));
+  });
+
+  noticeTimer_ = new QTimer(this);
+  noticeTimer_->setSingleShot(true);
+  noticeTimer_->setInterval(kNoticeMilliseconds);
+  connect(noticeTimer_, &QTimer::timeout, this, [this] {
+    if (Busy()) SetStatusText(workStatus_);
+  });
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   move(kScreenLeft, kScreenTop);
@@ -208,6 +282,11 @@ void TForm1::SetStatusText(const QString& text) {
   StatusBar1->showMessage(text);
 }
 
+void TForm1::ShowNotice(const QString& text) {
+  SetStatusText(text);
+  if (Busy()) noticeTimer_->start();
+}
+
 void TForm1::ShowHelpText(const QString& text) {
   // Replacing the whole text (rather than appending to an emptied box) keeps the box at its
   // first line. The text is laid out at the box's full width first: laid out beside the previous
@@ -233,21 +312,36 @@ void TForm1::StartWork(Work work, std::function<void()> job) {
   work_ = work;
   cancelRequested_ = false;
   buttonHadFocus_ = focusWidget() == Button1;
+  // Disabled, the button would hand its focus on to the language toggle, which Return or Space
+  // would then work; the focus waits on the client area instead, where those keys do nothing.
+  if (buttonHadFocus_) ClientArea->setFocus(Qt::OtherFocusReason);
   Button1->setEnabled(false);
   File11->setEnabled(false);
   focusWhileBusy_ = focusWidget();  // where the disabled button's focus went
   QGuiApplication::setOverrideCursor(work == Work::kLoading ? Qt::WaitCursor : Qt::BusyCursor);
-  worker_ = std::thread([job = std::move(job)] {
+  workerRunning_ = true;
+  worker_ = std::thread([this, job = std::move(job)] {
   // The worker computes under the same IEEE defaults as the GUI thread.
 #if defined(__GLIBC__)
     fedisableexcept(FE_ALL_EXCEPT);
 #endif
     job();
+    workerRunning_ = false;
   });
+}
+
+bool TForm1::WorkerEnds(std::chrono::milliseconds limit) const {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (workerRunning_) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 void TForm1::EndWork() {
   work_ = Work::kNone;
+  noticeTimer_->stop();
   QGuiApplication::restoreOverrideCursor();
   Button1->setEnabled(true);
   File11->setEnabled(true);
@@ -261,31 +355,21 @@ void TForm1::Button1Click() {
     SetStatusText(QString::fromUtf8(kStatusNoPicture));
     return;
   }
-  SetStatusText(QString::fromUtf8(kStatusRunRecognize));
+  workStatus_ = QString::fromUtf8(kStatusRunRecognize);
+  SetStatusText(workStatus_);
   StatusBar1->repaint();
-  Memo2->clear();
-  StartWork(Work::kRecognizing, [this, picture = Image1->Picture()]() mutable {
-    WindowPlatform::Reports reports{
-        [this] {
-          QMetaObject::invokeMethod(
-              this, [this] { MarkProgress(); }, Qt::QueuedConnection);
-        },
-        [this](const QString& line) {
-          QMetaObject::invokeMethod(
-              this, [this, line] { Memo2->appendPlainText(line); }, Qt::QueuedConnection);
-        },
-        [this](const SymbolOutline& outline) {
-          QMetaObject::invokeMethod(
-              this, [this, outline] { Image1->SetOutline(outline); }, Qt::QueuedConnection);
-        }};
-    try {
-      Raster raster = ExportRaster(picture);
-      picture = QImage();
-      WindowPlatform platform(std::move(raster), cancelRequested_, std::move(reports));
-      platform.pool = &searchPool_;
-      const std::int32_t result = RunRecognition(platform);
+  ClearResults();
+  StartWork(Work::kRecognizing, [this, picture = Image1->Picture()] {
+    const auto attemptEnded = [this] {
       QMetaObject::invokeMethod(
-          this, [this, result] { FinishRecognition(result); }, Qt::QueuedConnection);
+          this, [this] { MarkProgress(); }, Qt::QueuedConnection);
+    };
+    try {
+      std::vector<ReadResult> results =
+          ReadShownPicture(picture, cancelRequested_, &searchPool_, attemptEnded);
+      QMetaObject::invokeMethod(
+          this, [this, results = std::move(results)] { FinishRecognition(results); },
+          Qt::QueuedConnection);
     } catch (const std::exception& failure) {
       const QString message = QString::fromLocal8Bit(failure.what());
       QMetaObject::invokeMethod(
@@ -300,26 +384,78 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::MarkProgress() {
-  SetStatusText(StatusText() + '.');
+  workStatus_ += '.';
+  if (noticeTimer_->isActive()) return;
+  SetStatusText(workStatus_);
   // Each dot is painted as it comes, even when several arrive between two paints.
   StatusBar1->repaint();
 }
 
-void TForm1::FinishRecognition(std::int32_t result) {
+void TForm1::FinishRecognition(const std::vector<ReadResult>& results) {
   EndWork();
-  if (result < 0) {
+  const ReadStatus status = results.empty() ? ReadStatus::kNotFound : results.front().status;
+  if (status == ReadStatus::kRead) {
+    results_ = results;
+    for (const ReadResult& result : results_) {
+      for (const QString& line : ResultBoxLines(result)) Memo2->appendPlainText(line);
+    }
+    Image1->SetOutline(OutlineOf(results_.front()));
+    CopyText1->setEnabled(true);
+    SaveContent1->setEnabled(true);
+    SetStatusText(QString::fromUtf8(kStatusRecognized));
+  } else if (status == ReadStatus::kPictureError) {
     SetStatusText(QString::fromUtf8(kStatusPictureError));
-  } else if (result == 0) {
+  } else if (status == ReadStatus::kNotFound) {
     SetStatusText(QString::fromUtf8(kStatusNotRecognized));
   } else {
-    SetStatusText(QString::fromUtf8(kStatusRecognized));
+    // Cancelled, or any other end before the search was through: nothing says there is no symbol.
+    SetStatusText(QString::fromUtf8(kStatusStopped));
   }
   emit workFinished();
+}
+
+void TForm1::ClearResults() {
+  Memo2->clear();
+  Image1->ClearOutline();
+  results_.clear();
+  CopyText1->setEnabled(false);
+  SaveContent1->setEnabled(false);
+}
+
+void TForm1::CopyContentAsText() {
+  if (results_.empty()) return;
+  QGuiApplication::clipboard()->setText(ContentText(results_));
+}
+
+void TForm1::SaveContent() {
+  if (results_.empty()) return;
+  const QFileInfo picture(pictureFile_);
+  const QString suggested = pictureFile_.isEmpty()
+                                ? QStringLiteral("content.bin")
+                                : picture.dir().filePath(picture.completeBaseName() + ".bin");
+  const std::optional<QString> fileName = SaveDialog1.Execute(this, suggested);
+  if (!fileName) return;
+  const QByteArray bytes = ContentBytes(results_);
+  QSaveFile file(*fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    SetStatusText(QString::fromUtf8(kStatusContentNotSaved).arg(file.errorString()));
+    return;
+  }
+  SetStatusText(QString::fromUtf8(kStatusContentSaved).arg(QFileInfo(*fileName).fileName()));
+}
+
+QMenu* TForm1::MakeResultMenu(const QPoint& position) {
+  QMenu* menu = Memo2->createStandardContextMenu(position);
+  menu->addSeparator();
+  menu->addAction(CopyText1);
+  menu->addAction(SaveContent1);
+  return menu;
 }
 
 void TForm1::FailRecognition(const QString& message) {
   // The status keeps "Run recognize" and its dots, as after any run that failed on the way.
   EndWork();
+  SetStatusText(workStatus_);
   emit workFinished();
   QMessageBox::critical(this, ProductTitle(), message);
 }
@@ -353,49 +489,86 @@ void TForm1::File11Click() {
 }
 
 void TForm1::OpenPicture(const QString& fileName) {
-  StartLoading([fileName] { return LoadPictureFile(fileName); });
-}
-
-void TForm1::PastePicture() {
-  if (const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-      offered != nullptr && HoldsPicture(*offered)) {
-    LoadFromMime(*offered);
-  }
-}
-
-void TForm1::LoadFromMime(const QMimeData& offered) {
-  if (const QString file = FirstLocalFile(offered); !file.isEmpty()) {
-    OpenPicture(file);
-    return;
-  }
-  StartLoading([bytes = PictureBytes(offered)] { return DecodePicture(bytes); });
-}
-
-void TForm1::StartLoading(std::function<LoadedPicture()> load) {
   if (Busy()) return;
-  // The old picture goes before the new one is read, so a failed Open leaves no picture.
-  Image1->ClearPicture();
-  StartWork(Work::kLoading, [this, load = std::move(load)] {
-    LoadedPicture loaded;
-    try {
-      loaded = load();
-    } catch (const std::bad_alloc&) {
-      loaded = {QImage(), "not enough memory for the picture"};
-    } catch (...) {
-      // Nothing may leave the worker: an escaping exception would end the application.
-      loaded = {QImage(), "cannot decode the picture"};
-    }
-    QMetaObject::invokeMethod(
-        this, [this, loaded] { FinishLoading(loaded); }, Qt::QueuedConnection);
+  pictureFile_ = fileName;
+  StartLoading(QFileInfo(fileName).fileName(), [fileName] {
+    Loaded loaded{LoadPictureFile(fileName), -1};
+    if (loaded.picture) loaded.bytes = QFileInfo(fileName).size();
+    return loaded;
   });
 }
 
-void TForm1::FinishLoading(const LoadedPicture& loaded) {
+void TForm1::PastePicture() {
+  const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+  if (offered == nullptr) return;
+  QString refusal;
+  if (CanOpen(*offered, refusal)) {
+    LoadFromMime(*offered);
+  } else if (!refusal.isEmpty()) {
+    ShowNotice(refusal);
+  }
+}
+
+bool TForm1::CanOpen(const QMimeData& offered, QString& refusal) const {
+  if (FirstPictureFile(offered).isEmpty() && !HoldsPictureData(offered)) {
+    if (const QStringList files = LocalFiles(offered); !files.isEmpty()) {
+      refusal = QString::fromUtf8(kStatusNotAPictureFile).arg(QFileInfo(files.front()).fileName());
+    }
+    return false;
+  }
+  // Taken later, a picture would replace whatever the user has looked at meanwhile.
+  if (Busy()) {
+    refusal = QString::fromUtf8(Recognizing() ? kStatusBusyRecognizing : kStatusBusyLoading);
+    return false;
+  }
+  return true;
+}
+
+void TForm1::LoadFromMime(const QMimeData& offered) {
+  if (const QString file = FirstPictureFile(offered); !file.isEmpty()) {
+    OpenPicture(file);
+    return;
+  }
+  pictureFile_.clear();
+  StartLoading(QString::fromUtf8(kPastedPictureName), [bytes = PictureBytes(offered)] {
+    return Loaded{DecodePicture(bytes), -1};
+  });
+}
+
+void TForm1::StartLoading(const QString& name, std::function<Loaded()> load) {
+  if (Busy()) return;
+  // The old picture goes before the new one is read, so a failed Open leaves no picture, and
+  // nothing read from it stays beside another.
+  Image1->ClearPicture();
+  Image1->setToolTip(QString());
+  ClearResults();
+  workStatus_ = QString::fromUtf8(kStatusLoading).arg(name);
+  SetStatusText(workStatus_);
+  StartWork(Work::kLoading, [this, name, load = std::move(load)] {
+    Loaded loaded;
+    try {
+      loaded = load();
+    } catch (const std::bad_alloc&) {
+      loaded = {{QImage(), "not enough memory for the picture"}, -1};
+    } catch (...) {
+      // Nothing may leave the worker: an escaping exception would end the application.
+      loaded = {{QImage(), "cannot decode the picture"}, -1};
+    }
+    QMetaObject::invokeMethod(
+        this, [this, name, loaded] { FinishLoading(name, loaded); }, Qt::QueuedConnection);
+  });
+}
+
+void TForm1::FinishLoading(const QString& name, const Loaded& loaded) {
   EndWork();
-  if (loaded) Image1->SetPicture(loaded.image);
+  if (loaded.picture) {
+    Image1->SetPicture(loaded.picture.image);
+    Image1->setToolTip(PictureTip(name, loaded.picture.image.size(), loaded.bytes));
+  }
   // The reason follows the message on the same line, where the user is already looking.
   QString status = QString::fromUtf8(kStatusLoadPicture);
-  if (!loaded) status += QStringLiteral(" — ") + QString::fromStdString(loaded.failure);
+  if (!loaded.picture)
+    status += QStringLiteral(" — ") + QString::fromStdString(loaded.picture.failure);
   SetStatusText(status);
   emit workFinished();
 }
@@ -414,14 +587,26 @@ void TForm1::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (!Busy() && event->mimeData() != nullptr && HoldsPicture(*event->mimeData())) {
-    event->acceptProposedAction();
+bool TForm1::TakeDrop(QDropEvent* event, bool tellWhy) {
+  QString refusal;
+  if (event->mimeData() == nullptr || !CanOpen(*event->mimeData(), refusal) ||
+      !ChooseCopyAction(*event)) {
+    if (tellWhy && !refusal.isEmpty()) ShowNotice(refusal);
+    event->ignore();
+    return false;
   }
+  event->accept();
+  return true;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  TakeDrop(event, true);
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  TakeDrop(event, false);
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  if (Busy() || event->mimeData() == nullptr || !HoldsPicture(*event->mimeData())) return;
-  event->acceptProposedAction();
-  LoadFromMime(*event->mimeData());
+  if (TakeDrop(event, true)) LoadFromMime(*event->mimeData());
 }

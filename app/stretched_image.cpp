@@ -22,6 +22,11 @@ void StretchedImage::SetOutline(const SymbolOutline& outline) {
   update();
 }
 
+void StretchedImage::ClearOutline() {
+  outline_.reset();
+  update();
+}
+
 void StretchedImage::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   if (shown_.size() != size()) {

@@ -30,6 +30,7 @@ class StretchedImage : public QWidget {
 
   // Drawn over the picture, which itself stays as it is.
   void SetOutline(const SymbolOutline& outline);
+  void ClearOutline();
   const std::optional<SymbolOutline>& Outline() const { return outline_; }
 
  protected:

@@ -1,11 +1,14 @@
 // Drives the real main window and about box on the offscreen platform: start-up state, Open and
 // Recognize with their status messages, the keyboard, runs off the GUI thread and their cancel,
-// drops and pastes, the outline of a read symbol, the language toggle, the links, the about box.
+// drops and pastes, the outline of a read symbol, the content copied as text and saved, the
+// language toggle, the links, the about box.
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -34,6 +37,7 @@
 #include "app/window_platform.h"
 #include "recognizer/driver/memory_platform.h"
 #include "recognizer/driver/run_recognition.h"
+#include "tests/support/zint_symbol.h"
 
 namespace {
 
@@ -135,6 +139,49 @@ class MainWindowTest : public QObject {
     }
     return Save(noise, "slow-noise.bmp");
   }
+  // A picture of the encoder's symbol for `segments`, saved as PNG.
+  QString SymbolPicture(const std::vector<kelvaro::testing::EciSegment>& segments,
+                        const QString& name) const {
+    const kelvaro::testing::ModuleRows rows = kelvaro::testing::EncodePdf417Segments(segments);
+    return Save(kelvaro::ImageFromRaster(kelvaro::testing::DrawSymbol(rows, {})), name);
+  }
+  // The symbol picture opened and read; the result box holds its blocks.
+  [[nodiscard]] bool OpenAndRead(const QString& fileName) {
+    if (!Open(fileName) || !Recognize()) return false;
+    return form_->StatusText() == QStringLiteral("Picture recognized");
+  }
+  // Drags `data` over the picture and lets go; true when the window took it. Qt delivers the
+  // drop only when the entry was accepted.
+  bool Drop(const QMimeData& data) {
+    const QPoint where = form_->Image1->mapTo(form_.get(), form_->Image1->rect().center());
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &enter);
+    QDropEvent drop(QPointF(where), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &drop);
+    return enter.isAccepted() && drop.isAccepted();
+  }
+  // Opens the result box's context menu as a right click does and picks `caption` in it.
+  [[nodiscard]] bool TriggerInResultMenu(const QString& caption) {
+    bool found = false;
+    QTimer::singleShot(0, form_.get(), [&found, caption] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (QAction* action : menu->actions()) {
+        if (action->text() != caption || !action->isEnabled()) continue;
+        found = true;
+        menu->close();
+        action->trigger();
+        return;
+      }
+      menu->close();
+    });
+    // Should no menu open, this keeps the test from waiting for ever.
+    QTimer::singleShot(5000, form_.get(), [] {
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    emit form_->Memo2->customContextMenuRequested(QPoint(10, 10));
+    return found;
+  }
   QString Scratch(const QString& name) const { return scratch_.filePath(name); }
   QString Save(const QImage& image, const QString& name) const {
     const QString path = Scratch(name);
@@ -192,19 +239,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(items[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
   }
 
-  // Tab walks button, toggle, link and both text boxes, and a frame marks the ones whose style
-  // shows no focus of its own.
+  // Tab walks button, toggle, link and both text boxes, and a frame marks each of them, the
+  // button too: as the default button its style draws it alike with and without the focus.
   void tabWalksTheComponentsWithAFocusFrame() {
     const QList<QWidget*> order{form_->Label1, form_->Label2, form_->Memo1, form_->Memo2,
                                 form_->Button1};
     QCOMPARE(form_->focusWidget(), form_->Button1);
+    QCOMPARE(form_->FocusRing1->Around(), form_->Button1);
     for (QWidget* expected : order) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), expected);
-      if (expected == form_->Button1) {
-        QCOMPARE(form_->FocusRing1->Around(), nullptr);
-        continue;
-      }
       QCOMPARE(form_->FocusRing1->Around(), expected);
       const QRect ring = form_->FocusRing1->geometry();
       QCOMPARE(form_->FocusRing1->parentWidget(), expected->parentWidget());
@@ -487,6 +531,7 @@ class MainWindowTest : public QObject {
     QSignalSpy statuses(form_->StatusBar1, &QStatusBar::messageChanged);
     StartRecognize();
     QVERIFY(form_->Recognizing());
+    QVERIFY(!form_->WorkerEnds(std::chrono::milliseconds(0)));
     if (how == "escape") {
       QTest::keyClick(form_.get(), Qt::Key_Escape);
     } else if (how == "exit") {
@@ -500,12 +545,13 @@ class MainWindowTest : public QObject {
       return;
     }
     QVERIFY(Settle());
+    QVERIFY(form_->WorkerEnds(std::chrono::seconds(10)));
     int marks = 0;
     for (const QList<QVariant>& status : statuses) {
       if (status.front().toString().endsWith('.')) ++marks;
     }
     QVERIFY2(marks < 20, qPrintable(QString::number(marks)));
-    QCOMPARE(form_->StatusText(), QStringLiteral("Sorry! Recognized problem!"));
+    QCOMPARE(form_->StatusText(), QStringLiteral("Recognition stopped"));
     QVERIFY(form_->Button1->isEnabled());
   }
 
@@ -684,6 +730,321 @@ class MainWindowTest : public QObject {
     QVERIFY(Settle());
     QCOMPARE(form_->StatusText(), QStringLiteral("kept"));
     QVERIFY(form_->Image1->HasPicture());
+  }
+
+  // Whatever replaces the picture, or fails to, takes the previous label's result and outline
+  // with it: no decoded text stays beside another picture.
+  void resultGoesWithThePicture_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another Open") << "open";
+    QTest::newRow("an Open that fails") << "failed open";
+    QTest::newRow("a paste") << "paste";
+    QTest::newRow("a dropped file") << "drop";
+  }
+  void resultGoesWithThePicture() {
+    QFETCH(QString, how);
+    QVERIFY(OpenAndRead(kSymbolPicture));
+    QVERIFY(!form_->Memo2->toPlainText().isEmpty());
+    QVERIFY(form_->Image1->Outline());
+    QVERIFY(form_->CopyText1->isEnabled());
+
+    QImage other(60, 40, QImage::Format_RGB888);
+    other.fill(Qt::gray);
+    const QString otherFile = Save(other, "other.png");
+    if (how == "open") QVERIFY(Open(otherFile));
+    if (how == "failed open") QVERIFY(Open(Scratch("no-such-picture.png")));
+    if (how == "paste") {
+      QGuiApplication::clipboard()->setImage(other);
+      QTest::keyClick(form_.get(), Qt::Key_V, Qt::ControlModifier);
+    }
+    if (how == "drop") {
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(otherFile)});
+      QVERIFY(Drop(data));
+    }
+    // Gone as soon as the old picture goes, before the new one has loaded.
+    QVERIFY(form_->Memo2->toPlainText().isEmpty());
+    QVERIFY(!form_->Image1->Outline());
+    QVERIFY(Settle());
+    QCOMPARE(form_->Image1->HasPicture(), how != "failed open");
+    QVERIFY(form_->Memo2->toPlainText().isEmpty());
+    QVERIFY(!form_->Image1->Outline());
+    QVERIFY(form_->Results().empty());
+    QVERIFY(!form_->CopyText1->isEnabled());
+    QVERIFY(!form_->SaveContent1->isEnabled());
+  }
+
+  // A drop is taken as a copy, or as a link when that is all the source allows, never as a
+  // move, which a file manager may carry out by deleting the user's file.
+  void dropsAreTakenAsCopies_data() {
+    QTest::addColumn<int>("possible");
+    QTest::addColumn<int>("taken");  // Qt::IgnoreAction: refused
+    QTest::newRow("copy") << int{Qt::CopyAction} << int{Qt::CopyAction};
+    QTest::newRow("copy or move") << int{Qt::CopyAction | Qt::MoveAction} << int{Qt::CopyAction};
+    QTest::newRow("link or move") << int{Qt::LinkAction | Qt::MoveAction} << int{Qt::LinkAction};
+    QTest::newRow("any") << int{Qt::CopyAction | Qt::MoveAction | Qt::LinkAction}
+                         << int{Qt::CopyAction};
+    QTest::newRow("move only") << int{Qt::MoveAction} << int{Qt::IgnoreAction};
+  }
+  void dropsAreTakenAsCopies() {
+    QFETCH(int, possible);
+    QFETCH(int, taken);
+    const Qt::DropActions actions(possible);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(kSymbolPicture)});
+    const QPoint where = form_->Image1->mapTo(form_.get(), form_->Image1->rect().center());
+    // Sources propose a move when they may: a plain drag in a file manager.
+    const auto proposed = (actions & Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction;
+
+    QDragEnterEvent enter(where, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(proposed);
+    QApplication::sendEvent(form_.get(), &enter);
+    QCOMPARE(enter.isAccepted(), taken != Qt::IgnoreAction);
+    if (enter.isAccepted()) QCOMPARE(int{enter.dropAction()}, taken);
+    QDragMoveEvent move(where, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(proposed);
+    QApplication::sendEvent(form_.get(), &move);
+    QCOMPARE(move.isAccepted(), taken != Qt::IgnoreAction);
+    if (move.isAccepted()) QCOMPARE(int{move.dropAction()}, taken);
+    QDropEvent drop(QPointF(where), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(proposed);
+    QApplication::sendEvent(form_.get(), &drop);
+    QCOMPARE(drop.isAccepted(), taken != Qt::IgnoreAction);
+    if (drop.isAccepted()) QCOMPARE(int{drop.dropAction()}, taken);
+    QVERIFY(Settle());
+    QCOMPARE(form_->Image1->HasPicture(), taken != Qt::IgnoreAction);
+  }
+
+  // What is not a picture file is refused before anything is read, the picture shown and its
+  // result kept, and the status line says why.
+  void dropOfWhatIsNotAPictureFile_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("refusal");  // empty: the picture among them opens
+    QFile notes(Scratch("notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture at all\n");
+    notes.close();
+    QVERIFY(QDir(scratch_.path()).mkpath("pictures.png"));
+    QTest::newRow("a text file") << QStringList{Scratch("notes.txt")}
+                                 << "Not opened — notes.txt is not a picture file";
+    QTest::newRow("a folder named like a picture")
+        << QStringList{Scratch("pictures.png")}
+        << "Not opened — pictures.png is not a picture file";
+    QTest::newRow("a text file and a picture")
+        << QStringList{Scratch("notes.txt"), kSymbolPicture} << QString();
+  }
+  void dropOfWhatIsNotAPictureFile() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, refusal);
+    QImage shown(60, 40, QImage::Format_RGB888);
+    shown.fill(Qt::gray);
+    QVERIFY(Open(Save(shown, "shown.png")));
+    form_->Memo2->setPlainText("earlier result");
+    form_->StatusBar1->showMessage("before");
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+    data.setUrls(urls);
+
+    // The reason shows as soon as the file is dragged over the window.
+    QCOMPARE(Drop(data), refusal.isEmpty());
+    if (refusal.isEmpty()) {
+      QCOMPARE(form_->StatusText(), QStringLiteral("Loading window-symbol.gif…"));
+      QVERIFY(Settle());
+      QCOMPARE(form_->Image1->Picture(), kelvaro::LoadPictureFile(kSymbolPicture).image);
+      return;
+    }
+    QCOMPARE(form_->StatusText(), refusal);
+    QVERIFY(!form_->Busy());
+    QCOMPARE(form_->Image1->Picture().size(), QSize(60, 40));
+    QCOMPARE(form_->Memo2->toPlainText(), QStringLiteral("earlier result"));
+  }
+
+  // Copy as text gives what the symbol says, in its own character set, without the legend and
+  // the block markers, which the result box keeps; content that is no known text comes as the
+  // hexadecimal of its bytes. Save content writes the bytes exactly as encoded.
+  void contentCopiedAsTextAndSaved_data() {
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<int>("eci");           // 0: the encoder's own choice
+    QTest::addColumn<QString>("copied");    // what the clipboard should hold
+    QTest::addColumn<QByteArray>("saved");  // the file's bytes
+    QTest::addColumn<QString>("via");
+    const QString utf8 = QStringLiteral("Привет, мир! Grüße €");
+    for (const QString via : {"menu", "keys"}) {
+      const auto row = [&via](const char* name) -> QTestData& {
+        return QTest::newRow(qPrintable(QString("%1 by the %2").arg(name, via)));
+      };
+      row("ASCII text") << "Kelvaro label 42" << 0 << "Kelvaro label 42"
+                        << QByteArray("Kelvaro label 42") << via;
+      row("Latin-1 text in the default set")
+          << "Grüße, Zoë" << 0 << "Grüße, Zoë" << QString("Grüße, Zoë").toLatin1() << via;
+      row("UTF-8 text the encoder marks ECI 26") << utf8 << 0 << utf8 << utf8.toUtf8() << via;
+      row("two lines") << "first line\nsecond line" << 0 << "first line\nsecond line"
+                       << QByteArray("first line\nsecond line") << via;
+      row("binary content") << "\x01\x7f key é" << 899 << "017F206B657920C3A9"
+                            << QByteArray("\x01\x7f key \xc3\xa9") << via;
+    }
+  }
+  void contentCopiedAsTextAndSaved() {
+    QFETCH(QString, data);
+    QFETCH(int, eci);
+    QFETCH(QString, copied);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, via);
+    const QString picture =
+        SymbolPicture({{data.toUtf8().toStdString(), eci}}, QStringLiteral("label.png"));
+    QVERIFY(OpenAndRead(picture));
+    // The box still shows the blocks under the legend, as always.
+    const QString box = form_->Memo2->toPlainText();
+    QVERIFY2(box.startsWith(kLegend + "\n") && box.contains("$$$"), qPrintable(box));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    if (via == "keys") {
+      form_->Memo2->setFocus();
+      QTest::keyClick(form_->Memo2, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+      QVERIFY(TriggerInResultMenu("Copy as &text"));
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QCOMPARE(form_->Memo2->toPlainText(), box);
+
+    QString suggested;
+    const QString target = Scratch("content.out");
+    form_->SaveDialog1.chooser = [&](QWidget*, const QString& offered) {
+      suggested = offered;
+      return std::optional<QString>(target);
+    };
+    QVERIFY(TriggerInResultMenu("&Save content…"));
+    QCOMPARE(suggested, Scratch("label.bin"));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), saved);
+    QCOMPARE(form_->StatusText(), QStringLiteral("Content saved to content.out"));
+    QFile::remove(target);
+  }
+
+  // A cancelled save writes nothing and says nothing; a file that cannot be written says why.
+  void contentNotSaved() {
+    QVERIFY(OpenAndRead(kSymbolPicture));
+    form_->StatusBar1->showMessage("kept");
+    int asked = 0;
+    form_->SaveDialog1.chooser = [&asked](QWidget*, const QString&) {
+      ++asked;
+      return std::optional<QString>();
+    };
+    form_->SaveContent1->trigger();
+    QCOMPARE(asked, 1);
+    QCOMPARE(form_->StatusText(), QStringLiteral("kept"));
+
+    const QString nowhere = Scratch("no-such-folder/content.bin");
+    form_->SaveDialog1.chooser = [&nowhere](QWidget*, const QString&) {
+      return std::optional<QString>(nowhere);
+    };
+    form_->SaveContent1->trigger();
+    QVERIFY2(form_->StatusText().startsWith("Content not saved — "),
+             qPrintable(form_->StatusText()));
+    QVERIFY(form_->StatusText().size() > QString("Content not saved — ").size());
+    QVERIFY(!QFile::exists(nowhere));
+  }
+
+  // Return and Space during a run reach neither the toggle nor anything else: the disabled
+  // button's focus is not handed on to the toggle, and comes back to the button afterwards.
+  void keysDuringARunDoNotReachTheToggle() {
+    QVERIFY(Open(SlowPicture()));
+    QCOMPARE(QApplication::focusWidget(), form_->Button1);
+    QTest::keyClick(form_->Button1, Qt::Key_Return);
+    QVERIFY(form_->Recognizing());
+    QVERIFY(QApplication::focusWidget() != form_->Label1);
+    QCOMPARE(form_->FocusRing1->Around(), nullptr);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter}) {
+      QWidget* focused = QApplication::focusWidget() != nullptr
+                             ? QApplication::focusWidget()
+                             : static_cast<QWidget*>(form_.get());
+      QTest::keyClick(focused, key);
+    }
+    QCOMPARE(form_->Label1->text(), QStringLiteral("RU"));
+    QTest::keyClick(form_.get(), Qt::Key_Escape);
+    QVERIFY(Settle());
+    QCOMPARE(form_->StatusText(), QStringLiteral("Recognition stopped"));
+    QCOMPARE(form_->Label1->text(), QStringLiteral("RU"));
+    QCOMPARE(QApplication::focusWidget(), form_->Button1);
+    QCOMPARE(form_->FocusRing1->Around(), form_->Button1);
+  }
+
+  // While a picture loads, the status line names it; the picture's tooltip then gives its name
+  // and size, and a failed load leaves none.
+  void loadingNamesThePicture() {
+    const QString slow = SlowPicture();
+    form_->OpenPicture(slow);
+    QVERIFY(form_->Busy());
+    QCOMPARE(form_->StatusText(), QStringLiteral("Loading slow-noise.bmp…"));
+    QVERIFY(Settle());
+    QCOMPARE(form_->StatusText(), QStringLiteral("Load picture!"));
+    QCOMPARE(form_->Image1->toolTip(),
+             QString("slow-noise.bmp\n3000 × 3000 pixels, %1 bytes").arg(QFileInfo(slow).size()));
+
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QGuiApplication::clipboard()->setImage(picture);
+    QTest::keyClick(form_.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form_->StatusText(), QStringLiteral("Loading pasted picture…"));
+    QVERIFY(Settle());
+    QCOMPARE(form_->Image1->toolTip(), QStringLiteral("pasted picture\n40 × 20 pixels"));
+
+    QVERIFY(Open(kFixtures + "/corrupted.jpg"));
+    QVERIFY(!form_->Image1->HasPicture());
+    QVERIFY(form_->Image1->toolTip().isEmpty());
+  }
+
+  // A drop or a paste while the window is busy is refused with the reason, and not taken later.
+  void dropOrPasteWhileBusyIsRefused_data() {
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("refusal");
+    const QString running = "Not opened — a recognition is running (Escape stops it)";
+    const QString loading = "Not opened — a picture is still loading";
+    QTest::newRow("drop during a run") << "run"
+                                       << "drop" << running;
+    QTest::newRow("paste during a run") << "run"
+                                        << "paste" << running;
+    QTest::newRow("drop during a load") << "load"
+                                        << "drop" << loading;
+    QTest::newRow("paste during a load") << "load"
+                                         << "paste" << loading;
+  }
+  void dropOrPasteWhileBusyIsRefused() {
+    QFETCH(QString, during);
+    QFETCH(QString, how);
+    QFETCH(QString, refusal);
+    const QString slow = SlowPicture();
+    if (during == "run") {
+      QVERIFY(Open(slow));
+      StartRecognize();
+      QVERIFY(form_->Recognizing());
+    } else {
+      form_->OpenPicture(slow);
+      QVERIFY(form_->Busy());
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(kSymbolPicture)});
+    if (how == "drop") {
+      QVERIFY(!Drop(data));
+    } else {
+      QGuiApplication::clipboard()->setImage(kelvaro::LoadPictureFile(kSymbolPicture).image);
+      QTest::keyClick(form_.get(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(form_->StatusText(), refusal);
+    // The run's dots go on behind the notice, not onto it.
+    QTest::qWait(300);
+    if (form_->Busy()) QCOMPARE(form_->StatusText(), refusal);
+    QTest::keyClick(form_.get(), Qt::Key_Escape);
+    QVERIFY(Settle());
+    QCOMPARE(form_->StatusText(), during == "run" ? QStringLiteral("Recognition stopped")
+                                                  : QStringLiteral("Load picture!"));
+    // Nothing was kept for later: the slow picture stays.
+    QTest::qWait(50);
+    QVERIFY(!form_->Busy());
+    QCOMPARE(form_->Image1->Picture().size(), QSize(3000, 3000));
   }
 
   void toggleSwitchesLanguage() {

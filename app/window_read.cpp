@@ -1,0 +1,42 @@
+// The shown picture is read in place: a loaded picture is already RGB888, so the read needs no
+// copy of it beyond its own framed one.
+#include "app/window_read.h"
+
+#include <new>
+
+#include "app/window_platform.h"
+#include "app/window_texts.h"
+#include "kelvaro/kelvaro.h"
+
+namespace kelvaro {
+
+std::vector<ReadResult> ReadShownPicture(const QImage& picture, const std::atomic<bool>& cancel,
+                                         WorkPool* pool,
+                                         const std::function<void()>& attemptEnded) {
+  const QImage rgb = picture.format() == QImage::Format_RGB888
+                         ? picture
+                         : picture.convertToFormat(QImage::Format_RGB888);
+  if (!picture.isNull() && rgb.isNull()) throw std::bad_alloc();
+  const PictureView view{rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(),
+                         PixelFormat::kRgb};
+  ReadOptions options;
+  options.cancelFlag = &cancel;
+  options.pool = pool;
+  options.onAttempt = [&attemptEnded](const AttemptReport&) { attemptEnded(); };
+  options.onExtendedAttempt = [&attemptEnded](const ExtendedAttempt&) { attemptEnded(); };
+  return ReadBarcodes(view, options);
+}
+
+QStringList ResultBoxLines(const ReadResult& result) {
+  return {QString::fromLatin1(kResultLegend), ResultBoxText(result.resultText)};
+}
+
+SymbolOutline OutlineOf(const ReadResult& result) {
+  const auto centre = [&result](std::size_t corner) {
+    return QPointF(result.corners[corner].x + 0.5, result.corners[corner].y + 0.5);
+  };
+  // The result's corners run top left, top right, bottom right, bottom left.
+  return {centre(3), centre(0), centre(1), centre(2)};
+}
+
+}  // namespace kelvaro
