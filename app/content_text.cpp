@@ -1,7 +1,10 @@
-// The copy takes the library's text as it is, so that it reads as the terminal tool's --text.
+// The copy takes the library's text as it is, so that it reads as the terminal tool's --text,
+// and a document's fields as --fields gives them.
 #include "app/content_text.h"
 
 #include <QStringList>
+
+#include "documents/document_text.h"
 
 namespace kelvaro {
 
@@ -15,6 +18,11 @@ QByteArray PayloadOf(const ReadResult& result) {
 }  // namespace
 
 QString SymbolText(const ReadResult& result) {
+  if (result.document) {
+    QString lines = QString::fromStdString(DocumentFieldLines(*result.document));
+    if (lines.endsWith(QLatin1Char('\n'))) lines.chop(1);
+    return lines;
+  }
   if (result.text) {
     return QString::fromUtf8(result.text->data(), static_cast<qsizetype>(result.text->size()));
   }

@@ -10,8 +10,9 @@
 
 namespace kelvaro {
 
-// One symbol's paragraph: its content as text, or two upper-case hexadecimal digits a byte when
-// the content is not text in a known character set.
+// One symbol's paragraph: the fields of the document it holds (a licence, ID card or boarding
+// pass), else its content as text, or two upper-case hexadecimal digits a byte when the content
+// is not text in a known character set.
 QString SymbolText(const ReadResult& result);
 
 // The paragraphs of all symbols in order, an empty line between two.

@@ -2,6 +2,7 @@
 // copy of it beyond its own framed one.
 #include "app/window_read.h"
 
+#include <QDate>
 #include <new>
 
 #include "app/window_platform.h"
@@ -21,6 +22,8 @@ std::vector<ReadResult> ReadShownPicture(const QImage& picture, const std::atomi
                          PixelFormat::kRgb};
   ReadOptions options;
   options.cancelFlag = &cancel;
+  const QDate today = QDate::currentDate();  // a card's expiry and its holder's age
+  options.referenceDate = CalendarDate{today.year(), today.month(), today.day()};
   options.pool = pool;
   options.onAttempt = [&attemptEnded](const AttemptReport&) { attemptEnded(); };
   options.onExtendedAttempt = [&attemptEnded](const ExtendedAttempt&) { attemptEnded(); };

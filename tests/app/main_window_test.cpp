@@ -883,6 +883,16 @@ class MainWindowTest : public QObject {
                        << QByteArray("first line\nsecond line") << via;
       row("binary content") << "\x01\x7f key é" << 899 << "017F206B657920C3A9"
                             << QByteArray("\x01\x7f key \xc3\xa9") << via;
+      const char* pass = "M1KELVARO/TEST        E1A2B3C LHRAMSKL 0123 350Y012A0001 100";
+      row("a boarding pass, as its fields")
+          << pass << 0
+          << "Document: boarding pass (IATA BCBP)\nFormat code: M\nNumber of legs: 1\n"
+             "Passenger name: KELVARO/TEST\nElectronic ticket indicator: E\n"
+             "Booking reference: 1A2B3C\nFrom: LHR\nTo: AMS\nOperating carrier: KL\n"
+             "Flight number: 0123\nDate of flight: day 350\nCompartment: Y\nSeat: 012A\n"
+             "Check-in sequence number: 0001\nPassenger status: 1\n"
+             "Size of conditional items: 00"
+          << QByteArray(pass) << via;
     }
   }
   void contentCopiedAsTextAndSaved() {
