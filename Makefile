@@ -18,8 +18,10 @@ all: build
 deps:
 	@bash tools/install-deps.sh
 
+# The plain build makes the shared libraries and the Python module, and tests them as others use them.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_WERROR=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_WERROR=ON -DBUILD_SHARED_LIBS=ON \
+	  -DKELVARO_PYTHON=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Without a display there is no window to show: the terminal tool reads the sample instead.
