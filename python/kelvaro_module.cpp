@@ -302,6 +302,14 @@ py::tuple BatchRead(const std::string& file, const py::object& contents, bool ex
   return py::make_tuple(cli::PictureJson(read), status, read.failure, segments);
 }
 
+// The line of a picture that could not be read, as kelvaro-cli writes a refused one.
+std::string BatchFailure(const std::string& file, const std::string& reason) {
+  cli::PictureRead read;
+  read.file = file;
+  read.failure = reason;
+  return cli::PictureJson(read);
+}
+
 std::optional<std::int64_t> OptionalInt(const py::dict& d, const char* key) {
   const py::object value = d[key];
   return value.is_none() ? std::nullopt : std::optional<std::int64_t>(value.cast<std::int64_t>());
@@ -372,5 +380,6 @@ PYBIND11_MODULE(_kelvaro, m) {
       py::arg("timeout"), py::arg("picture_error"));
   m.def("batch_read", &BatchRead, py::arg("file"), py::arg("contents"), py::arg("exact"),
         py::arg("max_symbols"));
+  m.def("batch_failure", &BatchFailure, py::arg("file"), py::arg("reason"));
   m.def("join", &Join, py::arg("segments"));
 }
