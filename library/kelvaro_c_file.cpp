@@ -5,7 +5,7 @@
 
 namespace {
 
-int ReadLoaded(kelvaro::LoadedPicture loaded, const kelvaro_options* options,
+int ReadLoaded(kelvaro::PictureLoad loaded, const kelvaro_options* options,
                kelvaro_results** results) {
   if (!loaded) {
     *results = kelvaro::c_api::Failed(KELVARO_PICTURE_ERROR, std::move(loaded.failure),

@@ -12,8 +12,8 @@ namespace kelvaro {
 
 namespace {
 
-LoadedPicture FromRaster(LoadedRaster loaded) {
-  LoadedPicture picture;
+PictureLoad FromRaster(LoadedRaster loaded) {
+  PictureLoad picture;
   if (!loaded) {
     picture.failure = std::move(loaded.failure);
     return picture;
@@ -26,15 +26,15 @@ LoadedPicture FromRaster(LoadedRaster loaded) {
   return picture;
 }
 
-LoadedPicture Refused(const char* reason) {
-  LoadedPicture picture;
+PictureLoad Refused(const char* reason) {
+  PictureLoad picture;
   picture.failure = reason;
   return picture;
 }
 
 }  // namespace
 
-LoadedPicture LoadPictureFile(const std::filesystem::path& path) {
+PictureLoad LoadPictureFile(const std::filesystem::path& path) {
   try {
     return FromRaster(LoadPictureFile(path.string()));
   } catch (const std::bad_alloc&) {
@@ -44,7 +44,7 @@ LoadedPicture LoadPictureFile(const std::filesystem::path& path) {
   }
 }
 
-LoadedPicture LoadPictureMemory(std::span<const std::uint8_t> contents) {
+PictureLoad LoadPictureMemory(std::span<const std::uint8_t> contents) {
   try {
     if (contents.size() > static_cast<std::size_t>(kMaxPictureFileBytes)) {
       return Refused("file too large for a picture");

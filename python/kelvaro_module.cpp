@@ -231,7 +231,7 @@ py::list ReadPixels(const py::array& image, bool exact, std::int32_t maxSymbols,
   return Read(view, Options(exact, maxSymbols), stopper);
 }
 
-py::list ReadLoaded(LoadedPicture loaded, bool exact, std::int32_t maxSymbols, py::object cancel,
+py::list ReadLoaded(PictureLoad loaded, bool exact, std::int32_t maxSymbols, py::object cancel,
                     std::optional<double> timeout, const py::object& pictureError) {
   Stopper stopper(std::move(cancel), timeout);
   if (!loaded) {
@@ -241,7 +241,7 @@ py::list ReadLoaded(LoadedPicture loaded, bool exact, std::int32_t maxSymbols, p
   return Read(loaded.picture.view(), Options(exact, maxSymbols), stopper);
 }
 
-LoadedPicture LoadFile(const std::string& path) {
+PictureLoad LoadFile(const std::string& path) {
   py::gil_scoped_release released;
   return LoadPictureFile(path);
 }
@@ -254,7 +254,7 @@ std::span<const std::uint8_t> BytesOf(const py::bytes& contents) {
 }
 
 // The bytes object stays alive with the caller's reference while the GIL is released.
-LoadedPicture LoadBytes(const py::bytes& contents) {
+PictureLoad LoadBytes(const py::bytes& contents) {
   const std::span<const std::uint8_t> data = BytesOf(contents);
   py::gil_scoped_release released;
   return LoadPictureMemory(data);
@@ -272,7 +272,7 @@ py::tuple BatchRead(const std::string& file, const py::object& contents, bool ex
         given ? BytesOf(contents.cast<py::bytes>()) : std::span<const std::uint8_t>();
     py::gil_scoped_release released;
     try {
-      LoadedPicture loaded = given ? LoadPictureMemory(bytes) : LoadPictureFile(file);
+      PictureLoad loaded = given ? LoadPictureMemory(bytes) : LoadPictureFile(file);
       if (!loaded) {
         read.failure = loaded.failure;
       } else {

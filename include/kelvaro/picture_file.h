@@ -32,7 +32,7 @@ struct Picture {
 
 // The picture, or in `failure` the reason it was refused ("no such file", "empty file", "picture
 // too large: …", "not a JPEG, bitmap, GIF or PNG picture", a damaged file's fault, …).
-struct LoadedPicture {
+struct PictureLoad {
   Picture picture;
   std::string failure;
   explicit operator bool() const { return failure.empty(); }
@@ -40,8 +40,8 @@ struct LoadedPicture {
 
 // Files above 256 MiB and pictures above 64 megapixels are refused before they are decoded;
 // damaged data is refused, never guessed at. Throws nothing.
-KELVARO_EXPORT LoadedPicture LoadPictureFile(const std::filesystem::path& path);
+KELVARO_EXPORT PictureLoad LoadPictureFile(const std::filesystem::path& path);
 // The same for a file's contents already in memory.
-KELVARO_EXPORT LoadedPicture LoadPictureMemory(std::span<const std::uint8_t> contents);
+KELVARO_EXPORT PictureLoad LoadPictureMemory(std::span<const std::uint8_t> contents);
 
 }  // namespace kelvaro
