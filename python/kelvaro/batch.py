@@ -10,7 +10,6 @@ the exit status is kelvaro-cli's (0 all read, 1 one held no symbol, 2 one could 
 3 --join failed, 64 wrong usage).
 """
 import argparse
-import collections
 import logging
 import os
 import sys
@@ -91,44 +90,49 @@ class _Progress:
 
 def read_in_order(client, pictures, *, send=False, exact=False, max_symbols=1, window=None,
                   read=read_picture):
-    """Yields (file, result of `read`) for every picture, in the order given, while the cluster
-    reads ahead. A picture whose worker died is read once more; when that worker dies too, its
-    result is a picture error."""
-    from distributed import KilledWorker
+    """Yields (file, result of `read`) for every picture, in the order given. Up to `window`
+    pictures are read at a time, whichever finishes first making room for the next, so that a
+    slow picture does not hold the others up; the finished ones wait for their turn. A
+    picture whose worker died is read once more; when that worker dies too, its result is a
+    picture error."""
+    from distributed import KilledWorker, as_completed
 
     window = window or 4 * max(1, sum(client.nthreads().values()))
-    pending = collections.deque()
+    finished = {}  # index → result, until its turn comes
+    tasks = {}  # future → (index, retried)
+    running = as_completed()
 
-    def submit(file, retry=False):
-        local = None
+    def submit(index, retried=False):
+        file = pictures[index]
         contents = _contents(file) if send else None
-        if send and contents is None:
-            local = read(file, None, exact, max_symbols)  # the loader's own reason, right here
-            return file, None, local, retry
+        if send and contents is None:  # the loader's own reason, found right here
+            finished[index] = read(file, None, exact, max_symbols)
+            return
         if contents is not None and len(contents) > SCATTER_BYTES:
             contents = client.scatter(contents, hash=False)
         future = client.submit(read, file, contents, exact, max_symbols, pure=False)
-        return file, future, None, retry
+        tasks[future] = (index, retried)
+        running.add(future)
 
-    queue = iter(pictures)
-    for file in queue:
-        pending.append(submit(file))
-        if len(pending) >= window:
-            break
-    while pending:
-        file, future, local, retried = pending.popleft()
-        if future is not None:
-            try:
-                local = future.result()
-            except KilledWorker:
-                if not retried:
-                    pending.appendleft(submit(file, retry=True))
-                    continue
-                local = _died(file)
-        yield file, local
-        nxt = next(queue, None)
-        if nxt is not None:
-            pending.append(submit(nxt))
+    given = emitted = 0
+    while emitted < len(pictures):
+        # Results waiting for their turn are few lines each; still, do not run far ahead.
+        while given < len(pictures) and len(tasks) < window and given - emitted < 16 * window:
+            submit(given)
+            given += 1
+        if emitted in finished:
+            yield pictures[emitted], finished.pop(emitted)
+            emitted += 1
+            continue
+        future = next(running)
+        index, retried = tasks.pop(future)
+        try:
+            finished[index] = future.result()
+        except KilledWorker:
+            if retried:
+                finished[index] = _died(pictures[index])
+            else:
+                submit(index, retried=True)
 
 
 def _died(file):
