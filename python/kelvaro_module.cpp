@@ -287,6 +287,10 @@ py::tuple BatchRead(const std::string& file, const py::object& contents, bool ex
       read.loaded = false;
       read.results.clear();
       read.failure = "not enough memory to recognize this picture";
+    } catch (const std::exception& failure) {
+      read.loaded = false;
+      read.results.clear();
+      read.failure = failure.what();
     }
   }
   py::list segments;

@@ -159,8 +159,9 @@ def read_file(path, *, exact=False, max_symbols=1, cancel=None, timeout=None):
     tag says) and reads it as read_barcodes does. Raises PictureError with the reason when the
     file is refused."""
     name = os.fsdecode(path)
-    try:
-        return _results(_kelvaro.read_file(name, *_options(exact, max_symbols, cancel, timeout),
+    try:  # as bytes, so that a name that is not UTF-8 reaches the file system as it is
+        return _results(_kelvaro.read_file(os.fsencode(path),
+                                           *_options(exact, max_symbols, cancel, timeout),
                                            PictureError))
     except PictureError as refused:
         raise PictureError(refused.reason, name) from None

@@ -3,6 +3,7 @@ NumPy and PIL layout, corpus pictures against kelvaro-cli --json, refusals, canc
 import io
 import json
 import os
+import shutil
 import subprocess
 import threading
 from concurrent.futures import ThreadPoolExecutor
@@ -171,6 +172,13 @@ def test_refused_files_raise_picture_error(tmp_path):
         assert isinstance(refused.value, ValueError)
     with pytest.raises(kelvaro.PictureError, match="empty file"):
         kelvaro.read_bytes(b"")
+
+
+def test_file_names_that_are_not_utf8(tmp_path):
+    name = os.path.join(os.fsencode(tmp_path), b"pass-\xff.gif")
+    shutil.copy(SAMPLE, name)
+    assert kelvaro.read_file(name)[0].payload == BOARDING_PASS
+    assert kelvaro.read_file(os.fsdecode(name))[0].payload == BOARDING_PASS
 
 
 def test_a_picture_without_symbol_is_not_found():
