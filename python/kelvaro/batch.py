@@ -10,6 +10,7 @@ the exit status is kelvaro-cli's (0 all read, 1 one held no symbol, 2 one could 
 3 --join failed, 64 wrong usage).
 """
 import argparse
+import collections
 import logging
 import os
 import sys
@@ -20,6 +21,7 @@ EXIT_PICTURE_ERROR = 2
 EXIT_JOIN_FAILED = 3
 MAX_SYMBOLS_WITH_ALL = 64  # as kelvaro-cli --all
 MAX_PICTURE_FILE_BYTES = 256 * 1024 * 1024
+WINDOW_PER_THREAD = 4  # pictures being read at a time, a worker thread
 SCATTER_BYTES = 1024 * 1024  # larger contents travel on their own, not inside the task
 _MAGIC = (b"\xff\xd8", b"\x89PNG\r\n\x1a\n", b"GIF87a", b"GIF89a", b"BM")
 
@@ -92,17 +94,21 @@ def read_in_order(client, pictures, *, send=False, exact=False, max_symbols=1, w
                   read=read_picture):
     """Yields (file, result of `read`) for every picture, in the order given. Up to `window`
     pictures are read at a time, whichever finishes first making room for the next, so that a
-    slow picture does not hold the others up; the finished ones wait for their turn. A
-    picture whose worker died is read once more; when that worker dies too, its result is a
+    slow picture does not hold the others up; the finished ones wait for their turn.
+
+    A picture whose worker died (with it, those waiting on the same worker) is read once more, on
+    its own: nothing else is given to the cluster until it is done, so that a picture read beside
+    one that kills its worker is not blamed for it. When its worker dies again, its result is a
     picture error."""
     from distributed import KilledWorker, as_completed
 
-    window = window or 4 * max(1, sum(client.nthreads().values()))
+    window = window or WINDOW_PER_THREAD * max(1, sum(client.nthreads().values()))
     finished = {}  # index → result, until its turn comes
-    tasks = {}  # future → (index, retried)
+    tasks = {}  # future → (index, whether it is read on its own)
+    alone = collections.deque()  # pictures whose worker died, to be read on their own
     running = as_completed()
 
-    def submit(index, retried=False):
+    def submit(index, on_its_own=False):
         file = pictures[index]
         contents = _contents(file) if send else None
         if send and contents is None:  # the loader's own reason, found right here
@@ -111,34 +117,40 @@ def read_in_order(client, pictures, *, send=False, exact=False, max_symbols=1, w
         if contents is not None and len(contents) > SCATTER_BYTES:
             contents = client.scatter(contents, hash=False)
         future = client.submit(read, file, contents, exact, max_symbols, pure=False)
-        tasks[future] = (index, retried)
+        tasks[future] = (index, on_its_own)
         running.add(future)
 
     given = emitted = 0
     while emitted < len(pictures):
-        # Results waiting for their turn are few lines each; still, do not run far ahead.
-        while given < len(pictures) and len(tasks) < window and given - emitted < 16 * window:
-            submit(given)
-            given += 1
+        if alone:
+            if not tasks:
+                submit(alone.popleft(), on_its_own=True)
+        else:
+            # Results waiting for their turn are a line each; still, do not run far ahead.
+            while given < len(pictures) and len(tasks) < window and given - emitted < 16 * window:
+                submit(given)
+                given += 1
         if emitted in finished:
             yield pictures[emitted], finished.pop(emitted)
             emitted += 1
             continue
+        if not tasks:  # a picture read right here, not on the cluster
+            continue
         future = next(running)
-        index, retried = tasks.pop(future)
+        index, on_its_own = tasks.pop(future)
         try:
             finished[index] = future.result()
         except KilledWorker:
-            if retried:
+            if on_its_own:
                 finished[index] = _died(pictures[index])
             else:
-                submit(index, retried=True)
+                alone.append(index)
 
 
 def _died(file):
     from kelvaro import _kelvaro
-    line = _kelvaro.batch_failure(os.fsencode(file), "the worker reading it died twice")
-    return line, EXIT_PICTURE_ERROR, "the worker reading it died twice", []
+    reason = "its worker died reading it, and again when it was read on its own"
+    return _kelvaro.batch_failure(os.fsencode(file), reason), EXIT_PICTURE_ERROR, reason, []
 
 
 def _worse(status, picture_status):

@@ -81,7 +81,7 @@ def test_a_dead_worker_s_picture_is_read_once_more(tmp_path):
     for i, (line, status, failure, _) in enumerate(always):
         if i in died:
             assert status == 2 and '"status":"picture error"' in line
-            assert "died twice" in failure
+            assert "died" in failure
         else:
             assert line == expected[i]
 
