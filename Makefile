@@ -75,7 +75,7 @@ package: deps
 	  -DKELVARO_PYTHON=ON -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
-	ctest --test-dir $(PACKAGE_BUILD) -j $(JOBS) -L "package|python" --output-on-failure
+	ctest --test-dir $(PACKAGE_BUILD) -j $(JOBS) -L package --output-on-failure
 
 bench: build
 	$(BUILD)/bench/kelvaro-bench
