@@ -6,20 +6,23 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+PACKAGE_BUILD ?= build-package
 FUZZ_SECONDS ?= 20
 FUZZ_SEED    ?= 1
 JOBS       ?= $(shell nproc)
 SAMPLE     ?= samples/boarding-pass.gif
 
-.PHONY: all deps build run test test-plain test-sanitize test-tsan fuzz-smoke fuzz bench clean
+.PHONY: all deps build run test test-plain test-sanitize test-tsan fuzz-smoke fuzz bench package clean
 
 all: build
 
 deps:
 	@bash tools/install-deps.sh
 
+# The plain build makes the shared libraries and the Python module, and tests them as others use them.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_WERROR=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_WERROR=ON -DBUILD_SHARED_LIBS=ON \
+	  -DKELVARO_PYTHON=ON -DKELVARO_PACKAGE_DIR=$(abspath $(PACKAGE_BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Without a display there is no window to show: the terminal tool reads the sample instead.
@@ -29,7 +32,8 @@ run: build
 
 test: test-plain test-sanitize test-tsan fuzz-smoke
 
-test-plain: build
+# The plain tests include unpacking the package and using it.
+test-plain: build package
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 test-sanitize: deps
@@ -70,8 +74,17 @@ fuzz:
 	  if [ $$status -ne 0 ]; then echo "fuzz target $$t failed"; exit 1; fi; \
 	done
 
+# kelvaro_1.0.0_amd64.deb, from a Release build of its own with the prefix /usr. Its tests are built
+# too, so that a Release build of everything is checked; the library's own tests run there.
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DKELVARO_WERROR=ON -DBUILD_SHARED_LIBS=ON \
+	  -DKELVARO_PYTHON=ON -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	ctest --test-dir $(PACKAGE_BUILD) -j $(JOBS) -L package --output-on-failure
+
 bench: build
 	$(BUILD)/bench/kelvaro-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD)

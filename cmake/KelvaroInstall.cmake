@@ -1,12 +1,16 @@
-# Installation of the reading library: libkelvaro.a, its public headers, a CMake package
-# (find_package(Kelvaro) gives Kelvaro::kelvaro) and a pkg-config file.
+# Installation of the libraries: libkelvaro and libkelvaro_loader (shared and static, or static
+# alone), their public headers, a CMake package (find_package(Kelvaro) gives Kelvaro::kelvaro and
+# Kelvaro::loader) and a pkg-config file each.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS kelvaro_core EXPORT KelvaroTargets
+install(TARGETS ${KELVARO_INSTALLED_LIBRARIES} EXPORT KelvaroTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kelvaro DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
+install(FILES ${PROJECT_BINARY_DIR}/include/kelvaro/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvaro)
 
 set(KELVARO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kelvaro)
 install(EXPORT KelvaroTargets NAMESPACE Kelvaro:: DESTINATION ${KELVARO_CMAKE_DIR})
@@ -20,5 +24,7 @@ install(FILES ${PROJECT_BINARY_DIR}/KelvaroConfig.cmake
 # The prefix is found from the file's own place, so the installed tree may move.
 file(RELATIVE_PATH KELVARO_PC_UP /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 set(KELVARO_PC_PREFIX "\${pcfiledir}/${KELVARO_PC_UP}")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/kelvaro.pc.in ${PROJECT_BINARY_DIR}/kelvaro.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/kelvaro.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+foreach(pc kelvaro kelvaro-loader)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libjpeg62-turbo-dev libpng-dev libgif-dev
           zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libzint-dev clang
-          libclang-rt-14-dev jq)
+          libclang-rt-14-dev jq pybind11-dev python3-dev python3-numpy python3-pil python3-pytest
+          python3-distributed dpkg-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <vector>
+#include "kelvaro/export.h"
 
 namespace kelvaro {
 
@@ -21,7 +22,7 @@ struct CalendarDate {
 };
 
 // Whether the date names a day of the Gregorian calendar (years 1 to 9999).
-bool IsCalendarDay(const CalendarDate& date);
+KELVARO_EXPORT bool IsCalendarDay(const CalendarDate& date);
 
 enum class Sex : std::uint8_t { kMale, kFemale, kNotSpecified };
 
@@ -141,7 +142,7 @@ struct Document {
 
 // The document the payload holds, or nothing when it is neither a card nor a boarding pass. A
 // payload that fails a check is still read as far as it goes; the problems say which.
-std::optional<Document> ReadDocument(std::span<const std::uint8_t> payload,
-                                     const std::optional<CalendarDate>& referenceDate = {});
+KELVARO_EXPORT std::optional<Document> ReadDocument(
+    std::span<const std::uint8_t> payload, const std::optional<CalendarDate>& referenceDate = {});
 
 }  // namespace kelvaro

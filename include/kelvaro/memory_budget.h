@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include "kelvaro/export.h"
 
 namespace kelvaro {
 
 // The budget of kelvaro-cli when --max-memory does not say otherwise.
 inline constexpr std::int64_t kDefaultMemoryBudget = 2LL * 1024 * 1024 * 1024;
 
-class MemoryBudget {
+class KELVARO_EXPORT MemoryBudget {
  public:
   explicit MemoryBudget(std::int64_t bytes = kDefaultMemoryBudget);
   ~MemoryBudget();
@@ -35,6 +36,7 @@ class MemoryBudget {
 
 // The most memory ReadBarcodes holds for a picture of width × height pixels, besides the
 // caller's view, when `threads` threads (a pool's and the caller's) may work on it at once.
-std::int64_t ReadMemoryNeed(std::int32_t width, std::int32_t height, std::size_t threads);
+KELVARO_EXPORT std::int64_t ReadMemoryNeed(std::int32_t width, std::int32_t height,
+                                           std::size_t threads);
 
 }  // namespace kelvaro

@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 
+#include "kelvaro/export.h"
+
 namespace kelvaro {
 
-class WorkPool {
+class KELVARO_EXPORT WorkPool {
  public:
   // `threads` 0: one per processor. The threads start with the first task.
   explicit WorkPool(std::size_t threads = 0);

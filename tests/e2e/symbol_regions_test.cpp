@@ -6,6 +6,7 @@
 #include <iostream>
 #include <random>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "app/picture_loading.h"
@@ -25,12 +26,22 @@ namespace kelvaro {
 namespace {
 
 using Payload = std::vector<std::uint8_t>;
+// Ordered as text: GCC 12 at -O2 and above warns falsely on the vectors' own ordering.
+struct PayloadOrder {
+  bool operator()(const Payload& a, const Payload& b) const {
+    const auto view = [](const Payload& p) {
+      return std::string_view(reinterpret_cast<const char*>(p.data()), p.size());
+    };
+    return view(a) < view(b);
+  }
+};
+using PayloadSet = std::set<Payload, PayloadOrder>;
 
 // Every payload that some region gives at some threshold, and what the two-sided pass over the
 // whole picture reads first.
 struct SheetReading {
-  std::set<Payload> regions;
-  std::set<Payload> twoSided;
+  PayloadSet regions;
+  PayloadSet twoSided;
 };
 
 void Restore(PDF417& object, const ImageBuffer& pristine) {
@@ -45,7 +56,7 @@ SheetReading ReadSheet(const Raster& raster) {
   CopyImageBuffer(object.image, pristine);
   const std::int32_t t0 = EstimateBrightness(object);
   DecodedSymbol text;
-  const auto decoded = [&](std::set<Payload>& into) {
+  const auto decoded = [&](PayloadSet& into) {
     if (DecodeCodewords(object, text) < 0) return false;
     const auto& content = text.payload;
     into.emplace(content.begin(), content.end());
@@ -82,7 +93,7 @@ TEST(SymbolRegions, DegradedSheetsGiveOnlyTheirOwnPayloads) {
     const int count = 2 + sheet % 3;
     const int module = 2 + static_cast<int>(random() % 2);
     std::vector<testing::SheetSymbol> parts;
-    std::set<Payload> expected;
+    PayloadSet expected;
     for (int i = 0; i < count; ++i) {
       Payload data(10 + random() % 80);
       for (std::uint8_t& byte : data) byte = static_cast<std::uint8_t>(32 + random() % 95);
