@@ -2,6 +2,7 @@
 // that point into them. Inline, so that the reading library and the loader library make them alike.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <new>
@@ -46,6 +47,8 @@ inline int ReadStatusCode(ReadStatus status) {
       return KELVARO_RESULT_PICTURE_ERROR;
     case ReadStatus::kCancelled:
       return KELVARO_RESULT_CANCELLED;
+    case ReadStatus::kTimedOut:
+      return KELVARO_RESULT_TIMED_OUT;
     default:
       return KELVARO_RESULT_NOT_FOUND;
   }
@@ -60,6 +63,8 @@ inline int CallStatus(const std::vector<ReadResult>& results) {
       return KELVARO_PICTURE_ERROR;
     case ReadStatus::kCancelled:
       return KELVARO_CANCELLED;
+    case ReadStatus::kTimedOut:
+      return KELVARO_TIMED_OUT;
     default:
       return KELVARO_NOT_FOUND;
   }
@@ -100,6 +105,7 @@ inline void FillView(kelvaro_results::Entry& entry) {
     c.has_file_size = Optional(m.fileSize, c.file_size);
     c.has_checksum = Optional(m.checksum, c.checksum);
     c.last_segment = m.lastSegment ? 1 : 0;
+    c.file_id_text = m.fileIdText.c_str();
     v.macro = &c;
   }
   for (std::size_t i = 0; i < 4; ++i) v.corners[i] = {r.corners[i].x, r.corners[i].y};
@@ -111,6 +117,9 @@ inline void FillView(kelvaro_results::Entry& entry) {
   v.attempt = r.attempt;
   v.extended_attempt = r.extendedAttempt;
   v.threshold = r.threshold;
+  v.turn = r.turn;
+  v.mirrored = r.mirrored ? 1 : 0;
+  v.compact = r.compact ? 1 : 0;
 }
 
 // Results holding `read`, or null when memory ran out.
@@ -146,6 +155,8 @@ inline ReadOptions ToOptions(const kelvaro_options* options) {
   if (options == nullptr) return read;
   read.exact = options->exact != 0;
   read.maxSymbols = options->max_symbols;
+  if (options->time_limit_ms > 0)
+    read.timeLimit = std::chrono::milliseconds(options->time_limit_ms);
   if (options->cancel != nullptr) {
     read.cancel = [cancel = options->cancel, context = options->cancel_context] {
       return cancel(context) != 0;

@@ -31,6 +31,8 @@ const char* kelvaro_status_message(int status) {
       return "not enough memory";
     case KELVARO_INTERNAL_ERROR:
       return "internal error";
+    case KELVARO_TIMED_OUT:
+      return "timed out";
     default:
       return "unknown status";
   }

@@ -19,7 +19,8 @@ typedef enum kelvaro_status {
   KELVARO_PICTURE_ERROR = 3, /* the buffer does not describe a picture, or the file was refused */
   KELVARO_INVALID_ARGUMENT = 4, /* a null pointer or an unknown value was passed */
   KELVARO_OUT_OF_MEMORY = 5,
-  KELVARO_INTERNAL_ERROR = 6
+  KELVARO_INTERNAL_ERROR = 6,
+  KELVARO_TIMED_OUT = 7 /* the read went past options.time_limit_ms */
 } kelvaro_status;
 
 /* A fixed English sentence for a status ("no symbol found", …); never null. */
@@ -50,9 +51,10 @@ typedef struct kelvaro_picture {
 typedef struct kelvaro_options {
   int exact;           /* nonzero: the twenty threshold attempts alone, no extended search */
   int32_t max_symbols; /* above 1: every symbol of the picture, up to this many */
-  /* Polled before every attempt, on the calling thread; nonzero ends the read as cancelled. */
+  /* Polled during the read, on the calling thread; nonzero ends the read as cancelled. */
   int (*cancel)(void* context);
   void* cancel_context;
+  int64_t time_limit_ms; /* above 0: the read ends as timed out after this many milliseconds */
 } kelvaro_options;
 
 KELVARO_EXPORT void kelvaro_options_init(kelvaro_options* options);
@@ -61,7 +63,8 @@ typedef enum kelvaro_read_status {
   KELVARO_RESULT_READ = 0,
   KELVARO_RESULT_NOT_FOUND = 1,
   KELVARO_RESULT_PICTURE_ERROR = 2,
-  KELVARO_RESULT_CANCELLED = 3
+  KELVARO_RESULT_CANCELLED = 3,
+  KELVARO_RESULT_TIMED_OUT = 4
 } kelvaro_read_status;
 
 typedef enum kelvaro_content_mode {
@@ -100,6 +103,7 @@ typedef struct kelvaro_macro {
   int has_checksum;
   int32_t checksum;
   int last_segment;
+  const char* file_id_text; /* the file id's digits, three a codeword ("471001") */
 } kelvaro_macro;
 
 typedef struct kelvaro_point {
@@ -131,6 +135,9 @@ typedef struct kelvaro_result {
   int32_t attempt;          /* the threshold attempt that read it, or -1 */
   int32_t extended_attempt; /* or the extended attempt that did, or -1 */
   int32_t threshold;
+  int32_t turn; /* degrees clockwise as seen of the copy that was read, 0..359 */
+  int mirrored; /* nonzero: the symbol lay mirrored top to bottom */
+  int compact;  /* nonzero: Compact PDF417 */
 } kelvaro_result;
 
 typedef struct kelvaro_results kelvaro_results;

@@ -68,6 +68,7 @@ static void ReadsTheSampleFile(const char* samples) {
     CHECK(r->rows == 12 && r->columns == 4 && r->level == 2);
     CHECK(r->errors_corrected == 0 && r->erasures_corrected == 0);
     CHECK(r->attempt == 0 && r->extended_attempt == -1 && r->threshold == 138);
+    CHECK(r->turn == 0 && !r->mirrored && !r->compact);
     const kelvaro_point corners[4] = {{0, 0}, {547, 0}, {547, 143}, {0, 143}};
     for (int i = 0; i < 4; ++i) {
       CHECK(r->corners[i].x == corners[i].x && r->corners[i].y == corners[i].y);
@@ -168,6 +169,7 @@ static void ReadsEciAndMacro(void) {
       CHECK(r->macro->segment_index == 1); /* zint counts from 1, the symbol from 0 */
       CHECK(r->macro->file_id_size == 2 && r->macro->file_id[0] == 123 &&
             r->macro->file_id[1] == 456);
+      CHECK(r->macro->file_id_text != NULL && strcmp(r->macro->file_id_text, "123456") == 0);
       CHECK(r->macro->has_segment_count && r->macro->segment_count == 3);
       CHECK(r->macro->file_name == NULL && !r->macro->has_file_size && !r->macro->last_segment);
     }
