@@ -204,7 +204,7 @@ Document MaskPersonalData(const Document& document) {
     DocumentField hidden;
     hidden.id = field.id;
     hidden.name = field.name;
-    hidden.value = "*";
+    hidden.value.assign(1, '*');  // GCC 12 warns falsely on a literal assigned here in Release
     hidden.subfile = field.subfile;
     hidden.leg = field.leg;
     hidden.personal = true;
