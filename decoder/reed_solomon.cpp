@@ -1,11 +1,12 @@
-// Syndromes, the error-locator iteration, the Chien search and the Forney evaluation, all in the
-// index arithmetic of the GF(929) tables.
+// Syndromes, the error-locator iteration, the Chien search and the Forney evaluation. Long
+// sums are taken in value arithmetic or by the transform; the rest in the index arithmetic.
 #include "decoder/reed_solomon.h"
 
 #include <algorithm>
 #include <array>
 
 #include "decoder/gf929.h"
+#include "decoder/gf929_transform.h"
 
 namespace kelvaro {
 
@@ -34,10 +35,43 @@ std::int32_t Subtract(std::int32_t a, std::int32_t b) {
   return (a + kGfPrime - b) % kGfPrime;
 }
 
-// S1 .. Sk as values; true when any of them is not zero.
+constexpr auto kPrime = static_cast<std::uint32_t>(kGfPrime);
+// Below these sizes term-by-term work costs less than the transform's fixed 60 000 products.
+constexpr std::int64_t kTransformSyndromeTerms = 12000;
+constexpr std::int32_t kTransformChienDegree = 24;
+
+using Values = std::array<std::uint32_t, kWorkSize>;
+
+std::uint32_t Value(std::int32_t v) {
+  return static_cast<std::uint32_t>(v);
+}
+std::uint32_t Inverse(std::uint32_t v) {
+  return Value(Exp((kGfZeroMark - Log(static_cast<std::int32_t>(v))) % kGfZeroMark));
+}
+
+// S1 .. Sk as values; true when any of them is not zero. Sj is c read as a polynomial at 3^j,
+// and 3^928 = 1, so positions and syndromes both repeat every 928.
 bool ComputeSyndromes(std::span<const std::int32_t> c, std::int32_t n, std::int32_t k,
                       Work& syndromes) {
   std::fill_n(syndromes.begin(), k + 1, 0);
+  if (static_cast<std::int64_t>(n) * k >= kTransformSyndromeTerms) {
+    GfSpectrum coefficients{};
+    std::size_t exponent = 0;
+    for (std::int32_t p = 1; p <= n; ++p) {
+      exponent = exponent + 1 == coefficients.size() ? 0 : exponent + 1;
+      coefficients[exponent] =
+          (coefficients[exponent] + Value(c[static_cast<std::size_t>(n - p)])) % kPrime;
+    }
+    GfSpectrum values{};
+    EvaluateAtAllPowers(coefficients, values);
+    bool anyNonZero = false;
+    for (std::int32_t j = 1; j <= k; ++j) {
+      At(syndromes, j) =
+          static_cast<std::int32_t>(values[static_cast<std::size_t>(j % kGfZeroMark)]);
+      anyNonZero = anyNonZero || At(syndromes, j) != 0;
+    }
+    return anyNonZero;
+  }
   for (std::int32_t p = 1; p <= n; ++p) {
     const std::int32_t logValue = Log(c[static_cast<std::size_t>(n - p)]);
     if (logValue == kGfZeroMark) continue;
@@ -58,41 +92,69 @@ bool ComputeSyndromes(std::span<const std::int32_t> c, std::int32_t n, std::int3
   return anyNonZero;
 }
 
-// Λ as values. Every non-zero discrepancy replaces B by the old Λ over Δ; B moves up a place
-// only at a zero discrepancy. The signs below belong to this form of the iteration.
+// Λ as values, from the syndromes as values. Every non-zero discrepancy replaces B by the old Λ
+// over Δ; B moves up a place only at a zero discrepancy, and only b0 .. b(k-1) are ever used.
+// B is kept as the old Λ, its divisor and its shift, so that neither replacing nor shifting it
+// touches a coefficient, and every loop stops at the degrees the polynomials can have.
 void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
-  Work b{};
-  Work t{};
-  std::fill_n(lambda.begin(), k + 1, 0);
-  lambda[0] = 1;
-  for (std::int32_t i = 0; i <= k; ++i) At(b, i) = Log(At(lambda, i));
+  // (-1)^j Sj: the signs of the discrepancy's terms follow i, and (-1)^i = (-1)^r (-1)^(r-i).
+  Values signedSyndromes{};
+  for (std::int32_t j = 1; j <= k; ++j) {
+    const std::uint32_t v = Value(At(s, j));
+    signedSyndromes[static_cast<std::size_t>(j)] = j % 2 == 0 ? v : (kPrime - v) % kPrime;
+  }
+  std::array<Values, 3> store{};
+  Values* current = &store[0];
+  Values* previous = &store[1];
+  Values* next = &store[2];
+  (*current)[0] = 1;
+  (*previous)[0] = 1;
+  std::size_t degree = 0;
+  std::size_t previousDegree = 0;
+  std::size_t nextExtent = 0;
+  std::size_t shift = 0;
+  std::uint32_t previousDelta = 1;
+  const auto top = static_cast<std::size_t>(k);
 
-  for (std::int32_t r = 1; r <= k; ++r) {
-    std::int32_t delta = 0;
-    for (std::int32_t i = 0; i < r; ++i) {
-      const std::int32_t syndrome = At(s, r - i);
-      if (At(lambda, i) == 0 || syndrome == kGfZeroMark) continue;
-      const std::int32_t term = Exp((Log(At(lambda, i)) + syndrome) % kGfZeroMark);
-      delta = i % 2 == 1 ? Add(delta, term) : Subtract(delta, term);
-    }
+  for (std::size_t r = 1; r <= top; ++r) {
+    // Products below 929² and at most 2048 of them: the sum stays below 2^32.
+    std::uint32_t sum = 0;
+    const std::size_t last = std::min(r - 1, degree);
+    for (std::size_t i = 0; i <= last; ++i) sum += (*current)[i] * signedSyndromes[r - i];
+    std::uint32_t delta = sum % kPrime;
+    if (r % 2 == 0) delta = (kPrime - delta) % kPrime;
     if (delta == 0) {
-      for (std::int32_t i = k - 1; i >= 0; --i) At(b, i + 1) = At(b, i);
-      b[0] = kGfZeroMark;
+      ++shift;
       continue;
     }
-    const std::int32_t deltaIndex = Log(delta);
-    t[0] = lambda[0];
-    for (std::int32_t i = 0; i < k; ++i) {
-      At(t, i + 1) = At(b, i) == kGfZeroMark
-                         ? At(lambda, i + 1)
-                         : Add(At(lambda, i + 1), Exp((At(b, i) + deltaIndex) % kGfZeroMark));
+    // T = Λ + Δ / Δ' · x^(shift + 1) · Λ', up to x^k.
+    const std::uint32_t factor = delta * Inverse(previousDelta) % kPrime;
+    const std::size_t from = shift + 1;
+    const std::size_t end = std::min(top, std::max(degree, from + previousDegree));
+    Values& t = *next;
+    const Values& lambdaNow = *current;
+    const Values& b = *previous;
+    std::copy_n(lambdaNow.begin(), end + 1, t.begin());
+    for (std::size_t j = from; j <= std::min(end, from + previousDegree); ++j) {
+      t[j] = (t[j] + factor * b[j - from]) % kPrime;
     }
-    for (std::int32_t i = 0; i <= k; ++i) {
-      At(b, i) = At(lambda, i) == 0 ? kGfZeroMark
-                                    : (Log(At(lambda, i)) - deltaIndex + kGfZeroMark) % kGfZeroMark;
-    }
-    std::copy_n(t.begin(), k + 1, lambda.begin());
+    if (nextExtent > end)
+      std::fill(t.begin() + static_cast<std::ptrdiff_t>(end) + 1,
+                t.begin() + static_cast<std::ptrdiff_t>(nextExtent) + 1, 0u);
+    nextExtent = previousDegree;
+    previousDegree = degree;
+    previousDelta = delta;
+    shift = 0;
+    std::size_t newDegree = end;
+    while (newDegree > 0 && t[newDegree] == 0) --newDegree;
+    degree = newDegree;
+    Values* freed = previous;
+    previous = current;
+    current = next;
+    next = freed;
   }
+  std::fill_n(lambda.begin(), k + 1, 0);
+  for (std::size_t i = 0; i <= degree; ++i) lambda[i] = static_cast<std::int32_t>((*current)[i]);
 }
 
 struct Roots {
@@ -102,12 +164,34 @@ struct Roots {
 };
 
 // Λ in index form, degree L. i = 929 is the element of i = 1 again; a root there is recorded a
-// second time, with a location outside the sequence.
+// second time, with a location outside the sequence. A count that the elements left cannot bring
+// to L is refused by the caller whatever they hold, so the search ends there.
 void ChienSearch(const Work& lambda, std::int32_t degree, Roots& roots) {
+  roots.count = 0;
+  if (degree >= kTransformChienDegree) {
+    // Q at 3^i is (-1)^j λj summed over j, with λ0 = 1.
+    GfSpectrum coefficients{};
+    coefficients[0] = 1;
+    for (std::int32_t j = 1; j <= degree; ++j) {
+      if (At(lambda, j) == kGfZeroMark) continue;
+      const std::uint32_t v = Value(Exp(At(lambda, j)));
+      std::uint32_t& coefficient = coefficients[static_cast<std::size_t>(j % kGfZeroMark)];
+      coefficient = (coefficient + (j % 2 == 0 ? v : kPrime - v)) % kPrime;
+    }
+    GfSpectrum q{};
+    EvaluateAtAllPowers(coefficients, q);
+    for (std::int32_t i = 1; i <= kGfPrime && roots.count < degree; ++i) {
+      if (q[static_cast<std::size_t>(i % kGfZeroMark)] != 0) continue;
+      At(roots.root, roots.count) = i;
+      At(roots.location, roots.count) = kGfZeroMark - i;
+      ++roots.count;
+    }
+    return;
+  }
   Work registers{};
   for (std::int32_t j = 1; j <= degree; ++j) At(registers, j) = At(lambda, j);
-  roots.count = 0;
   for (std::int32_t i = 1; i <= kGfPrime && roots.count < degree; ++i) {
+    if (roots.count + (kGfPrime + 1 - i) < degree) return;
     std::int32_t q = 1;
     for (std::int32_t j = degree; j >= 1; --j) {
       std::int32_t& rho = At(registers, j);
@@ -194,10 +278,10 @@ std::int32_t CorrectCodewords(std::span<std::int32_t> c, std::int32_t n, std::in
   if (!ComputeSyndromes(sequence, n, k, s)) return 0;
   // Two error-correction codewords can only detect: any correction would pass its own check.
   if (k == 2) return -1;
-  for (std::int32_t j = 1; j <= k; ++j) At(s, j) = Log(At(s, j));
 
   Work lambda{};
   IterateErrorLocator(s, k, lambda);
+  for (std::int32_t j = 1; j <= k; ++j) At(s, j) = Log(At(s, j));
   std::int32_t degree = 0;
   for (std::int32_t i = 0; i <= k; ++i) {
     At(lambda, i) = Log(At(lambda, i));
