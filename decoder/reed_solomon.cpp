@@ -95,18 +95,29 @@ bool ComputeSyndromes(std::span<const std::int32_t> c, std::int32_t n, std::int3
 // Λ as values, from the syndromes as values. Every non-zero discrepancy replaces B by the old Λ
 // over Δ; B moves up a place only at a zero discrepancy, and only b0 .. b(k-1) are ever used.
 // B is kept as the old Λ, its divisor and its shift, so that neither replacing nor shifting it
-// touches a coefficient, and every loop stops at the degrees the polynomials can have.
+// touches a coefficient, and every loop stops at the degrees the polynomials can have. The loops
+// run in whole blocks over coefficients that are zero past the degree, so that they vectorize.
+constexpr std::size_t kBlock = 8;
+using Coefficients = std::array<std::uint32_t, kWorkSize + kBlock>;
+using Block = std::array<std::uint32_t, kBlock>;
+
 void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
-  // (-1)^j Sj: the signs of the discrepancy's terms follow i, and (-1)^i = (-1)^r (-1)^(r-i).
-  Values signedSyndromes{};
-  for (std::int32_t j = 1; j <= k; ++j) {
-    const std::uint32_t v = Value(At(s, j));
-    signedSyndromes[static_cast<std::size_t>(j)] = j % 2 == 0 ? v : (kPrime - v) % kPrime;
+  const auto top = static_cast<std::size_t>(k);
+  // The discrepancy of step r is the sum over i of (-1)^(i+1) λi S(r-i), and
+  // (-1)^i = (-1)^r (-1)^(r-i): with (-1)^m Sm stored backwards from `base`, it is a plain
+  // product of Λ with reversed[base - r ...], and entries past base are zero for i >= r.
+  std::array<std::uint32_t, 2 * kWorkSize + 2 * kBlock> reversed;
+  const std::size_t base = top + kBlock;
+  std::fill_n(reversed.begin() + static_cast<std::ptrdiff_t>(base), top + 2 * kBlock, 0u);
+  for (std::size_t m = 1; m <= top; ++m) {
+    const std::uint32_t v = Value(s[m]);
+    reversed[base - m] = m % 2 == 0 ? v : (kPrime - v) % kPrime;
   }
-  std::array<Values, 3> store{};
-  Values* current = &store[0];
-  Values* previous = &store[1];
-  Values* next = &store[2];
+  std::array<Coefficients, 3> store;
+  for (Coefficients& polynomial : store) std::fill_n(polynomial.begin(), top + 1 + kBlock, 0u);
+  Coefficients* current = &store[0];
+  Coefficients* previous = &store[1];
+  Coefficients* next = &store[2];
   (*current)[0] = 1;
   (*previous)[0] = 1;
   std::size_t degree = 0;
@@ -114,13 +125,23 @@ void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
   std::size_t nextExtent = 0;
   std::size_t shift = 0;
   std::uint32_t previousDelta = 1;
-  const auto top = static_cast<std::size_t>(k);
 
   for (std::size_t r = 1; r <= top; ++r) {
-    // Products below 929² and at most 2048 of them: the sum stays below 2^32.
-    std::uint32_t sum = 0;
+    // Products below 929² and at most 2048 of them: the sums stay below 2^32.
+    const Coefficients& lambdaNow = *current;
     const std::size_t last = std::min(r - 1, degree);
-    for (std::size_t i = 0; i <= last; ++i) sum += (*current)[i] * signedSyndromes[r - i];
+    Block sums{};
+    for (std::size_t i = 0; i <= last; i += kBlock) {
+      Block x;
+      Block y;
+      for (std::size_t u = 0; u < kBlock; ++u) {
+        x[u] = lambdaNow[i + u];
+        y[u] = reversed[base - r + i + u];
+      }
+      for (std::size_t u = 0; u < kBlock; ++u) sums[u] += x[u] * y[u];
+    }
+    std::uint32_t sum = 0;
+    for (const std::uint32_t part : sums) sum += part;
     std::uint32_t delta = sum % kPrime;
     if (r % 2 == 0) delta = (kPrime - delta) % kPrime;
     if (delta == 0) {
@@ -131,16 +152,22 @@ void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
     const std::uint32_t factor = delta * Inverse(previousDelta) % kPrime;
     const std::size_t from = shift + 1;
     const std::size_t end = std::min(top, std::max(degree, from + previousDegree));
-    Values& t = *next;
-    const Values& lambdaNow = *current;
-    const Values& b = *previous;
+    const std::size_t high = std::min(end, from + previousDegree);
+    Coefficients& t = *next;
+    const Coefficients& b = *previous;
     std::copy_n(lambdaNow.begin(), end + 1, t.begin());
-    for (std::size_t j = from; j <= std::min(end, from + previousDegree); ++j) {
-      t[j] = (t[j] + factor * b[j - from]) % kPrime;
+    // Past `high` the block reads zeros of Λ', or, past x^k, writes what is cleared below.
+    for (std::size_t j = from; j <= high; j += kBlock) {
+      Block x;
+      Block y;
+      for (std::size_t u = 0; u < kBlock; ++u) {
+        x[u] = lambdaNow[j + u];
+        y[u] = b[j - from + u];
+      }
+      for (std::size_t u = 0; u < kBlock; ++u) t[j + u] = (x[u] + factor * y[u]) % kPrime;
     }
-    if (nextExtent > end)
-      std::fill(t.begin() + static_cast<std::ptrdiff_t>(end) + 1,
-                t.begin() + static_cast<std::ptrdiff_t>(nextExtent) + 1, 0u);
+    std::fill(t.begin() + static_cast<std::ptrdiff_t>(end) + 1,
+              t.begin() + static_cast<std::ptrdiff_t>(std::max(nextExtent, end + kBlock)) + 1, 0u);
     nextExtent = previousDegree;
     previousDegree = degree;
     previousDelta = delta;
@@ -148,7 +175,7 @@ void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
     std::size_t newDegree = end;
     while (newDegree > 0 && t[newDegree] == 0) --newDegree;
     degree = newDegree;
-    Values* freed = previous;
+    Coefficients* freed = previous;
     previous = current;
     current = next;
     next = freed;
@@ -188,21 +215,26 @@ void ChienSearch(const Work& lambda, std::int32_t degree, Roots& roots) {
     }
     return;
   }
-  Work registers{};
-  for (std::int32_t j = 1; j <= degree; ++j) At(registers, j) = At(lambda, j);
-  for (std::int32_t i = 1; i <= kGfPrime && roots.count < degree; ++i) {
-    if (roots.count + (kGfPrime + 1 - i) < degree) return;
+  // Registers below 928 and j below kTransformChienDegree: one subtraction reduces either sum.
+  std::array<std::int32_t, kTransformChienDegree> registers{};
+  for (std::int32_t j = 1; j <= degree; ++j) registers[static_cast<std::size_t>(j)] = At(lambda, j);
+  // From i on, 929 - i + 1 elements are left to bring the count to `degree`.
+  std::int32_t last = kGfPrime + 1 - degree;
+  for (std::int32_t i = 1; i <= last && roots.count < degree; ++i) {
     std::int32_t q = 1;
     for (std::int32_t j = degree; j >= 1; --j) {
-      std::int32_t& rho = At(registers, j);
+      std::int32_t& rho = registers[static_cast<std::size_t>(j)];
       if (rho == kGfZeroMark) continue;
-      rho = (rho + j) % kGfZeroMark;
-      q = j % 2 == 0 ? Add(q, Exp(rho)) : Subtract(q, Exp(rho));
+      rho += j;
+      if (rho >= kGfZeroMark) rho -= kGfZeroMark;
+      q += j % 2 == 0 ? Exp(rho) : kGfPrime - Exp(rho);
+      if (q >= kGfPrime) q -= kGfPrime;
     }
     if (q == 0) {
       At(roots.root, roots.count) = i;
       At(roots.location, roots.count) = kGfZeroMark - i;
       ++roots.count;
+      ++last;
     }
   }
 }
