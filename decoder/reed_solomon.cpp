@@ -106,7 +106,7 @@ void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
   // The discrepancy of step r is the sum over i of (-1)^(i+1) λi S(r-i), and
   // (-1)^i = (-1)^r (-1)^(r-i): with (-1)^m Sm stored backwards from `base`, it is a plain
   // product of Λ with reversed[base - r ...], and entries past base are zero for i >= r.
-  std::array<std::uint32_t, 2 * kWorkSize + 2 * kBlock> reversed;
+  std::array<std::uint32_t, 2 * kWorkSize + 3 * kBlock> reversed;
   const std::size_t base = top + kBlock;
   std::fill_n(reversed.begin() + static_cast<std::ptrdiff_t>(base), top + 2 * kBlock, 0u);
   for (std::size_t m = 1; m <= top; ++m) {
