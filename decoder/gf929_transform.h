@@ -9,8 +9,9 @@
 
 namespace kelvaro {
 
-// Indexed by an exponent modulo 928: coefficients of x^t, or values at 3^m. Entries below 929.
-using GfSpectrum = std::array<std::uint32_t, kGfZeroMark>;
+// Indexed by an exponent modulo 928: coefficients of x^t, or values at 3^m. Entries below 929,
+// in 16 bits so that the products vectorize as 16 × 16 → 32 bits.
+using GfSpectrum = std::array<std::uint16_t, kGfZeroMark>;
 
 namespace gf929_transform_detail {
 
@@ -19,13 +20,13 @@ inline constexpr std::size_t kInner = 32;
 inline constexpr std::size_t kOuter = 29;
 
 struct Tables {
-  std::array<std::array<std::uint32_t, kInner>, kInner> inner{};    // [t1][m1]: 3^(29·t1·m1)
-  std::array<std::array<std::uint32_t, kInner>, kOuter> twiddle{};  // [t2][m1]: 3^(t2·m1)
-  std::array<std::array<std::uint32_t, kOuter>, kOuter> outer{};    // [m2][t2]: 3^(32·t2·m2)
+  std::array<std::array<std::uint16_t, kInner>, kInner> inner{};    // [t1][m1]: 3^(29·t1·m1)
+  std::array<std::array<std::uint16_t, kInner>, kOuter> twiddle{};  // [t2][m1]: 3^(t2·m1)
+  std::array<std::array<std::uint16_t, kOuter>, kOuter> outer{};    // [m2][t2]: 3^(32·t2·m2)
 };
 
-constexpr std::uint32_t PowerOf3(std::size_t exponent) {
-  return static_cast<std::uint32_t>(gfExp[exponent % static_cast<std::size_t>(kGfZeroMark)]);
+constexpr std::uint16_t PowerOf3(std::size_t exponent) {
+  return static_cast<std::uint16_t>(gfExp[exponent % static_cast<std::size_t>(kGfZeroMark)]);
 }
 
 constexpr Tables MakeTables() {
@@ -49,25 +50,32 @@ inline constexpr Tables kTables = MakeTables();
 inline void EvaluateAtAllPowers(const GfSpectrum& coefficients, GfSpectrum& values) {
   using namespace gf929_transform_detail;
   constexpr auto kPrime = static_cast<std::uint32_t>(kGfPrime);
-  std::array<std::array<std::uint32_t, kInner>, kOuter> partial{};
+  std::array<std::array<std::uint16_t, kInner>, kOuter> partial{};
   for (std::size_t t2 = 0; t2 < kOuter; ++t2) {
     std::array<std::uint32_t, kInner> sum{};
     for (std::size_t t1 = 0; t1 < kInner; ++t1) {
-      const std::uint32_t coefficient = coefficients[kOuter * t1 + t2];
+      const std::uint16_t coefficient = coefficients[kOuter * t1 + t2];
       if (coefficient == 0) continue;
-      for (std::size_t m1 = 0; m1 < kInner; ++m1) sum[m1] += coefficient * kTables.inner[t1][m1];
+      for (std::size_t m1 = 0; m1 < kInner; ++m1) {
+        sum[m1] += std::uint32_t{coefficient} * kTables.inner[t1][m1];
+      }
     }
     for (std::size_t m1 = 0; m1 < kInner; ++m1) {
-      partial[t2][m1] = sum[m1] % kPrime * kTables.twiddle[t2][m1] % kPrime;
+      partial[t2][m1] =
+          static_cast<std::uint16_t>(sum[m1] % kPrime * kTables.twiddle[t2][m1] % kPrime);
     }
   }
   for (std::size_t m2 = 0; m2 < kOuter; ++m2) {
     std::array<std::uint32_t, kInner> sum{};
     for (std::size_t t2 = 0; t2 < kOuter; ++t2) {
-      const std::uint32_t factor = kTables.outer[m2][t2];
-      for (std::size_t m1 = 0; m1 < kInner; ++m1) sum[m1] += factor * partial[t2][m1];
+      const std::uint16_t factor = kTables.outer[m2][t2];
+      for (std::size_t m1 = 0; m1 < kInner; ++m1) {
+        sum[m1] += std::uint32_t{factor} * partial[t2][m1];
+      }
     }
-    for (std::size_t m1 = 0; m1 < kInner; ++m1) values[m1 + kInner * m2] = sum[m1] % kPrime;
+    for (std::size_t m1 = 0; m1 < kInner; ++m1) {
+      values[m1 + kInner * m2] = static_cast<std::uint16_t>(sum[m1] % kPrime);
+    }
   }
 }
 

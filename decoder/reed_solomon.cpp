@@ -59,8 +59,8 @@ bool ComputeSyndromes(std::span<const std::int32_t> c, std::int32_t n, std::int3
     std::size_t exponent = 0;
     for (std::int32_t p = 1; p <= n; ++p) {
       exponent = exponent + 1 == coefficients.size() ? 0 : exponent + 1;
-      coefficients[exponent] =
-          (coefficients[exponent] + Value(c[static_cast<std::size_t>(n - p)])) % kPrime;
+      coefficients[exponent] = static_cast<std::uint16_t>(
+          (coefficients[exponent] + Value(c[static_cast<std::size_t>(n - p)])) % kPrime);
     }
     GfSpectrum values{};
     EvaluateAtAllPowers(coefficients, values);
@@ -96,25 +96,41 @@ bool ComputeSyndromes(std::span<const std::int32_t> c, std::int32_t n, std::int3
 // over Δ; B moves up a place only at a zero discrepancy, and only b0 .. b(k-1) are ever used.
 // B is kept as the old Λ, its divisor and its shift, so that neither replacing nor shifting it
 // touches a coefficient, and every loop stops at the degrees the polynomials can have. The loops
-// run in whole blocks over coefficients that are zero past the degree, so that they vectorize.
+// run in whole blocks of 16-bit coefficients, zero past the degree, so that they vectorize.
 constexpr std::size_t kBlock = 8;
-using Coefficients = std::array<std::uint32_t, kWorkSize + kBlock>;
-using Block = std::array<std::uint32_t, kBlock>;
+using Coefficient = std::uint16_t;
+using Coefficients = std::array<Coefficient, kWorkSize + kBlock>;
+using Block = std::array<Coefficient, kBlock>;
+
+Coefficient Narrow(std::uint32_t v) {
+  return static_cast<Coefficient>(v);
+}
+
+// b · w mod 929 for b, w < 929, with wShoup = floor(w · 2^16 / 929): the quotient estimate is
+// short by at most one, so the remainder, exact in 16 bits, is below 2 · 929.
+Coefficient MultiplyMod(Coefficient b, Coefficient w, Coefficient wShoup) {
+  const auto q = Narrow((std::uint32_t{b} * wShoup) >> 16);
+  const auto r = Narrow(std::uint32_t{b} * w - std::uint32_t{q} * kPrime);
+  return r >= kPrime ? Narrow(r - kPrime) : r;
+}
 
 void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
   const auto top = static_cast<std::size_t>(k);
   // The discrepancy of step r is the sum over i of (-1)^(i+1) λi S(r-i), and
   // (-1)^i = (-1)^r (-1)^(r-i): with (-1)^m Sm stored backwards from `base`, it is a plain
   // product of Λ with reversed[base - r ...], and entries past base are zero for i >= r.
-  std::array<std::uint32_t, 2 * kWorkSize + 3 * kBlock> reversed;
+  std::array<Coefficient, 2 * kWorkSize + 3 * kBlock> reversed;
   const std::size_t base = top + kBlock;
-  std::fill_n(reversed.begin() + static_cast<std::ptrdiff_t>(base), top + 2 * kBlock, 0u);
+  std::fill_n(reversed.begin() + static_cast<std::ptrdiff_t>(base), top + 2 * kBlock,
+              Coefficient{0});
   for (std::size_t m = 1; m <= top; ++m) {
     const std::uint32_t v = Value(s[m]);
-    reversed[base - m] = m % 2 == 0 ? v : (kPrime - v) % kPrime;
+    reversed[base - m] = Narrow(m % 2 == 0 ? v : (kPrime - v) % kPrime);
   }
   std::array<Coefficients, 3> store;
-  for (Coefficients& polynomial : store) std::fill_n(polynomial.begin(), top + 1 + kBlock, 0u);
+  for (Coefficients& polynomial : store) {
+    std::fill_n(polynomial.begin(), top + 1 + kBlock, Coefficient{0});
+  }
   Coefficients* current = &store[0];
   Coefficients* previous = &store[1];
   Coefficients* next = &store[2];
@@ -130,7 +146,7 @@ void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
     // Products below 929² and at most 2048 of them: the sums stay below 2^32.
     const Coefficients& lambdaNow = *current;
     const std::size_t last = std::min(r - 1, degree);
-    Block sums{};
+    std::array<std::uint32_t, kBlock> sums{};
     for (std::size_t i = 0; i <= last; i += kBlock) {
       Block x;
       Block y;
@@ -138,7 +154,7 @@ void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
         x[u] = lambdaNow[i + u];
         y[u] = reversed[base - r + i + u];
       }
-      for (std::size_t u = 0; u < kBlock; ++u) sums[u] += x[u] * y[u];
+      for (std::size_t u = 0; u < kBlock; ++u) sums[u] += std::uint32_t{x[u]} * y[u];
     }
     std::uint32_t sum = 0;
     for (const std::uint32_t part : sums) sum += part;
@@ -149,7 +165,8 @@ void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
       continue;
     }
     // T = Λ + Δ / Δ' · x^(shift + 1) · Λ', up to x^k.
-    const std::uint32_t factor = delta * Inverse(previousDelta) % kPrime;
+    const auto factor = Narrow(delta * Inverse(previousDelta) % kPrime);
+    const auto factorShoup = Narrow((std::uint32_t{factor} << 16) / kPrime);
     const std::size_t from = shift + 1;
     const std::size_t end = std::min(top, std::max(degree, from + previousDegree));
     const std::size_t high = std::min(end, from + previousDegree);
@@ -164,10 +181,14 @@ void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
         x[u] = lambdaNow[j + u];
         y[u] = b[j - from + u];
       }
-      for (std::size_t u = 0; u < kBlock; ++u) t[j + u] = (x[u] + factor * y[u]) % kPrime;
+      for (std::size_t u = 0; u < kBlock; ++u) {
+        const auto sumMod = Narrow(x[u] + MultiplyMod(y[u], factor, factorShoup));
+        t[j + u] = sumMod >= kPrime ? Narrow(sumMod - kPrime) : sumMod;
+      }
     }
     std::fill(t.begin() + static_cast<std::ptrdiff_t>(end) + 1,
-              t.begin() + static_cast<std::ptrdiff_t>(std::max(nextExtent, end + kBlock)) + 1, 0u);
+              t.begin() + static_cast<std::ptrdiff_t>(std::max(nextExtent, end + kBlock)) + 1,
+              Coefficient{0});
     nextExtent = previousDegree;
     previousDegree = degree;
     previousDelta = delta;
@@ -181,7 +202,7 @@ void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
     next = freed;
   }
   std::fill_n(lambda.begin(), k + 1, 0);
-  for (std::size_t i = 0; i <= degree; ++i) lambda[i] = static_cast<std::int32_t>((*current)[i]);
+  for (std::size_t i = 0; i <= degree; ++i) lambda[i] = (*current)[i];
 }
 
 struct Roots {
@@ -202,8 +223,9 @@ void ChienSearch(const Work& lambda, std::int32_t degree, Roots& roots) {
     for (std::int32_t j = 1; j <= degree; ++j) {
       if (At(lambda, j) == kGfZeroMark) continue;
       const std::uint32_t v = Value(Exp(At(lambda, j)));
-      std::uint32_t& coefficient = coefficients[static_cast<std::size_t>(j % kGfZeroMark)];
-      coefficient = (coefficient + (j % 2 == 0 ? v : kPrime - v)) % kPrime;
+      std::uint16_t& coefficient = coefficients[static_cast<std::size_t>(j % kGfZeroMark)];
+      coefficient =
+          static_cast<std::uint16_t>((coefficient + (j % 2 == 0 ? v : kPrime - v)) % kPrime);
     }
     GfSpectrum q{};
     EvaluateAtAllPowers(coefficients, q);
