@@ -40,8 +40,6 @@ constexpr auto kPrime = static_cast<std::uint32_t>(kGfPrime);
 constexpr std::int64_t kTransformSyndromeTerms = 12000;
 constexpr std::int32_t kTransformChienDegree = 24;
 
-using Values = std::array<std::uint32_t, kWorkSize>;
-
 std::uint32_t Value(std::int32_t v) {
   return static_cast<std::uint32_t>(v);
 }
@@ -240,7 +238,8 @@ void ChienSearch(const Work& lambda, std::int32_t degree, Roots& roots) {
   // Registers below 928 and j below kTransformChienDegree: one subtraction reduces either sum.
   std::array<std::int32_t, kTransformChienDegree> registers{};
   for (std::int32_t j = 1; j <= degree; ++j) registers[static_cast<std::size_t>(j)] = At(lambda, j);
-  // From i on, 929 - i + 1 elements are left to bring the count to `degree`.
+  // From i on, 929 - i + 1 elements are left, so `degree` roots stay within reach while
+  // i <= 930 + count - degree; every root found moves that bound on by one.
   std::int32_t last = kGfPrime + 1 - degree;
   for (std::int32_t i = 1; i <= last && roots.count < degree; ++i) {
     std::int32_t q = 1;
