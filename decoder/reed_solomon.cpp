@@ -1,11 +1,12 @@
-// Syndromes, the error-locator iteration, the Chien search and the Forney evaluation, all in the
-// index arithmetic of the GF(929) tables.
+// Syndromes, the error-locator iteration, the Chien search and the Forney evaluation. Long
+// sums are taken in value arithmetic or by the transform; the rest in the index arithmetic.
 #include "decoder/reed_solomon.h"
 
 #include <algorithm>
 #include <array>
 
 #include "decoder/gf929.h"
+#include "decoder/gf929_transform.h"
 
 namespace kelvaro {
 
@@ -34,10 +35,41 @@ std::int32_t Subtract(std::int32_t a, std::int32_t b) {
   return (a + kGfPrime - b) % kGfPrime;
 }
 
-// S1 .. Sk as values; true when any of them is not zero.
+constexpr auto kPrime = static_cast<std::uint32_t>(kGfPrime);
+// Below these sizes term-by-term work costs less than the transform's fixed 60 000 products.
+constexpr std::int64_t kTransformSyndromeTerms = 12000;
+constexpr std::int32_t kTransformChienDegree = 24;
+
+std::uint32_t Value(std::int32_t v) {
+  return static_cast<std::uint32_t>(v);
+}
+std::uint32_t Inverse(std::uint32_t v) {
+  return Value(Exp((kGfZeroMark - Log(static_cast<std::int32_t>(v))) % kGfZeroMark));
+}
+
+// S1 .. Sk as values; true when any of them is not zero. Sj is c read as a polynomial at 3^j,
+// and 3^928 = 1, so positions and syndromes both repeat every 928.
 bool ComputeSyndromes(std::span<const std::int32_t> c, std::int32_t n, std::int32_t k,
                       Work& syndromes) {
   std::fill_n(syndromes.begin(), k + 1, 0);
+  if (static_cast<std::int64_t>(n) * k >= kTransformSyndromeTerms) {
+    GfSpectrum coefficients{};
+    std::size_t exponent = 0;
+    for (std::int32_t p = 1; p <= n; ++p) {
+      exponent = exponent + 1 == coefficients.size() ? 0 : exponent + 1;
+      coefficients[exponent] = static_cast<std::uint16_t>(
+          (coefficients[exponent] + Value(c[static_cast<std::size_t>(n - p)])) % kPrime);
+    }
+    GfSpectrum values{};
+    EvaluateAtAllPowers(coefficients, values);
+    bool anyNonZero = false;
+    for (std::int32_t j = 1; j <= k; ++j) {
+      At(syndromes, j) =
+          static_cast<std::int32_t>(values[static_cast<std::size_t>(j % kGfZeroMark)]);
+      anyNonZero = anyNonZero || At(syndromes, j) != 0;
+    }
+    return anyNonZero;
+  }
   for (std::int32_t p = 1; p <= n; ++p) {
     const std::int32_t logValue = Log(c[static_cast<std::size_t>(n - p)]);
     if (logValue == kGfZeroMark) continue;
@@ -58,41 +90,117 @@ bool ComputeSyndromes(std::span<const std::int32_t> c, std::int32_t n, std::int3
   return anyNonZero;
 }
 
-// Λ as values. Every non-zero discrepancy replaces B by the old Λ over Δ; B moves up a place
-// only at a zero discrepancy. The signs below belong to this form of the iteration.
-void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
-  Work b{};
-  Work t{};
-  std::fill_n(lambda.begin(), k + 1, 0);
-  lambda[0] = 1;
-  for (std::int32_t i = 0; i <= k; ++i) At(b, i) = Log(At(lambda, i));
+// Λ as values, from the syndromes as values. Every non-zero discrepancy replaces B by the old Λ
+// over Δ; B moves up a place only at a zero discrepancy, and only b0 .. b(k-1) are ever used.
+// B is kept as the old Λ, its divisor and its shift, so that neither replacing nor shifting it
+// touches a coefficient, and every loop stops at the degrees the polynomials can have. The loops
+// run in whole blocks of 16-bit coefficients, zero past the degree, so that they vectorize.
+constexpr std::size_t kBlock = 8;
+using Coefficient = std::uint16_t;
+using Coefficients = std::array<Coefficient, kWorkSize + kBlock>;
+using Block = std::array<Coefficient, kBlock>;
 
-  for (std::int32_t r = 1; r <= k; ++r) {
-    std::int32_t delta = 0;
-    for (std::int32_t i = 0; i < r; ++i) {
-      const std::int32_t syndrome = At(s, r - i);
-      if (At(lambda, i) == 0 || syndrome == kGfZeroMark) continue;
-      const std::int32_t term = Exp((Log(At(lambda, i)) + syndrome) % kGfZeroMark);
-      delta = i % 2 == 1 ? Add(delta, term) : Subtract(delta, term);
+Coefficient Narrow(std::uint32_t v) {
+  return static_cast<Coefficient>(v);
+}
+
+// b · w mod 929 for b, w < 929, with wShoup = floor(w · 2^16 / 929): the quotient estimate is
+// short by at most one, so the remainder, exact in 16 bits, is below 2 · 929.
+Coefficient MultiplyMod(Coefficient b, Coefficient w, Coefficient wShoup) {
+  const auto q = Narrow((std::uint32_t{b} * wShoup) >> 16);
+  const auto r = Narrow(std::uint32_t{b} * w - std::uint32_t{q} * kPrime);
+  return r >= kPrime ? Narrow(r - kPrime) : r;
+}
+
+void IterateErrorLocator(const Work& s, std::int32_t k, Work& lambda) {
+  const auto top = static_cast<std::size_t>(k);
+  // The discrepancy of step r is the sum over i of (-1)^(i+1) λi S(r-i), and
+  // (-1)^i = (-1)^r (-1)^(r-i): with (-1)^m Sm stored backwards from `base`, it is a plain
+  // product of Λ with reversed[base - r ...], and entries past base are zero for i >= r.
+  std::array<Coefficient, 2 * kWorkSize + 3 * kBlock> reversed;
+  const std::size_t base = top + kBlock;
+  std::fill_n(reversed.begin() + static_cast<std::ptrdiff_t>(base), top + 2 * kBlock,
+              Coefficient{0});
+  for (std::size_t m = 1; m <= top; ++m) {
+    const std::uint32_t v = Value(s[m]);
+    reversed[base - m] = Narrow(m % 2 == 0 ? v : (kPrime - v) % kPrime);
+  }
+  std::array<Coefficients, 3> store;
+  for (Coefficients& polynomial : store) {
+    std::fill_n(polynomial.begin(), top + 1 + kBlock, Coefficient{0});
+  }
+  Coefficients* current = &store[0];
+  Coefficients* previous = &store[1];
+  Coefficients* next = &store[2];
+  (*current)[0] = 1;
+  (*previous)[0] = 1;
+  std::size_t degree = 0;
+  std::size_t previousDegree = 0;
+  std::size_t nextExtent = 0;
+  std::size_t shift = 0;
+  std::uint32_t previousDelta = 1;
+
+  for (std::size_t r = 1; r <= top; ++r) {
+    // Products below 929² and at most 2048 of them: the sums stay below 2^32.
+    const Coefficients& lambdaNow = *current;
+    const std::size_t last = std::min(r - 1, degree);
+    std::array<std::uint32_t, kBlock> sums{};
+    for (std::size_t i = 0; i <= last; i += kBlock) {
+      Block x;
+      Block y;
+      for (std::size_t u = 0; u < kBlock; ++u) {
+        x[u] = lambdaNow[i + u];
+        y[u] = reversed[base - r + i + u];
+      }
+      for (std::size_t u = 0; u < kBlock; ++u) sums[u] += std::uint32_t{x[u]} * y[u];
     }
+    std::uint32_t sum = 0;
+    for (const std::uint32_t part : sums) sum += part;
+    std::uint32_t delta = sum % kPrime;
+    if (r % 2 == 0) delta = (kPrime - delta) % kPrime;
     if (delta == 0) {
-      for (std::int32_t i = k - 1; i >= 0; --i) At(b, i + 1) = At(b, i);
-      b[0] = kGfZeroMark;
+      ++shift;
       continue;
     }
-    const std::int32_t deltaIndex = Log(delta);
-    t[0] = lambda[0];
-    for (std::int32_t i = 0; i < k; ++i) {
-      At(t, i + 1) = At(b, i) == kGfZeroMark
-                         ? At(lambda, i + 1)
-                         : Add(At(lambda, i + 1), Exp((At(b, i) + deltaIndex) % kGfZeroMark));
+    // T = Λ + Δ / Δ' · x^(shift + 1) · Λ', up to x^k.
+    const auto factor = Narrow(delta * Inverse(previousDelta) % kPrime);
+    const auto factorShoup = Narrow((std::uint32_t{factor} << 16) / kPrime);
+    const std::size_t from = shift + 1;
+    const std::size_t end = std::min(top, std::max(degree, from + previousDegree));
+    const std::size_t high = std::min(end, from + previousDegree);
+    Coefficients& t = *next;
+    const Coefficients& b = *previous;
+    std::copy_n(lambdaNow.begin(), end + 1, t.begin());
+    // Past `high` the block reads zeros of Λ', or, past x^k, writes what is cleared below.
+    for (std::size_t j = from; j <= high; j += kBlock) {
+      Block x;
+      Block y;
+      for (std::size_t u = 0; u < kBlock; ++u) {
+        x[u] = lambdaNow[j + u];
+        y[u] = b[j - from + u];
+      }
+      for (std::size_t u = 0; u < kBlock; ++u) {
+        const auto sumMod = Narrow(x[u] + MultiplyMod(y[u], factor, factorShoup));
+        t[j + u] = sumMod >= kPrime ? Narrow(sumMod - kPrime) : sumMod;
+      }
     }
-    for (std::int32_t i = 0; i <= k; ++i) {
-      At(b, i) = At(lambda, i) == 0 ? kGfZeroMark
-                                    : (Log(At(lambda, i)) - deltaIndex + kGfZeroMark) % kGfZeroMark;
-    }
-    std::copy_n(t.begin(), k + 1, lambda.begin());
+    std::fill(t.begin() + static_cast<std::ptrdiff_t>(end) + 1,
+              t.begin() + static_cast<std::ptrdiff_t>(std::max(nextExtent, end + kBlock)) + 1,
+              Coefficient{0});
+    nextExtent = previousDegree;
+    previousDegree = degree;
+    previousDelta = delta;
+    shift = 0;
+    std::size_t newDegree = end;
+    while (newDegree > 0 && t[newDegree] == 0) --newDegree;
+    degree = newDegree;
+    Coefficients* freed = previous;
+    previous = current;
+    current = next;
+    next = freed;
   }
+  std::fill_n(lambda.begin(), k + 1, 0);
+  for (std::size_t i = 0; i <= degree; ++i) lambda[i] = (*current)[i];
 }
 
 struct Roots {
@@ -102,23 +210,52 @@ struct Roots {
 };
 
 // Λ in index form, degree L. i = 929 is the element of i = 1 again; a root there is recorded a
-// second time, with a location outside the sequence.
+// second time, with a location outside the sequence. A count that the elements left cannot bring
+// to L is refused by the caller whatever they hold, so the search ends there.
 void ChienSearch(const Work& lambda, std::int32_t degree, Roots& roots) {
-  Work registers{};
-  for (std::int32_t j = 1; j <= degree; ++j) At(registers, j) = At(lambda, j);
   roots.count = 0;
-  for (std::int32_t i = 1; i <= kGfPrime && roots.count < degree; ++i) {
+  if (degree >= kTransformChienDegree) {
+    // Q at 3^i is (-1)^j λj summed over j, with λ0 = 1.
+    GfSpectrum coefficients{};
+    coefficients[0] = 1;
+    for (std::int32_t j = 1; j <= degree; ++j) {
+      if (At(lambda, j) == kGfZeroMark) continue;
+      const std::uint32_t v = Value(Exp(At(lambda, j)));
+      std::uint16_t& coefficient = coefficients[static_cast<std::size_t>(j % kGfZeroMark)];
+      coefficient =
+          static_cast<std::uint16_t>((coefficient + (j % 2 == 0 ? v : kPrime - v)) % kPrime);
+    }
+    GfSpectrum q{};
+    EvaluateAtAllPowers(coefficients, q);
+    for (std::int32_t i = 1; i <= kGfPrime && roots.count < degree; ++i) {
+      if (q[static_cast<std::size_t>(i % kGfZeroMark)] != 0) continue;
+      At(roots.root, roots.count) = i;
+      At(roots.location, roots.count) = kGfZeroMark - i;
+      ++roots.count;
+    }
+    return;
+  }
+  // Registers below 928 and j below kTransformChienDegree: one subtraction reduces either sum.
+  std::array<std::int32_t, kTransformChienDegree> registers{};
+  for (std::int32_t j = 1; j <= degree; ++j) registers[static_cast<std::size_t>(j)] = At(lambda, j);
+  // From i on, 929 - i + 1 elements are left, so `degree` roots stay within reach while
+  // i <= 930 + count - degree; every root found moves that bound on by one.
+  std::int32_t last = kGfPrime + 1 - degree;
+  for (std::int32_t i = 1; i <= last && roots.count < degree; ++i) {
     std::int32_t q = 1;
     for (std::int32_t j = degree; j >= 1; --j) {
-      std::int32_t& rho = At(registers, j);
+      std::int32_t& rho = registers[static_cast<std::size_t>(j)];
       if (rho == kGfZeroMark) continue;
-      rho = (rho + j) % kGfZeroMark;
-      q = j % 2 == 0 ? Add(q, Exp(rho)) : Subtract(q, Exp(rho));
+      rho += j;
+      if (rho >= kGfZeroMark) rho -= kGfZeroMark;
+      q += j % 2 == 0 ? Exp(rho) : kGfPrime - Exp(rho);
+      if (q >= kGfPrime) q -= kGfPrime;
     }
     if (q == 0) {
       At(roots.root, roots.count) = i;
       At(roots.location, roots.count) = kGfZeroMark - i;
       ++roots.count;
+      ++last;
     }
   }
 }
@@ -194,10 +331,10 @@ std::int32_t CorrectCodewords(std::span<std::int32_t> c, std::int32_t n, std::in
   if (!ComputeSyndromes(sequence, n, k, s)) return 0;
   // Two error-correction codewords can only detect: any correction would pass its own check.
   if (k == 2) return -1;
-  for (std::int32_t j = 1; j <= k; ++j) At(s, j) = Log(At(s, j));
 
   Work lambda{};
   IterateErrorLocator(s, k, lambda);
+  for (std::int32_t j = 1; j <= k; ++j) At(s, j) = Log(At(s, j));
   std::int32_t degree = 0;
   for (std::int32_t i = 0; i <= k; ++i) {
     At(lambda, i) = Log(At(lambda, i));
