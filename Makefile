@@ -58,8 +58,8 @@ fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARO_WERROR=ON -DKELVARO_SANITIZE=ON \
 	  -DKELVARO_BUILD_FUZZ=ON -DKELVARO_BUILD_BENCH=OFF -DBUILD_TESTING=OFF -DKELVARO_BUILD_APP=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target picture_fuzz raster_pass_fuzz decoder_fuzz \
-	  erasure_fuzz one_sided_pass_fuzz read_barcodes_fuzz document_fuzz
-	@for t in picture raster_pass decoder erasure one_sided_pass read_barcodes document; do \
+	  erasure_fuzz one_sided_pass_fuzz read_barcodes_fuzz document_fuzz correction_diff_fuzz
+	@for t in picture raster_pass decoder erasure one_sided_pass read_barcodes document correction_diff; do \
 	  case $$t in \
 	    raster_pass|one_sided_pass|read_barcodes) extra="-dict=fuzz/pixels.dict -max_len=20000";; \
 	    decoder) extra=-dict=fuzz/codewords.dict;; \
