@@ -50,36 +50,6 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-const char* StatusName(ReadStatus status) {
-  switch (status) {
-    case ReadStatus::kRead:
-      return "read";
-    case ReadStatus::kNotFound:
-      return "not found";
-    case ReadStatus::kPictureError:
-      return "picture error";
-    case ReadStatus::kCancelled:
-      return "cancelled";
-    case ReadStatus::kTooLarge:
-      return "too large";
-    case ReadStatus::kTimedOut:
-      return "timed out";
-  }
-  return "not found";
-}
-
-const char* ModeName(ContentMode mode) {
-  switch (mode) {
-    case ContentMode::kByte:
-      return "byte";
-    case ContentMode::kNumeric:
-      return "numeric";
-    case ContentMode::kText:
-      break;
-  }
-  return "text";
-}
-
 const char* Boolean(bool value) {
   return value ? "true" : "false";
 }
@@ -156,6 +126,36 @@ std::string SymbolJson(const ReadResult& r, bool maskDocument) {
 }
 
 }  // namespace
+
+const char* StatusName(ReadStatus status) {
+  switch (status) {
+    case ReadStatus::kRead:
+      return "read";
+    case ReadStatus::kNotFound:
+      return "not found";
+    case ReadStatus::kPictureError:
+      return "picture error";
+    case ReadStatus::kCancelled:
+      return "cancelled";
+    case ReadStatus::kTooLarge:
+      return "too large";
+    case ReadStatus::kTimedOut:
+      return "timed out";
+  }
+  return "not found";
+}
+
+const char* ModeName(ContentMode mode) {
+  switch (mode) {
+    case ContentMode::kByte:
+      return "byte";
+    case ContentMode::kNumeric:
+      return "numeric";
+    case ContentMode::kText:
+      break;
+  }
+  return "text";
+}
 
 std::string JsonString(std::string_view text) {
   std::string out = "\"";

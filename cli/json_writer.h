@@ -17,6 +17,10 @@ std::string JsonString(std::string_view text);
 
 std::string Base64(std::span<const std::uint8_t> bytes);
 
+// The words --json gives a read's status ("read", "not found", "timed out", …) and a block's mode.
+const char* StatusName(ReadStatus status);
+const char* ModeName(ContentMode mode);
+
 // {"file":…,"status":…,"symbols":[…]} and a line feed; with `maskDocuments` the personal fields
 // of a symbol's document show "*".
 std::string PictureJson(const PictureRead& read, bool maskDocuments = false);

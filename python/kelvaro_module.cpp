@@ -83,35 +83,6 @@ class Stopper {
   std::optional<py::error_already_set> failure_;
 };
 
-const char* StatusName(ReadStatus status) {
-  switch (status) {
-    case ReadStatus::kRead:
-      return "read";
-    case ReadStatus::kPictureError:
-      return "picture error";
-    case ReadStatus::kCancelled:
-      return "cancelled";
-    case ReadStatus::kTimedOut:
-      return "timed out";
-    case ReadStatus::kTooLarge:
-      return "too large";
-    case ReadStatus::kNotFound:
-      break;
-  }
-  return "not found";
-}
-
-const char* ModeName(ContentMode mode) {
-  switch (mode) {
-    case ContentMode::kByte:
-      return "byte";
-    case ContentMode::kNumeric:
-      return "numeric";
-    default:
-      return "text";
-  }
-}
-
 py::bytes Bytes(const std::vector<std::uint8_t>& bytes) {
   return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
@@ -134,13 +105,13 @@ std::string SymbolJson(const ReadResult& result) {
 
 py::dict ResultDict(const ReadResult& r) {
   py::dict d;
-  d["status"] = StatusName(r.status);
+  d["status"] = cli::StatusName(r.status);
   d["payload"] = Bytes(r.payload);
   d["text"] = Optional(r.text);
   d["result_text"] = r.resultText;
   py::list blocks;
   for (const ContentBlock& block : r.blocks) {
-    blocks.append(py::make_tuple(ModeName(block.mode), Bytes(block.bytes)));
+    blocks.append(py::make_tuple(cli::ModeName(block.mode), Bytes(block.bytes)));
   }
   d["blocks"] = blocks;
   py::list ecis;
@@ -284,7 +255,7 @@ py::tuple BatchRead(const std::string& file, const py::object& contents, bool ex
         read.loaded = true;
         if (read.results.at(0).status == ReadStatus::kPictureError) {
           read.loaded = false;
-          read.failure = "picture has no pixels";
+          read.failure = read.results.at(0).error;
         }
       }
     } catch (const std::bad_alloc&) {
@@ -354,7 +325,8 @@ py::list Join(const std::vector<py::tuple>& given) {
   }
   py::list files;
   for (const cli::JoinedFile& file : cli::JoinSegments(segments)) {
-    files.append(py::make_tuple(cli::ShownFileId(file.fileIdText), Bytes(file.payload), file.failure));
+    files.append(
+        py::make_tuple(cli::ShownFileId(file.fileIdText), Bytes(file.payload), file.failure));
   }
   return files;
 }
