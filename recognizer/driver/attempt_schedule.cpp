@@ -15,6 +15,7 @@
 #include "recognizer/driver/matrix_merge.h"
 #include "recognizer/driver/one_sided_attempts.h"
 #include "recognizer/driver/pattern_census.h"
+#include "recognizer/driver/search_budget.h"
 #include "recognizer/driver/several_symbols.h"
 #include "recognizer/locate/grey_plane.h"
 #include "recognizer/locate/recognition_pass.h"
@@ -123,20 +124,26 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, con
   hooks.pool = host.Pool();
   hooks.stop = &stop;
   bool cancelled = false;
-  hooks.cancelled = [&stop, &cancelled] { return cancelled = stop.Stopped(); };
   ExtendedOutcome outcome;
   bool stacked = false;  // the search's probe saw stacked patterns and made attempts
+  SearchBudget budget(0.0, 0);
   try {
     // Nothing that looks like a start or stop pattern in any direction: nothing to read.
     const PatternCensus census = TakePatternCensus(pristine, t0, &stop);
+    budget = SearchBudget(SearchPasses(census, host.SearchEffort()),
+                          std::int64_t{pristine.width} * pristine.height);
+    hooks.budget = &budget;
+    hooks.cancelled = [&stop, &cancelled, &budget] {
+      return (cancelled = stop.Stopped()) || budget.Exhausted();
+    };
     outcome = RunExtendedSearch(pristine, t0, census, hooks, &object);
     stacked = reported > firstIndex;
     // A symbol without a stop side shows no stack of both patterns to the search's probe: read
     // from one side, upright and then in each other turn where the census chained a side.
-    if (!outcome.recognized && !cancelled && AnyStackedPattern(census)) {
+    if (!outcome.recognized && !cancelled && !budget.Exhausted() && AnyStackedPattern(census)) {
       outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks);
       for (std::size_t i = 1; i < kCensusTurns.size(); ++i) {
-        if (outcome.recognized || cancelled || !census.chained[i]) continue;
+        if (outcome.recognized || cancelled || budget.Exhausted() || !census.chained[i]) continue;
         outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks, kCensusTurns[i]);
       }
     }
@@ -145,6 +152,11 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, con
   }
   if (!outcome.recognized) {
     if (cancelled) stop.Check();
+    // A search whose budget is spent ends there, as not found.
+    if (budget.Exhausted()) {
+      host.ReportBudgetSpent(reported);
+      return;
+    }
     if (stacked && !host.SeveralSymbolsWanted()) {
       try {
         ReadLargestRegion(pristine, t0, host, stop, result);
