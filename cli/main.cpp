@@ -15,6 +15,7 @@
 #include "cli/json_writer.h"
 #include "cli/macro_join.h"
 #include "cli/ordered_batch.h"
+#include "cli/picture_memory.h"
 #include "cli/picture_read.h"
 #include "documents/document_text.h"
 
@@ -362,6 +363,7 @@ int main(int argc, char** argv) {
   readOptions.referenceDate = options.date ? *options.date : Today();
   // --join reads every segment a picture holds, as --all does.
   readOptions.maxSymbols = options.all || options.output == Output::kJoin ? kMaxSymbolsWithAll : 1;
+  kelvaro::cli::KeepLargeBlocksOutOfHeaps();
   kelvaro::MemoryBudget budget(options.maxMemory);
   // A picture's read with the pool may have every pool thread on it, and its own.
   const std::size_t readThreads = options.jobs > 1 ? options.jobs + 1 : 1;
