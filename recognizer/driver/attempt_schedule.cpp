@@ -29,6 +29,8 @@ constexpr std::int32_t kLowestThreshold = 20;
 constexpr std::int32_t kHighestThreshold = 235;
 // The regions read to find the largest symbol when one is asked for.
 constexpr std::int32_t kRegionsForOne = 8;
+// Statuses 1 to 4 end a pass before the outline is complete.
+constexpr std::int32_t kNoStopSide = 4;
 
 void KeepDimensions(const PDF417& object, ScheduleResult& result) {
   result.rows = object.rowCount;
@@ -99,7 +101,8 @@ class HeldAside {
 };
 
 void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, const ReadStop& stop,
-                         std::span<const ReadMatrix> kept, ScheduleResult& result) {
+                         std::span<const ReadMatrix> kept, bool allOutlined,
+                         ScheduleResult& result) {
   const HeldAside held(object);
   const ImageBuffer& pristine = held.Raster();
   std::int32_t firstIndex = 0;
@@ -122,6 +125,7 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, con
   hooks.retry = RetryFromOneSide;
   hooks.progress = [&host] { host.AppendProgressMark(); };
   hooks.pool = host.Pool();
+  hooks.twentyOutlined = allOutlined;
   hooks.stop = &stop;
   bool cancelled = false;
   ExtendedOutcome outcome;
@@ -219,6 +223,7 @@ ScheduleResult RunAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
 
   ScheduleResult result;
   std::vector<ReadMatrix> kept;  // read but not decoded, for the merge
+  bool allOutlined = true;       // every attempt located the symbol's outline
   for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
     stop.Check();
     host.AppendProgressMark();
@@ -231,9 +236,11 @@ ScheduleResult RunAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
     } catch (const ReadStopped&) {
       throw;
     } catch (...) {
+      allOutlined = false;
       host.ReportAttempt(report);
       continue;
     }
+    allOutlined = allOutlined && (report.passStatus == 0 || report.passStatus > kNoStopSide);
     if (report.passStatus != 0) {
       host.ReportAttempt(report);
       continue;
@@ -256,7 +263,7 @@ ScheduleResult RunAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
   }
   if (!host.ExtendedSearchEnabled()) return result;
   object.grey = GreyPlane{};  // the routes make their own copies of the untouched raster
-  RunExtendedAttempts(object, t0, host, stop, kept, result);
+  RunExtendedAttempts(object, t0, host, stop, kept, allOutlined, result);
   return result;
 }
 

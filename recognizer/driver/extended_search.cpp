@@ -314,6 +314,9 @@ class Search {
   }
 
   // The passes of one turn alone, before any probe: the census showed it plainly.
+  // The twenty attempts all outlined the picture's upright symbol and read none.
+  void PutFineModulesFirst() { fineFirst_ = true; }
+
   ExtendedOutcome RunTurn(ExtendedHooks& hooks, std::int32_t degrees) {
     Begin(hooks);
     for (std::size_t i = 0; i < kTurns.size(); ++i) {
@@ -469,7 +472,7 @@ class Search {
     outlineFound_ = false;
     abandoned_ = false;
     Batch plain;
-    Batch enlarged;
+    std::array<Batch, 2> enlarged;  // twice, three times
     Batch rectified;
     // Declared before the tasks, which free their share of it as they end.
     AheadWindow window(std::int64_t{pristine_.stride} * pristine_.height);
@@ -486,10 +489,11 @@ class Search {
       if (static_cast<std::int64_t>(size.x) * size.y > kMaxCopyPixels) break;
       if (turn.mirrored && !Outlined(orientation, scale, false, {})) continue;
       if (scale == 1) plainPlanned = true;
-      PlanScale(scale == 1 ? plain : enlarged, transform, orientation, quick && scale == 1);
+      PlanScale(scale == 1 ? plain : enlarged[static_cast<std::size_t>(scale - 2)], transform,
+                orientation, quick && scale == 1);
     }
     Launch(plain, set, TaskSet::Urgency::kNow);
-    Launch(enlarged, set, TaskSet::Urgency::kSpare);
+    for (Batch& batch : enlarged) Launch(batch, set, TaskSet::Urgency::kSpare);
     // The first outline fixes the resampling, which can begin before the plain copy's last group.
     bool resample = false;
     const auto planRectified = [&] {
@@ -500,14 +504,28 @@ class Search {
       resample = PlanRectified(turn, orientation, rectified);
       if (resample) Launch(rectified, set, TaskSet::Urgency::kNow);
     };
-    if (Settle(plain, set, set != nullptr ? planRectified : std::function<void()>{})) return true;
+    const std::function<void()> early = set != nullptr ? planRectified : std::function<void()>{};
+    // Every one of the twenty attempts outlined the upright symbol and none could read it: its
+    // modules are too fine or too blurred for this scale, and after the first group the upright
+    // resampling and the copy enlarged twice come before the other thresholds at scale 1.
+    const bool fine = fineFirst_ && turn.turn == 0 && !turn.mirrored && !plain.empty();
+    const std::size_t head = fine ? 1 : plain.size();
+    if (Settle(plain, set, early, 0, head)) return true;
     if (stopped_) return false;
+    if (fine) {
+      planRectified();
+      if (resample && (Settle(rectified, set) || stopped_)) return outcome_.recognized;
+      if (Settle(enlarged[0], set) || stopped_) return outcome_.recognized;
+      if (Settle(plain, set, {}, head, plain.size()) || stopped_) return outcome_.recognized;
+      return Settle(enlarged[1], set);
+    }
     planRectified();
     if (resample) {
       if (Settle(rectified, set)) return true;
       if (stopped_) return false;
     }
-    return Settle(enlarged, set);
+    if (Settle(enlarged[0], set) || stopped_) return outcome_.recognized;
+    return Settle(enlarged[1], set);
   }
 
   // The groups of one copy in the order they are tried: thresholds around t0 (around the middle
@@ -661,14 +679,17 @@ class Search {
 
   // The batch's attempts in order: run here one by one, or taken from their groups as they
   // finished on the pool. True once one reads; stops too when cancelled (stopped_).
-  // `settled`: after each group taken up.
-  bool Settle(Batch& batch, TaskSet* tasks, const std::function<void()>& settled = {}) {
+  // `settled`: after each group taken up; `first` to `last`: the groups of the batch taken up.
+  bool Settle(Batch& batch, TaskSet* tasks, const std::function<void()>& settled = {},
+              std::size_t first = 0, std::size_t last = SIZE_MAX) {
+    last = std::min(last, batch.size());
     if (tasks != nullptr) {
-      for (const auto& slot : batch) {
-        if (slot->launched) tasks->Promote(slot->task);
+      for (std::size_t k = first; k < last; ++k) {
+        if (batch[k]->launched) tasks->Promote(batch[k]->task);
       }
     }
-    for (const auto& slot : batch) {
+    for (std::size_t k = first; k < last; ++k) {
+      const auto& slot = batch[k];
       if (tasks != nullptr) Launch(batch, tasks, TaskSet::Urgency::kNow);
       if (!slot->launched) {
         slot->ranHere = true;
@@ -876,6 +897,7 @@ class Search {
   // Set when the groups begun on the pool are no longer wanted; polled between their attempts.
   std::atomic<bool> abandoned_{false};
   AheadWindow* ahead_ = nullptr;  // the current orientation's
+  bool fineFirst_ = false;        // see RunOrientation
   ExtendedOutcome outcome_;
 };
 
@@ -926,6 +948,7 @@ ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_
   if (pristineFramed.pixels == nullptr || pristineFramed.owned == 0) return {};
   if (!AnyStackedPattern(census)) return {};
   Search plain(pristineFramed, t0, work);
+  if (hooks.twentyOutlined) plain.PutFineModulesFirst();
   AngleRoutes routes;
   routes.plain = [&plain](const ImageBuffer&, ExtendedHooks& rasterHooks) {
     return plain.Run(rasterHooks);

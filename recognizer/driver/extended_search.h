@@ -38,6 +38,9 @@ struct ExtendedHooks {
   // The work counted against the search, in the order its attempts are taken up: each attempt by
   // the raster it reads, each copy by its size, each probe by the picture's. None: not counted.
   SearchBudget* budget = nullptr;
+  // Every one of the twenty attempts outlined a symbol (or read one that did not decode): on the
+  // picture as it lies, the upright resampling and the enlarged copy go first.
+  bool twentyOutlined = false;
   // Polled within the attempts, the copies and the probes, on every thread; none: never stops.
   const ReadStop* stop = nullptr;
   // Threads the attempts may run ahead on; their reports still come in order, on the caller's.
