@@ -143,9 +143,11 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, con
     outcome = RunExtendedSearch(pristine, t0, census, hooks, &object);
     stacked = reported > firstIndex;
     // A symbol without a stop side shows no stack of both patterns to the search's probe: read
-    // from one side, upright and then in each other turn where the census chained a side.
+    // from one side in each turn where the census chained a side (noise stacks patterns of both
+    // kinds now and then, but chains none, and each of these attempts copies the whole picture).
     if (!outcome.recognized && !cancelled && !budget.Exhausted() && AnyStackedPattern(census)) {
-      outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks);
+      if (census.chained[0])
+        outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks);
       for (std::size_t i = 1; i < kCensusTurns.size(); ++i) {
         if (outcome.recognized || cancelled || budget.Exhausted() || !census.chained[i]) continue;
         outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks, kCensusTurns[i]);
