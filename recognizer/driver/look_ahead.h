@@ -12,10 +12,10 @@ inline constexpr std::int64_t kObjectBytes = std::int64_t{2} << 20;
 
 class AheadWindow {
  public:
-  // Room for one more copy of the picture (`pictureBytes`) and 32 MiB beside it: a small
-  // picture's enlarged copies still run a few at once, a large picture's attempts one by one.
+  // Room for one more copy of the picture (`pictureBytes`) and 64 MiB beside it: a small
+  // picture's enlarged copies still run several at once, a large picture's attempts one by one.
   explicit AheadWindow(std::int64_t pictureBytes)
-      : allowance_(pictureBytes + (std::int64_t{32} << 20)) {}
+      : allowance_(pictureBytes + (std::int64_t{64} << 20)) {}
   // On the owner's thread: true when a task holding `bytes` may begin ahead now. One always may
   // while nothing is held, however large.
   bool TryHold(std::int64_t bytes) {
