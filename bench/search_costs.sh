@@ -10,8 +10,10 @@ repeats=${2:-5}
 corpus=$(dirname "$0")/../tests/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Camera-like grain (about 14 MB) and a faint one (about 1 MB): both enter the search.
+convert -size 7000x7000 xc:gray60 -attenuate 0.6 +noise Gaussian -quality 85 "$work/noise7000.jpg"
 convert -size 7000x7000 xc:gray50 -attenuate 1.5 +noise Uniform -colorspace gray -quality 80 \
-  "$work/noise7000.jpg"
+  "$work/faint7000.jpg"
 mapfile -t pictures < <(find "$corpus" -maxdepth 1 -type f \
   \( -iname '*.gif' -o -iname '*.jpg' -o -iname '*.bmp' -o -iname '*.png' \) | sort)
 
@@ -36,5 +38,7 @@ measure "0038-photo3-long.jpg --jobs 1" "$cli" --jobs 1 --payload "$corpus/0038-
 measure "0038-photo3-long.jpg --jobs 16" "$cli" --jobs 16 --payload "$corpus/0038-photo3-long.jpg"
 measure "7000 x 7000 noise --jobs 1" "$cli" --jobs 1 --payload "$work/noise7000.jpg"
 measure "7000 x 7000 noise --jobs 16" "$cli" --jobs 16 --payload "$work/noise7000.jpg"
+measure "7000 x 7000 faint noise --jobs 1" "$cli" --jobs 1 --payload "$work/faint7000.jpg"
+measure "7000 x 7000 faint noise --jobs 16" "$cli" --jobs 16 --payload "$work/faint7000.jpg"
 measure "corpus (${#pictures[@]} pictures) --jobs 1" "$cli" --jobs 1 --payload "${pictures[@]}"
 measure "corpus (${#pictures[@]} pictures) --jobs 8" "$cli" --jobs 8 --payload "${pictures[@]}"
