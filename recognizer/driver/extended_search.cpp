@@ -313,10 +313,10 @@ class Search {
     object_ = work;
   }
 
-  // The passes of one turn alone, before any probe: the census showed it plainly.
   // The twenty attempts all outlined the picture's upright symbol and read none.
   void PutFineModulesFirst() { fineFirst_ = true; }
 
+  // The passes of one turn alone, before any probe: the census showed it plainly.
   ExtendedOutcome RunTurn(ExtendedHooks& hooks, std::int32_t degrees) {
     Begin(hooks);
     for (std::size_t i = 0; i < kTurns.size(); ++i) {
