@@ -67,7 +67,7 @@ void BM_CancelLatency(benchmark::State& state) {
   state.counters["worst_ms"] = worst * 1000.0;
 }
 BENCHMARK(BM_CancelLatency)
-    ->ArgsProduct({{20, 150, 600, 1500, 3000}, {0, 4}})
+    ->ArgsProduct({{20, 150, 600, 1200, 1800}, {0, 4}})
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -96,7 +96,7 @@ void BM_TimeLimitOverrun(benchmark::State& state) {
 BENCHMARK(BM_TimeLimitOverrun)
     ->Arg(100)
     ->Arg(1000)
-    ->Arg(2500)
+    ->Arg(1800)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

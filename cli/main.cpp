@@ -15,6 +15,7 @@
 #include "cli/json_writer.h"
 #include "cli/macro_join.h"
 #include "cli/ordered_batch.h"
+#include "cli/picture_memory.h"
 #include "cli/picture_read.h"
 #include "documents/document_text.h"
 
@@ -34,6 +35,7 @@ constexpr std::int32_t kMaxSymbolsWithAll = 64;
 constexpr long kMaxJobs = 1024;
 // A day: far beyond any read, and well inside the milliseconds' range.
 constexpr double kMaxTimeoutSeconds = 86400.0;
+constexpr double kMaxEffort = 1000.0;
 
 constexpr const char* kUsage =
     "Usage: kelvaro-cli [OPTIONS] PICTURE...\n"
@@ -63,6 +65,10 @@ constexpr const char* kUsage =
     "              5x5), or local with T its offset below the mean; D -3: more\n"
     "              corrections than an extended read may trust)\n"
     "  --exact     the twenty threshold attempts alone, without the extended search\n"
+    "  --effort X  scale the extended search's budget of work by X (a decimal number from\n"
+    "              0 to 1000, default 1): the search may pass over the picture about as\n"
+    "              often as the start and stop patterns found in it earn, times X; a\n"
+    "              picture whose budget is spent counts as not recognized\n"
     "  --max-memory SIZE  the memory all pictures read at once may hold (default 2G;\n"
     "              SIZE in bytes, or with K, M or G for KiB, MiB, GiB): a picture waits\n"
     "              for its share, and one that alone needs more is not loaded (status 2)\n"
@@ -95,6 +101,7 @@ struct Options {
   std::size_t jobs = 1;
   std::int64_t maxMemory = kelvaro::kDefaultMemoryBudget;
   std::chrono::milliseconds timeout{0};  // zero: none
+  double effort = 1.0;
   std::vector<std::string> pictures;
 };
 
@@ -227,16 +234,31 @@ bool ParseMemory(const std::string& text, std::int64_t& bytes) {
   return true;
 }
 
-// Seconds as a decimal number, above 0 and at most a day, in whole milliseconds (at least one).
-bool ParseTimeout(const std::string& text, std::chrono::milliseconds& timeout) {
+// Digits with at most one decimal point, no sign and no exponent.
+bool ParseDecimal(const std::string& text, double& value) {
   if (text.empty() || text.size() > 16 || text == "." ||
       text.find_first_not_of("0123456789.") != std::string::npos ||
       text.find('.') != text.rfind('.')) {
     return false;
   }
-  const double seconds = std::strtod(text.c_str(), nullptr);
-  if (!(seconds > 0.0) || seconds > kMaxTimeoutSeconds) return false;
+  value = std::strtod(text.c_str(), nullptr);
+  return true;
+}
+
+// Seconds as a decimal number, above 0 and at most a day, in whole milliseconds (at least one).
+bool ParseTimeout(const std::string& text, std::chrono::milliseconds& timeout) {
+  double seconds = 0.0;
+  if (!ParseDecimal(text, seconds) || !(seconds > 0.0) || seconds > kMaxTimeoutSeconds)
+    return false;
   timeout = std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000.0)));
+  return true;
+}
+
+// A decimal number from 0 to kMaxEffort.
+bool ParseEffort(const std::string& text, double& effort) {
+  double value = 0.0;
+  if (!ParseDecimal(text, value) || value > kMaxEffort) return false;
+  effort = value;
   return true;
 }
 
@@ -310,6 +332,12 @@ int main(int argc, char** argv) {
       if (!ParseMemory(value, options.maxMemory)) {
         return UsageError("--max-memory needs a size from 1M to 1048576G (bytes, or K, M, G)");
       }
+    } else if (arg == "--effort" || arg.starts_with("--effort=")) {
+      std::string value = arg.size() > 8 ? arg.substr(9) : "";
+      if (arg == "--effort") value = i + 1 < argc ? argv[++i] : "";
+      if (!ParseEffort(value, options.effort)) {
+        return UsageError("--effort needs a number from 0 to 1000");
+      }
     } else if (arg == "--timeout" || arg.starts_with("--timeout=")) {
       std::string value = arg.size() > 9 ? arg.substr(10) : "";
       if (arg == "--timeout") value = i + 1 < argc ? argv[++i] : "";
@@ -331,9 +359,11 @@ int main(int argc, char** argv) {
   kelvaro::ReadOptions readOptions;
   readOptions.exact = options.exact;
   readOptions.timeLimit = options.timeout;
+  readOptions.effort = options.effort;
   readOptions.referenceDate = options.date ? *options.date : Today();
   // --join reads every segment a picture holds, as --all does.
   readOptions.maxSymbols = options.all || options.output == Output::kJoin ? kMaxSymbolsWithAll : 1;
+  kelvaro::cli::KeepLargeBlocksOutOfHeaps();
   kelvaro::MemoryBudget budget(options.maxMemory);
   // A picture's read with the pool may have every pool thread on it, and its own.
   const std::size_t readThreads = options.jobs > 1 ? options.jobs + 1 : 1;

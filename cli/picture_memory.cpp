@@ -15,6 +15,13 @@
 
 namespace kelvaro::cli {
 
+void KeepLargeBlocksOutOfHeaps() {
+#ifdef KELVARO_TRIM_HEAPS
+  // A fixed threshold: glibc would raise it to the size of every mapped block freed.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 PictureMemory::~PictureMemory() {
   if (held_ <= 0) return;
 #ifdef KELVARO_TRIM_HEAPS

@@ -11,6 +11,11 @@
 
 namespace kelvaro::cli {
 
+// Blocks of a megabyte and more (the pictures, their copies) are mapped for themselves and given
+// back when freed, instead of staying in the heap of the thread that freed them: with many
+// threads those heaps would otherwise keep a copy each. Once, before the first read.
+void KeepLargeBlocksOutOfHeaps();
+
 class PictureMemory {
  public:
   // Without a budget nothing is counted and everything is admitted. `threads`: how many may work

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
 
 #include "cli/picture_memory.h"
 #include "loader/picture_file.h"
@@ -81,6 +82,10 @@ PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool v
       options.onAttempt = [&read](const AttemptReport& r) { read.attemptLines += AttemptLine(r); };
       options.onExtendedAttempt = [&read](const ExtendedAttempt& r) {
         read.attemptLines += ExtendedAttemptLine(r);
+      };
+      options.onExtendedBudgetSpent = [&read](std::int32_t attempts) {
+        read.attemptLines +=
+            "extended budget spent after " + std::to_string(attempts) + " attempts\n";
       };
     }
     options.onPictureCopied = [&raster] { raster = Raster{}; };  // the read holds its own copy

@@ -38,6 +38,14 @@ struct ReadOptions {
   // Called once the read has taken its own copy of the picture, before the first attempt: from
   // then on the view's memory is not read again, so a caller short of memory may let it go.
   std::function<void()> onPictureCopied;
+  // What the extended search's budget of work is multiplied by: the search may do about as many
+  // passes over a picture-sized raster as the start and stop patterns found in the picture earn,
+  // times `effort` (0: none). Work is counted, not time, so a picture ends at the same attempt on
+  // every machine and for every pool.
+  double effort = 1.0;
+  // Called, on the calling thread, when the extended search ends because its budget is spent,
+  // with the number of extended attempts it made.
+  std::function<void(std::int32_t attempts)> onExtendedBudgetSpent;
   // Threads the extended search may run its attempts ahead on, shared with other reads; the
   // results, the reports and their order stay those of a read without it. Callbacks still come
   // on the calling thread.

@@ -17,6 +17,7 @@ constexpr std::int32_t kMinSupport = 2;
 constexpr double kSmallestTilt = 7.0;
 // A turned copy beyond this many pixels is not made, as no enlarged one is.
 constexpr std::int64_t kMaxCopyPixels = 24'000'000;
+constexpr std::int64_t kTiltProbePasses = 2;
 
 struct OwnedCopy {
   ImageBuffer buffer{};
@@ -58,12 +59,17 @@ ExtendedOutcome RunWithAngles(const ImageBuffer& pristineFramed, ExtendedHooks& 
     ExtendedOutcome outcome = run(routes.first, pristineFramed, 0.0);
     if (stopped(outcome)) return outcome;
   }
+  if (hooks.cancelled && hooks.cancelled()) return {};
+  const std::int64_t picturePixels = std::int64_t{pristineFramed.width} * pristineFramed.height;
+  // The probe's lines in four directions, both ways, and once more turned: about two passes.
+  if (hooks.budget != nullptr) hooks.budget->Spend(kTiltProbePasses * picturePixels);
   const TiltEstimate tilt = EstimateTilt(pristineFramed, hooks.stop);
   // Whole degrees: the passes cope with a little tilt, and the reports stay short.
   const double angle = std::round(tilt.angle);
   const PixelPoint size = RotatedSize(pristineFramed.width, pristineFramed.height, angle);
   if (tilt.support >= kMinSupport && std::abs(tilt.angle) >= kSmallestTilt &&
       static_cast<std::int64_t>(size.x) * size.y <= kMaxCopyPixels) {
+    if (hooks.budget != nullptr) hooks.budget->Spend(std::int64_t{size.x} * size.y);
     OwnedCopy turned(RotatedCopy(pristineFramed, angle, hooks.stop));
     ExtendedOutcome outcome = run(routes.turned, turned.buffer, angle);
     if (stopped(outcome)) return outcome;

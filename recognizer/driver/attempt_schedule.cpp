@@ -15,6 +15,7 @@
 #include "recognizer/driver/matrix_merge.h"
 #include "recognizer/driver/one_sided_attempts.h"
 #include "recognizer/driver/pattern_census.h"
+#include "recognizer/driver/search_budget.h"
 #include "recognizer/driver/several_symbols.h"
 #include "recognizer/locate/grey_plane.h"
 #include "recognizer/locate/recognition_pass.h"
@@ -28,6 +29,8 @@ constexpr std::int32_t kLowestThreshold = 20;
 constexpr std::int32_t kHighestThreshold = 235;
 // The regions read to find the largest symbol when one is asked for.
 constexpr std::int32_t kRegionsForOne = 8;
+// Statuses 1 to 4 end a pass before the outline is complete.
+constexpr std::int32_t kNoStopSide = 4;
 
 void KeepDimensions(const PDF417& object, ScheduleResult& result) {
   result.rows = object.rowCount;
@@ -98,7 +101,8 @@ class HeldAside {
 };
 
 void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, const ReadStop& stop,
-                         std::span<const ReadMatrix> kept, ScheduleResult& result) {
+                         std::span<const ReadMatrix> kept, bool allOutlined,
+                         ScheduleResult& result) {
   const HeldAside held(object);
   const ImageBuffer& pristine = held.Raster();
   std::int32_t firstIndex = 0;
@@ -121,22 +125,31 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, con
   hooks.retry = RetryFromOneSide;
   hooks.progress = [&host] { host.AppendProgressMark(); };
   hooks.pool = host.Pool();
+  hooks.twentyOutlined = allOutlined;
   hooks.stop = &stop;
   bool cancelled = false;
-  hooks.cancelled = [&stop, &cancelled] { return cancelled = stop.Stopped(); };
   ExtendedOutcome outcome;
   bool stacked = false;  // the search's probe saw stacked patterns and made attempts
+  SearchBudget budget(0.0, 0);
   try {
     // Nothing that looks like a start or stop pattern in any direction: nothing to read.
     const PatternCensus census = TakePatternCensus(pristine, t0, &stop);
+    budget = SearchBudget(SearchPasses(census, host.SearchEffort()),
+                          std::int64_t{pristine.width} * pristine.height);
+    hooks.budget = &budget;
+    hooks.cancelled = [&stop, &cancelled, &budget] {
+      return (cancelled = stop.Stopped()) || budget.Exhausted();
+    };
     outcome = RunExtendedSearch(pristine, t0, census, hooks, &object);
     stacked = reported > firstIndex;
     // A symbol without a stop side shows no stack of both patterns to the search's probe: read
-    // from one side, upright and then in each other turn where the census chained a side.
-    if (!outcome.recognized && !cancelled && AnyStackedPattern(census)) {
-      outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks);
+    // from one side in each turn where the census chained a side (noise stacks patterns of both
+    // kinds now and then, but chains none, and each of these attempts copies the whole picture).
+    if (!outcome.recognized && !cancelled && !budget.Exhausted() && AnyStackedPattern(census)) {
+      if (census.chained[0])
+        outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks);
       for (std::size_t i = 1; i < kCensusTurns.size(); ++i) {
-        if (outcome.recognized || cancelled || !census.chained[i]) continue;
+        if (outcome.recognized || cancelled || budget.Exhausted() || !census.chained[i]) continue;
         outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks, kCensusTurns[i]);
       }
     }
@@ -145,6 +158,11 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, con
   }
   if (!outcome.recognized) {
     if (cancelled) stop.Check();
+    // A search whose budget is spent ends there, as not found.
+    if (budget.Exhausted()) {
+      host.ReportBudgetSpent(reported);
+      return;
+    }
     if (stacked && !host.SeveralSymbolsWanted()) {
       try {
         ReadLargestRegion(pristine, t0, host, stop, result);
@@ -207,6 +225,7 @@ ScheduleResult RunAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
 
   ScheduleResult result;
   std::vector<ReadMatrix> kept;  // read but not decoded, for the merge
+  bool allOutlined = true;       // every attempt located the symbol's outline
   for (std::int32_t attempt = 0; attempt < kRecognitionAttempts; ++attempt) {
     stop.Check();
     host.AppendProgressMark();
@@ -219,9 +238,11 @@ ScheduleResult RunAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
     } catch (const ReadStopped&) {
       throw;
     } catch (...) {
+      allOutlined = false;
       host.ReportAttempt(report);
       continue;
     }
+    allOutlined = allOutlined && (report.passStatus == 0 || report.passStatus > kNoStopSide);
     if (report.passStatus != 0) {
       host.ReportAttempt(report);
       continue;
@@ -244,7 +265,7 @@ ScheduleResult RunAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
   }
   if (!host.ExtendedSearchEnabled()) return result;
   object.grey = GreyPlane{};  // the routes make their own copies of the untouched raster
-  RunExtendedAttempts(object, t0, host, stop, kept, result);
+  RunExtendedAttempts(object, t0, host, stop, kept, allOutlined, result);
   return result;
 }
 

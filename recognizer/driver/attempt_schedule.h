@@ -43,6 +43,10 @@ class AttemptHost {
   virtual bool SeveralSymbolsWanted() { return false; }
   // Threads the extended search may run its attempts ahead on; none: the calling thread alone.
   virtual WorkPool* Pool() { return nullptr; }
+  // What the extended search's work budget is multiplied by (1: as the census earns it).
+  virtual double SearchEffort() { return 1.0; }
+  // The extended search ended with its budget spent, after `attempts` extended attempts.
+  virtual void ReportBudgetSpent(std::int32_t /*attempts*/) {}
 };
 
 // The outline's outer corners in the order of ScheduleResult::corners.

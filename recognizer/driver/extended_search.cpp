@@ -17,11 +17,13 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "recognizer/driver/angle_search.h"
 #include "recognizer/driver/attempt_schedule.h"
 #include "recognizer/driver/grouped_pass.h"
+#include "recognizer/driver/look_ahead.h"
 #include "recognizer/driver/outline_rectify.h"
 #include "recognizer/driver/pattern_census.h"
 #include "recognizer/driver/sharpen.h"
@@ -72,6 +74,10 @@ constexpr double kLogTrustedChance = -16.1;  // ln 10^-7
 constexpr double kPlainLean = 0.1228;
 // The splitting threshold gets attempts of its own at scale 1 when this far from t0.
 constexpr std::int32_t kSplitDistance = 10;
+// A sharpened or locally thresholded copy costs about this many passes over its pixels to make.
+constexpr std::int64_t kFilterPasses = 2;
+// The probe's lines of all four turns, split three ways, cost about one pass over the picture.
+constexpr std::int64_t kProbePasses = 1;
 
 // The grey level that best splits the picture's histogram into two classes (Otsu's criterion):
 // the middle between ink and paper, where an enlarged copy's blended edges divide evenly.
@@ -221,7 +227,12 @@ ImageBuffer Release(OwnedRaster& raster) {
 // whichever thread that runs.
 class SharedCopy {
  public:
-  explicit SharedCopy(std::function<ImageBuffer()> make) : make_(std::move(make)) {}
+  // `work`: the pixels making it costs, counted against the budget once, by the first group in
+  // the search's order that reads it.
+  SharedCopy(std::function<ImageBuffer()> make, std::int64_t work)
+      : make_(std::move(make)), work_(work) {}
+  // The copy's work the first time, none after; on the planning thread.
+  std::int64_t TakeWork() { return std::exchange(work_, 0); }
   // A failure to make it (no memory, a stop) is every caller's: kept, as an exception must not
   // leave call_once.
   const ImageBuffer& Get() {
@@ -242,6 +253,7 @@ class SharedCopy {
   std::function<ImageBuffer()> make_;
   OwnedRaster raster_;
   std::exception_ptr error_;
+  std::int64_t work_ = 0;
 };
 
 enum class GroupKind : std::uint8_t {
@@ -259,10 +271,14 @@ struct Group {
   std::int32_t threshold = 0;
   std::string_view binarizer;
   std::size_t orientation = 0;
+  std::int64_t copyWork = 0;  // counted with the group's first attempt
+  std::int64_t viewPixels = 0;
 };
 
 struct Slot {
   Group group;
+  bool launched = false;  // begun on the pool
+  bool ranHere = false;   // not begun on the pool in time: run by the owner when it came to it
   std::size_t task = 0;
   std::vector<AttemptRecord> attempts;  // run on the pool
   std::exception_ptr error;
@@ -297,6 +313,9 @@ class Search {
     object_ = work;
   }
 
+  // The twenty attempts all outlined the picture's upright symbol and read none.
+  void PutFineModulesFirst() { fineFirst_ = true; }
+
   // The passes of one turn alone, before any probe: the census showed it plainly.
   ExtendedOutcome RunTurn(ExtendedHooks& hooks, std::int32_t degrees) {
     Begin(hooks);
@@ -310,6 +329,8 @@ class Search {
 
   ExtendedOutcome Run(ExtendedHooks& hooks) {
     Begin(hooks);
+    if (hooks.cancelled && hooks.cancelled()) return outcome_;
+    if (hooks.budget != nullptr) hooks.budget->Spend(kProbePasses * PicturePixels());
     // How strongly each orientation shows stacked start and stop patterns, on the plain
     // threshold at t0 and on a local one along the line together (fine modules can merge under
     // the local one, a dim side can vanish under the plain one). Only the probe's scan lines
@@ -451,8 +472,11 @@ class Search {
     outlineFound_ = false;
     abandoned_ = false;
     Batch plain;
-    Batch enlarged;
+    std::array<Batch, 2> enlarged;  // twice, three times
     Batch rectified;
+    // Declared before the tasks, which free their share of it as they end.
+    AheadWindow window(std::int64_t{pristine_.stride} * pristine_.height);
+    ahead_ = &window;
     std::optional<TaskSet> tasks;
     if (pool_ != nullptr) tasks.emplace(pool_);
     TaskSet* set = tasks ? &*tasks : nullptr;
@@ -465,10 +489,11 @@ class Search {
       if (static_cast<std::int64_t>(size.x) * size.y > kMaxCopyPixels) break;
       if (turn.mirrored && !Outlined(orientation, scale, false, {})) continue;
       if (scale == 1) plainPlanned = true;
-      PlanScale(scale == 1 ? plain : enlarged, transform, orientation, quick && scale == 1);
+      PlanScale(scale == 1 ? plain : enlarged[static_cast<std::size_t>(scale - 2)], transform,
+                orientation, quick && scale == 1);
     }
     Launch(plain, set, TaskSet::Urgency::kNow);
-    Launch(enlarged, set, TaskSet::Urgency::kSpare);
+    for (Batch& batch : enlarged) Launch(batch, set, TaskSet::Urgency::kSpare);
     // The first outline fixes the resampling, which can begin before the plain copy's last group.
     bool resample = false;
     const auto planRectified = [&] {
@@ -479,14 +504,28 @@ class Search {
       resample = PlanRectified(turn, orientation, rectified);
       if (resample) Launch(rectified, set, TaskSet::Urgency::kNow);
     };
-    if (Settle(plain, set, set != nullptr ? planRectified : std::function<void()>{})) return true;
+    const std::function<void()> early = set != nullptr ? planRectified : std::function<void()>{};
+    // Every one of the twenty attempts outlined the upright symbol and none could read it: its
+    // modules are too fine or too blurred for this scale, and after the first group the upright
+    // resampling and the copy enlarged twice come before the other thresholds at scale 1.
+    const bool fine = fineFirst_ && turn.turn == 0 && !turn.mirrored && !plain.empty();
+    const std::size_t head = fine ? 1 : plain.size();
+    if (Settle(plain, set, early, 0, head)) return true;
     if (stopped_) return false;
+    if (fine) {
+      planRectified();
+      if (resample && (Settle(rectified, set) || stopped_)) return outcome_.recognized;
+      if (Settle(enlarged[0], set) || stopped_) return outcome_.recognized;
+      if (Settle(plain, set, {}, head, plain.size()) || stopped_) return outcome_.recognized;
+      return Settle(enlarged[1], set);
+    }
     planRectified();
     if (resample) {
       if (Settle(rectified, set)) return true;
       if (stopped_) return false;
     }
-    return Settle(enlarged, set);
+    if (Settle(enlarged[0], set) || stopped_) return outcome_.recognized;
+    return Settle(enlarged[1], set);
   }
 
   // The groups of one copy in the order they are tried: thresholds around t0 (around the middle
@@ -496,12 +535,15 @@ class Search {
                  bool quick) {
     const std::int32_t scale = transform.scale;
     const bool mirrored = transform.mirrored;
+    const PixelPoint size = TransformedSize(pristine_.width, pristine_.height, transform);
+    const std::int64_t pixels = std::int64_t{size.x} * size.y;
     const auto view = std::make_shared<SharedCopy>(
-        [this, transform] { return TransformedCopy(pristine_, transform, pool_, Stop()); });
+        [this, transform] { return TransformedCopy(pristine_, transform, pool_, Stop()); }, pixels);
     const auto add = [&](const std::shared_ptr<SharedCopy>& copy, GroupKind kind,
                          std::int32_t threshold, std::string_view binarizer) {
       auto slot = std::make_unique<Slot>();
-      slot->group = Group{kind, copy, transform, threshold, binarizer, orientation};
+      slot->group =
+          Group{kind, copy, transform, threshold, binarizer, orientation, copy->TakeWork(), pixels};
       batch.push_back(std::move(slot));
     };
     const GroupKind around = scale == 1 ? GroupKind::kBothSteps : GroupKind::kAroundSplit;
@@ -516,9 +558,11 @@ class Search {
     if (scale == 1) add(view, GroupKind::kSplitApart, 0, kGlobalBinarizer);
     for (std::size_t k = 0; k < kSharpenRadii.size(); ++k) {
       if (mirrored && !Outlined(orientation, scale, false, kSharpenedBinarizers[k])) continue;
-      const auto sharp = std::make_shared<SharedCopy>([this, view, radius = kSharpenRadii[k]] {
-        return SharpenedCopy(view->Get(), radius, pool_, Stop());
-      });
+      const auto sharp = std::make_shared<SharedCopy>(
+          [this, view, radius = kSharpenRadii[k]] {
+            return SharpenedCopy(view->Get(), radius, pool_, Stop());
+          },
+          kFilterPasses * pixels);
       for (std::int32_t offset : kThresholdOffsets) {
         add(sharp, around, base(offset), kSharpenedBinarizers[k]);
       }
@@ -526,11 +570,13 @@ class Search {
     if (scale == 3) return;
     if (!mirrored || Outlined(orientation, scale, false, kLocalBinarizer)) {
       // A plain copy of the view, which the other groups leave as it is: not a second enlargement.
-      const auto local = std::make_shared<SharedCopy>([this, view, scale] {
-        OwnedRaster copy(TransformedCopy(view->Get(), RasterTransform{}, nullptr, Stop()));
-        LocalBinarize(copy.buffer, kLocalRadius * scale, kLocalOffset, Stop());
-        return Release(copy);
-      });
+      const auto local = std::make_shared<SharedCopy>(
+          [this, view, scale] {
+            OwnedRaster copy(TransformedCopy(view->Get(), RasterTransform{}, nullptr, Stop()));
+            LocalBinarize(copy.buffer, kLocalRadius * scale, kLocalOffset, Stop());
+            return Release(copy);
+          },
+          kFilterPasses * pixels);
       add(local, GroupKind::kBothSteps, kLocalOffset, kLocalBinarizer);
     }
   }
@@ -567,36 +613,49 @@ class Search {
     }
     const auto width2 = static_cast<std::int32_t>(w + 2 * margin);
     const auto height2 = static_cast<std::int32_t>(h + 2 * margin);
-    const auto view = std::make_shared<SharedCopy>([this, turn, transform, width2, height2] {
-      OwnedRaster turned(TransformedCopy(pristine_, turn, nullptr, Stop()));
-      return RectifiedCopy(turned.buffer, transform.homography, width2, height2, pool_, Stop());
-    });
+    const std::int64_t pixels = std::int64_t{width2} * height2;
+    const auto view = std::make_shared<SharedCopy>(
+        [this, turn, transform, width2, height2] {
+          OwnedRaster turned(TransformedCopy(pristine_, turn, nullptr, Stop()));
+          return RectifiedCopy(turned.buffer, transform.homography, width2, height2, pool_, Stop());
+        },
+        PicturePixels() + pixels);
     const auto add = [&](const std::shared_ptr<SharedCopy>& copy, GroupKind kind,
                          std::int32_t threshold, std::string_view binarizer) {
       auto slot = std::make_unique<Slot>();
-      slot->group = Group{kind, copy, transform, threshold, binarizer, orientation};
+      slot->group =
+          Group{kind, copy, transform, threshold, binarizer, orientation, copy->TakeWork(), pixels};
       batch.push_back(std::move(slot));
     };
     for (std::int32_t offset : kThresholdOffsets) {
       add(view, GroupKind::kAroundSplit, offset, kGlobalBinarizer);
     }
-    const auto local = std::make_shared<SharedCopy>([this, view] {
-      OwnedRaster copy(TransformedCopy(view->Get(), RasterTransform{}, nullptr, Stop()));
-      LocalBinarize(copy.buffer, kLocalRadius * kRectifiedScale, kLocalOffset, Stop());
-      return Release(copy);
-    });
+    const auto local = std::make_shared<SharedCopy>(
+        [this, view] {
+          OwnedRaster copy(TransformedCopy(view->Get(), RasterTransform{}, nullptr, Stop()));
+          LocalBinarize(copy.buffer, kLocalRadius * kRectifiedScale, kLocalOffset, Stop());
+          return Release(copy);
+        },
+        kFilterPasses * pixels);
     add(local, GroupKind::kBothSteps, kLocalOffset, kLocalBinarizer);
     return true;
   }
 
-  // With a pool, the batch's groups begin on it, each in an object of its own, and keep their
-  // attempts for Settle; the search's hooks other than decode and retry are left to Settle.
+  // With a pool, the batch's groups begin on it in order, each in an object of its own, as many
+  // as the window holds, and keep their attempts for Settle; the search's hooks other than
+  // decode and retry are left to Settle.
   void Launch(Batch& batch, TaskSet* tasks, TaskSet::Urgency urgency) {
     if (tasks == nullptr) return;
     for (const auto& owned : batch) {
       Slot* slot = owned.get();
+      if (slot->launched || slot->ranHere) continue;
+      // Its working copy of the view and its object, and the copy it is the first to read.
+      const std::int64_t copies = slot->group.copyWork > 0 ? 2 : 1;
+      const std::int64_t bytes = 3 * copies * slot->group.viewPixels + kObjectBytes;
+      if (!ahead_->TryHold(bytes)) return;
+      slot->launched = true;
       slot->task = tasks->Add(
-          [this, slot] {
+          [this, slot, bytes] {
             try {
               const auto object = std::make_unique<PDF417>();
               object->stop = StopMeter(Stop());
@@ -612,6 +671,7 @@ class Search {
               slot->error = std::current_exception();
             }
             slot->group.copy.reset();
+            ahead_->Free(bytes);
           },
           urgency);
     }
@@ -619,13 +679,20 @@ class Search {
 
   // The batch's attempts in order: run here one by one, or taken from their groups as they
   // finished on the pool. True once one reads; stops too when cancelled (stopped_).
-  // `settled`: after each group taken up.
-  bool Settle(Batch& batch, TaskSet* tasks, const std::function<void()>& settled = {}) {
+  // `settled`: after each group taken up; `first` to `last`: the groups of the batch taken up.
+  bool Settle(Batch& batch, TaskSet* tasks, const std::function<void()>& settled = {},
+              std::size_t first = 0, std::size_t last = SIZE_MAX) {
+    last = std::min(last, batch.size());
     if (tasks != nullptr) {
-      for (const auto& slot : batch) tasks->Promote(slot->task);
+      for (std::size_t k = first; k < last; ++k) {
+        if (batch[k]->launched) tasks->Promote(batch[k]->task);
+      }
     }
-    for (const auto& slot : batch) {
-      if (tasks == nullptr) {
+    for (std::size_t k = first; k < last; ++k) {
+      const auto& slot = batch[k];
+      if (tasks != nullptr) Launch(batch, tasks, TaskSet::Urgency::kNow);
+      if (!slot->launched) {
+        slot->ranHere = true;
         // A pass may read sample bytes that it did not write: each group starts on cleared ones,
         // as in an object of its own on the pool, so no reading depends on the attempts before.
         std::fill_n(object_->codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
@@ -665,8 +732,13 @@ class Search {
     }
     const ImageBuffer& view = group.copy->Get();
     const RasterTransform& transform = group.transform;
+    std::int64_t copyWork = group.copyWork;
+    const auto charged = [&copyWork](AttemptRecord&& record) {
+      record.work += std::exchange(copyWork, 0);
+      return std::move(record);
+    };
     if (group.kind == GroupKind::kQuick) {
-      if (admit()) keep(QuickAttempt(object, view, transform));
+      if (admit()) keep(charged(QuickAttempt(object, view, transform)));
       return;
     }
     const std::int32_t coarse = std::min(kCoarsestRowStep * transform.scale, view.height / 2);
@@ -678,7 +750,7 @@ class Search {
       AttemptRecord record = Execute(object, view, transform, threshold, group.binarizer, rowStep,
                                      freshCopy, kSampleLineCount);
       status = record.passStatus;
-      return keep(std::move(record));
+      return keep(charged(std::move(record)));
     };
     if (transform.mirrored) {
       const auto& outlined = outlinedAttempts_[group.orientation];
@@ -725,8 +797,7 @@ class Search {
 
     // A binarized raster binarizes to itself at the same threshold: the finer step reuses it.
     if (!onGreyPlane && (freshCopy || object.image.pixels == nullptr)) {
-      ReleaseImageBuffer(object.image);
-      CopyImageBuffer(view, object.image, object.stop.Stop());
+      RefreshCopy(view, object.image, object.stop.Stop());
     }
     // The local threshold has already made the copy black and white.
     SetThreshold(object, static_cast<std::uint8_t>(local ? 128 : threshold));
@@ -762,6 +833,7 @@ class Search {
     }
     record.edges = object.edgePoints;
     record.compactForm = object.compactForm;
+    record.work = std::int64_t{view.width} * view.height;
     return record;
   }
 
@@ -780,6 +852,7 @@ class Search {
   bool Account(AttemptRecord& record, std::size_t orientation) {
     ExtendedAttemptReport& report = record.report;
     report.index = index_++;
+    if (hooks_->budget != nullptr) hooks_->budget->Spend(record.work);
     const RasterTransform& transform = report.transform;
     if (Outlines(record)) {
       outlined_[orientation] = true;
@@ -799,6 +872,7 @@ class Search {
   }
 
   const ReadStop* Stop() const { return hooks_ != nullptr ? hooks_->stop : nullptr; }
+  std::int64_t PicturePixels() const { return std::int64_t{pristine_.width} * pristine_.height; }
 
   static bool Outlines(const AttemptRecord& record) {
     return record.passStatus == 0 || record.passStatus > 4;
@@ -822,6 +896,8 @@ class Search {
   bool stopped_ = false;
   // Set when the groups begun on the pool are no longer wanted; polled between their attempts.
   std::atomic<bool> abandoned_{false};
+  AheadWindow* ahead_ = nullptr;  // the current orientation's
+  bool fineFirst_ = false;        // see RunOrientation
   ExtendedOutcome outcome_;
 };
 
@@ -872,6 +948,7 @@ ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_
   if (pristineFramed.pixels == nullptr || pristineFramed.owned == 0) return {};
   if (!AnyStackedPattern(census)) return {};
   Search plain(pristineFramed, t0, work);
+  if (hooks.twentyOutlined) plain.PutFineModulesFirst();
   AngleRoutes routes;
   routes.plain = [&plain](const ImageBuffer&, ExtendedHooks& rasterHooks) {
     return plain.Run(rasterHooks);
@@ -880,6 +957,9 @@ ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_
   // the copy's plain turn first when its own census shows one.
   routes.turned = [t0](const ImageBuffer& raster, ExtendedHooks& rasterHooks) {
     Search search(raster, t0);
+    if (rasterHooks.budget != nullptr) {
+      rasterHooks.budget->Spend(std::int64_t{raster.width} * raster.height);
+    }
     const std::int32_t turned = PlainTurn(TakePatternCensus(raster, t0, rasterHooks.stop));
     if (turned >= 0) {
       ExtendedOutcome outcome = search.RunTurn(rasterHooks, turned);

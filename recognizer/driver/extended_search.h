@@ -13,6 +13,7 @@
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/pattern_census.h"
 #include "recognizer/driver/raster_transform.h"
+#include "recognizer/driver/search_budget.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
@@ -32,7 +33,14 @@ struct ExtendedHooks {
       retry;
   std::function<void(const ExtendedAttemptReport&)> report;  // after every attempt
   std::function<void()> progress;                            // before every attempt
-  std::function<bool()> cancelled;                           // polled between attempts
+  // Polled between attempts; true ends the search (a stop, or the budget spent).
+  std::function<bool()> cancelled;
+  // The work counted against the search, in the order its attempts are taken up: each attempt by
+  // the raster it reads, each copy by its size, each probe by the picture's. None: not counted.
+  SearchBudget* budget = nullptr;
+  // Every one of the twenty attempts outlined a symbol (or read one that did not decode): on the
+  // picture as it lies, the upright resampling and the enlarged copy go first.
+  bool twentyOutlined = false;
   // Polled within the attempts, the copies and the probes, on every thread; none: never stops.
   const ReadStop* stop = nullptr;
   // Threads the attempts may run ahead on; their reports still come in order, on the caller's.
@@ -59,6 +67,8 @@ struct AttemptRecord {
   std::array<PixelPoint, 8> edges{};    // as the reading left them
   bool compactForm = false;             // as the reading left it
   ExtendedDecoded decoded;
+  // Pixels of work it counts against the budget: its pass, and the copy it was the first to read.
+  std::int64_t work = 0;
 };
 
 // The record of an attempt about to run: what it reads and how; its pass status -1 until it ends.

@@ -82,10 +82,14 @@ void MemoryBudget::Release(std::int64_t bytes) {
 }
 
 // Peaks measured with /usr/bin/time -v on the terminal tool (noise and photos from 0.4 to 64
-// megapixels, 1 to 16 threads) stay below this, by 1.3 to 6 times: the framed raster and its
-// grey plane (4 bytes a framed pixel), the attempts of one thread (its turned, enlarged and
-// sharpened copies, each up to 24 megapixels, and their working copies: 16 bytes a framed
-// pixel and 64 MiB), and each further thread's attempts beside them (8 bytes and 24 MiB).
+// megapixels, 1 to 16 threads) stay below this: the framed raster and its grey plane (4 bytes a
+// framed pixel), the attempts of one thread (its turned, enlarged and sharpened copies, each up
+// to 24 megapixels, and their working copies: 16 bytes a framed pixel and 64 MiB), and beside
+// them what the attempts begun ahead on the other threads may hold together, whatever their
+// number (one more copy of the picture and 64 MiB, and one group beyond that: 32 bytes a framed
+// pixel and 128 MiB), with 4 MiB for each thread's recognizer object and stack. Measured at 16
+// threads against 1: 53 MB more for 0038-photo3-long.jpg, 28 to 42 MB for smaller photos, none
+// for 49 megapixels of noise.
 std::int64_t ReadMemoryNeed(std::int32_t width, std::int32_t height, std::size_t threads) {
   constexpr std::int64_t kMiB = 1024 * 1024;
   const std::int64_t framedWidth = std::int64_t{width} + 2 * kFrameBorder;
@@ -96,8 +100,9 @@ std::int64_t ReadMemoryNeed(std::int32_t width, std::int32_t height, std::size_t
     return std::numeric_limits<std::int64_t>::max();
   }
   const std::int64_t helpers = threads > 1 ? static_cast<std::int64_t>(threads) - 1 : 0;
+  const std::int64_t ahead = helpers > 0 ? 128 * kMiB + 32 * framed + helpers * 4 * kMiB : 0;
   return 16 * kMiB + 4 * framed + 4 * (framedWidth + framedHeight) + (64 * kMiB + 16 * framed) +
-         helpers * (24 * kMiB + 8 * framed);
+         ahead;
 }
 
 }  // namespace kelvaro

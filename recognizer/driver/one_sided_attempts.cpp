@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "recognizer/driver/attempt_schedule.h"
+#include "recognizer/driver/look_ahead.h"
 #include "recognizer/driver/raster_transform.h"
 #include "recognizer/driver/task_set.h"
 #include "recognizer/locate/binarize.h"
@@ -72,8 +73,7 @@ AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const E
   AttemptRecord record =
       NewRecord(transform, threshold, kGlobalBinarizer, rowStep, kPassSampleLineCount);
   ExtendedAttemptReport& report = record.report;
-  ReleaseImageBuffer(object.image);
-  CopyImageBuffer(raster, object.image, object.stop.Stop());
+  RefreshCopy(raster, object.image, object.stop.Stop());
   SetThreshold(object, static_cast<std::uint8_t>(threshold));
   try {
     report.passStatus = RecognitionPassOneSided(object, rowStep, kPassSampleLineCount);
@@ -87,6 +87,7 @@ AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const E
   }
   record.edges = object.edgePoints;
   record.compactForm = object.compactForm;
+  record.work = std::int64_t{raster.width} * raster.height;
   return record;
 }
 
@@ -111,7 +112,8 @@ void RunUnit(PDF417& object, const ImageBuffer& raster, const ExtendedHooks& hoo
 ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::int32_t firstIndex,
                               ExtendedHooks& hooks, const RasterTransform& transform) {
   ExtendedOutcome outcome;
-  if (raster.pixels == nullptr) return outcome;
+  if (raster.pixels == nullptr || (hooks.cancelled && hooks.cancelled())) return outcome;
+  const std::int64_t pixels = std::int64_t{raster.width} * raster.height;
   auto object = std::make_unique<PDF417>();
   object->stop = StopMeter(hooks.stop);
   const ReleaseOnExit releaseObject{object->image};
@@ -119,8 +121,8 @@ ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::i
   // schedule's row step or, for a symbol of few rows, a fine one.
   std::int32_t rowStep = 0;
   for (std::int32_t step : {kPassRowStep, kFineRowStep}) {
-    ReleaseImageBuffer(object->image);
-    CopyImageBuffer(raster, object->image, hooks.stop);
+    if (hooks.budget != nullptr) hooks.budget->Spend(pixels);
+    RefreshCopy(raster, object->image, hooks.stop);
     SetThreshold(*object, static_cast<std::uint8_t>(AttemptThreshold(t0, 0)));
     Binarize(*object);
     const CandidateCounts counts = CollectCandidates(*object, step);
@@ -134,36 +136,47 @@ ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::i
   // its own, and taken up in order.
   struct Unit {
     std::int32_t threshold = 0;
+    bool launched = false;  // begun on the pool, else run here when its turn comes
     std::size_t task = 0;
     std::vector<AttemptRecord> attempts;
     std::exception_ptr error;
   };
   std::vector<Unit> units(static_cast<std::size_t>(kRecognitionAttempts));
   std::atomic<bool> abandoned{false};
-  std::optional<TaskSet> tasks;
-  if (hooks.pool != nullptr) tasks.emplace(hooks.pool);
   for (std::size_t u = 0; u < units.size(); ++u) {
     units[u].threshold = AttemptThreshold(t0, static_cast<std::int32_t>(u));
-    if (!tasks) continue;
-    Unit& unit = units[u];
-    unit.task = tasks->Add([&raster, &hooks, &unit, &abandoned, transform, rowStep] {
-      try {
-        const auto own = std::make_unique<PDF417>();
-        own->stop = StopMeter(hooks.stop);
-        const ReleaseOnExit release{own->image};
-        RunUnit(
-            *own, raster, hooks, transform, unit.threshold, rowStep,
-            [&abandoned] { return !abandoned; },
-            [&unit](AttemptRecord& record) {
-              const bool read = Reads(record);
-              unit.attempts.push_back(std::move(record));
-              return read;
-            });
-      } catch (...) {
-        unit.error = std::current_exception();
-      }
-    });
   }
+  // Each unit begun ahead holds a working copy of the raster: as many as the window holds.
+  AheadWindow window(std::int64_t{raster.stride} * raster.height);
+  const std::int64_t unitBytes = std::int64_t{raster.stride} * raster.height + kObjectBytes;
+  std::optional<TaskSet> tasks;
+  if (hooks.pool != nullptr) tasks.emplace(hooks.pool);
+  std::size_t nextUnit = 0;
+  const auto launch = [&] {
+    for (; tasks && nextUnit < units.size() && window.TryHold(unitBytes); ++nextUnit) {
+      Unit& unit = units[nextUnit];
+      unit.launched = true;
+      unit.task =
+          tasks->Add([&raster, &hooks, &unit, &abandoned, &window, unitBytes, transform, rowStep] {
+            try {
+              const auto own = std::make_unique<PDF417>();
+              own->stop = StopMeter(hooks.stop);
+              const ReleaseOnExit release{own->image};
+              RunUnit(
+                  *own, raster, hooks, transform, unit.threshold, rowStep,
+                  [&abandoned] { return !abandoned; },
+                  [&unit](AttemptRecord& record) {
+                    const bool read = Reads(record);
+                    unit.attempts.push_back(std::move(record));
+                    return read;
+                  });
+            } catch (...) {
+              unit.error = std::current_exception();
+            }
+            window.Free(unitBytes);
+          });
+    }
+  };
   std::int32_t index = firstIndex;
   const auto admit = [&hooks] {
     if (hooks.cancelled && hooks.cancelled()) return false;
@@ -173,14 +186,18 @@ ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::i
   const auto account = [&](AttemptRecord& record) {
     ExtendedAttemptReport& report = record.report;
     report.index = index++;
+    if (hooks.budget != nullptr) hooks.budget->Spend(record.work);
     if (hooks.report) hooks.report(report);
     if (!Reads(record)) return false;
     outcome = ReadOutcome(record, raster);
     return true;
   };
   bool stopped = false;
-  for (Unit& unit : units) {
-    if (!tasks) {
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    Unit& unit = units[u];
+    launch();
+    if (!unit.launched) {
+      nextUnit = u + 1;  // run here, never begun on the pool as well
       // No reading may depend on the thresholds before: each starts on cleared samples, as in
       // an object of its own on the pool.
       std::fill_n(object->codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
@@ -209,7 +226,11 @@ ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0
                                     std::int32_t turn) {
   if (pristine.pixels == nullptr) return {};
   if (turn == 0) return RunOneSidedOn(pristine, t0, firstIndex, hooks, RasterTransform{});
+  if (hooks.cancelled && hooks.cancelled()) return {};
   const RasterTransform transform{turn};
+  if (hooks.budget != nullptr) {
+    hooks.budget->Spend(std::int64_t{pristine.width} * pristine.height);
+  }
   ImageBuffer turned = TransformedCopy(pristine, transform, nullptr, hooks.stop);
   const ReleaseOnExit release{turned};
   ExtendedOutcome outcome = RunOneSidedOn(turned, t0, firstIndex, hooks, transform);

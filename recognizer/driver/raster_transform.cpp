@@ -260,4 +260,22 @@ RealPoint MapToSource(const RasterTransform& transform, std::int32_t sourceWidth
   return {source[0], source[1]};
 }
 
+void RefreshCopy(const ImageBuffer& source, ImageBuffer& destination, const ReadStop* stop) {
+  if (destination.pixels == nullptr || destination.owned == 0 ||
+      destination.width != source.width || destination.stride != source.stride ||
+      destination.height != source.height) {
+    ReleaseImageBuffer(destination);
+    CopyImageBuffer(source, destination, stop);
+    return;
+  }
+  const auto size =
+      static_cast<std::size_t>(static_cast<std::int64_t>(source.stride) * source.height);
+  // A megabyte between polls.
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  for (std::size_t done = 0; done < size; done += kChunk) {
+    CheckStop(stop);
+    std::memcpy(destination.pixels + done, source.pixels + done, std::min(kChunk, size - done));
+  }
+}
+
 }  // namespace kelvaro

@@ -36,6 +36,10 @@ PixelPoint TransformedSize(std::int32_t width, std::int32_t height,
 ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& transform,
                             WorkPool* pool = nullptr, const ReadStop* stop = nullptr);
 
+// Makes `destination` an owned copy of `source` (owned), in the pixels it already holds when they
+// have the same size: a pass that overwrites its copy gets a fresh one without new pages.
+void RefreshCopy(const ImageBuffer& source, ImageBuffer& destination, const ReadStop* stop);
+
 // The point of the source that lies under point `p` of the copy (pixel centres at integers).
 RealPoint MapToSource(const RasterTransform& transform, std::int32_t sourceWidth,
                       std::int32_t sourceHeight, RealPoint p);

@@ -44,6 +44,10 @@ class OptionsHost final : public AttemptHost {
   bool ExtendedSearchEnabled() override { return !options_.exact; }
   bool SeveralSymbolsWanted() override { return options_.maxSymbols > 1; }
   WorkPool* Pool() override { return withoutPool_ ? nullptr : options_.pool; }
+  double SearchEffort() override { return options_.effort; }
+  void ReportBudgetSpent(std::int32_t attempts) override {
+    if (options_.onExtendedBudgetSpent) options_.onExtendedBudgetSpent(attempts);
+  }
   void DropPool() { withoutPool_ = true; }
   void ReportExtendedAttempt(const ExtendedAttemptReport& r) override {
     if (!options_.onExtendedAttempt) return;

@@ -50,6 +50,29 @@ TEST(Cli, UsageErrorsExitWith64) {
   }
 }
 
+// --effort scales the extended search's budget: none at 0, where a picture only the search reads
+// ends as not found with a line that says why; a value it cannot take is a usage error.
+TEST(Cli, EffortScalesTheExtendedSearchAndRefusesWhatItCannotTake) {
+  const std::string turned = Fixture("boarding-pass-turned.gif");
+  for (const char* wrong : {"--effort", "--effort abc", "--effort -1", "--effort 1001",
+                            "--effort 1e3", "--effort=", "--effort ."}) {
+    const CliRun run = RunCli(std::string(wrong) + " " + turned);
+    EXPECT_EQ(run.status, 64) << wrong;
+    EXPECT_NE(run.err.find("--effort needs a number from 0 to 1000"), std::string::npos) << wrong;
+  }
+  const CliRun none = RunCli("--effort 0 --verbose --payload " + turned);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_TRUE(none.out.empty());
+  EXPECT_NE(none.err.find("extended budget spent after "), std::string::npos) << none.err;
+  EXPECT_EQ(none.err.find("turned 90"), std::string::npos) << none.err;
+  for (const char* effort : {"--effort 1", "--effort=2.5", "--effort 1000"}) {
+    const CliRun read = RunCli(std::string(effort) + " --verbose --payload " + turned);
+    EXPECT_EQ(read.status, 0) << effort;
+    EXPECT_FALSE(read.out.empty()) << effort;
+    EXPECT_EQ(read.err.find("budget spent"), std::string::npos) << effort;
+  }
+}
+
 TEST(Cli, HelpAndVersionGoToStandardOutput) {
   const CliRun help = RunCli("--help");
   EXPECT_EQ(help.status, 0);

@@ -3,6 +3,7 @@
 // on it; and the pool's tasks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -58,6 +59,7 @@ std::vector<Loaded> LoadPictures() {
 struct Traced {
   std::vector<ReadResult> results;
   std::string attempts;  // every extended attempt, a line each
+  std::int32_t budgetSpentAfter = -1;  // the attempts the search made when its budget ran out
 };
 
 std::string Line(const ExtendedAttempt& a) {
@@ -69,11 +71,16 @@ std::string Line(const ExtendedAttempt& a) {
 }
 
 // `cancelAfter`: the read is cancelled once that many extended attempts have been reported.
-Traced Read(const PictureView& view, WorkPool* pool, std::size_t cancelAfter = 0) {
+Traced Read(const PictureView& view, WorkPool* pool, std::size_t cancelAfter = 0,
+            double effort = 1.0) {
   Traced traced;
   std::size_t reported = 0;
   ReadOptions options;
   options.pool = pool;
+  options.effort = effort;
+  options.onExtendedBudgetSpent = [&traced](std::int32_t attempts) {
+    traced.budgetSpentAfter = attempts;
+  };
   options.onExtendedAttempt = [&](const ExtendedAttempt& a) {
     traced.attempts += Line(a);
     ++reported;
@@ -128,6 +135,34 @@ TEST(SharedPool, ACancelledReadStopsWhereItStopsWithoutOne) {
       EXPECT_EQ(pooled.attempts, alone.attempts) << picture.name << " after " << after;
     }
   }
+}
+
+// The budget counts work, not time: a read ends at the same attempt with and without a pool, a
+// smaller effort never ends it later, and the count it reports is that of the attempts made.
+TEST(SharedPool, ASpentBudgetEndsTheReadWhereItEndsWithoutAPool) {
+  const std::vector<Loaded> pictures = LoadPictures();
+  WorkPool pool(4);
+  std::size_t spent = 0;
+  for (const Loaded& picture : pictures) {
+    std::size_t lastAttempts = 0;
+    for (const double effort : {0.0, 0.02, 0.1, 0.5}) {
+      const Traced alone = Read(picture.view, nullptr, 0, effort);
+      const Traced pooled = Read(picture.view, &pool, 0, effort);
+      EXPECT_EQ(pooled.results, alone.results) << picture.name << " at " << effort;
+      EXPECT_EQ(pooled.attempts, alone.attempts) << picture.name << " at " << effort;
+      EXPECT_EQ(pooled.budgetSpentAfter, alone.budgetSpentAfter) << picture.name;
+      const auto attempts = static_cast<std::size_t>(
+          std::count(alone.attempts.begin(), alone.attempts.end(), '\n'));
+      EXPECT_GE(attempts, lastAttempts) << picture.name << " at " << effort;
+      lastAttempts = attempts;
+      if (alone.budgetSpentAfter < 0) continue;
+      ++spent;
+      EXPECT_EQ(static_cast<std::size_t>(alone.budgetSpentAfter), attempts) << picture.name;
+      EXPECT_EQ(alone.results.at(0).status, ReadStatus::kNotFound) << picture.name;
+    }
+  }
+  // Every picture here needs the search: without effort none is read by it.
+  EXPECT_GE(spent, pictures.size());
 }
 
 // The copies the search makes, made in bands of rows on a pool, byte for byte as made whole.
