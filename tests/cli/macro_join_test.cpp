@@ -35,7 +35,7 @@ std::vector<Segment> Segments(const std::vector<Piece>& pieces) {
     macro.segmentCount = p.count;
     macro.lastSegment = p.last;
     segments.push_back({std::string("p").append(std::to_string(i)), macro,
-                        std::vector<std::uint8_t>(p.payload.begin(), p.payload.end())});
+                        std::vector<std::uint8_t>(p.payload.begin(), p.payload.end()), {}});
   }
   return segments;
 }
