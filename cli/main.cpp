@@ -390,7 +390,12 @@ int main(int argc, char** argv) {
         kelvaro::ReadOptions pictureOptions = readOptions;
         pictureOptions.pool = pool;
         const kelvaro::cli::Input& input = inputs.inputs[index];
-        if (!input.refusal.empty()) return PictureRead{input.name, false, input.refusal, {}, {}};
+        if (!input.refusal.empty()) {
+          PictureRead refused;
+          refused.file = input.name;
+          refused.failure = input.refusal;
+          return refused;
+        }
         if (input.name == kelvaro::cli::kStandardInput) {
           return standardInput.Read(pictureOptions, options.verbose, readThreads);
         }
