@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A list larger than this is not a list of names (`--files-from /dev/zero`).
-constexpr std::size_t kMaxListBytes = std::size_t{1} << 30;
+// A list larger than this is not a list of names (`--files-from /dev/zero`); millions fit.
+constexpr std::size_t kMaxListBytes = std::size_t{256} << 20;
 
 constexpr const char* kStdinTwice = "standard input ('-') can be read only once";
 constexpr const char* kFolderHint = "is a folder; use --recursive to read the pictures in it";
@@ -55,7 +55,7 @@ std::string ReadList(const std::string& list, std::string& failure) {
     if (got == 0) return contents;
     contents.append(chunk.data(), static_cast<std::size_t>(got));
     if (contents.size() > kMaxListBytes) {
-      failure = "larger than 1 GiB, too large for a list of names";
+      failure = "larger than 256 MiB, too large for a list of names";
       return {};
     }
   }
@@ -142,6 +142,12 @@ InputList ListInputs(const InputRequest& request) {
     const std::string contents = ReadList(file, failure);
     if (!failure.empty()) {
       list.usageError = "--files-from " + file + ": " + failure;
+      return list;
+    }
+    // A name cannot hold a NUL: it would name another file than the list does.
+    if (!request.nulSeparated && contents.find('\0') != std::string::npos) {
+      list.usageError =
+          "--files-from " + file + ": holds a NUL byte (names that end in one need -0)";
       return list;
     }
     const char separator = request.nulSeparated ? '\0' : '\n';

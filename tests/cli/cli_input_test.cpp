@@ -137,12 +137,16 @@ TEST(CliFilesFrom, AListThatCannotBeReadIsAUsageErrorWithItsReason) {
     std::string arguments;
     std::string message;
   };
+  WriteFile(dir / "nul.txt", kBoardingPass + '\0');
   for (const Case& c : {
            Case{"--files-from " + (dir / "none.txt").string(),
                 "--files-from " + (dir / "none.txt").string() + ": No such file or directory"},
            Case{"--files-from " + dir.string(),
                 "--files-from " + dir.string() + ": Is a directory"},
            Case{"--files-from", "--files-from needs a FILE"},
+           Case{"--files-from " + (dir / "nul.txt").string(),
+                "--files-from " + (dir / "nul.txt").string() +
+                    ": holds a NUL byte (names that end in one need -0)"},
        }) {
     const CliRun run = RunPipeline(kCli + " " + kBoardingPass + " " + c.arguments);
     EXPECT_EQ(run.status, 64) << c.arguments;
