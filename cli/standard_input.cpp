@@ -19,6 +19,11 @@ StandardInput::~StandardInput() {
 }
 
 void StandardInput::ReadAll(MemoryBudget* budget) {
+  // Nobody types a picture: waiting for one would look like a hang.
+  if (isatty(STDIN_FILENO) != 0) {
+    failure_ = "standard input is a terminal, not a picture piped in";
+    return;
+  }
   constexpr std::int64_t kMiB = 1024 * 1024;
   const std::int64_t fileLimit = kMaxPictureFileBytes + 1;
   std::int64_t most = fileLimit;

@@ -72,6 +72,16 @@ TEST(CliStandardInput, OnePictureIsReadFromItAsDash) {
             "-\tread\t" + kBoardingPassContent + "\n");
 }
 
+// A terminal never holds a picture: the tool says so rather than wait for one.
+TEST(CliStandardInput, ATerminalIsRefusedAtOnce) {
+  if (RunPipeline("command -v script").status != 0) GTEST_SKIP() << "no script(1) for a terminal";
+  const CliRun run = RunPipeline("script -qec '" + kCli + " -' /dev/null");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("kelvaro-cli: -: standard input is a terminal, not a picture piped in"),
+            std::string::npos)
+      << run.out;
+}
+
 TEST(CliStandardInput, ItCanBeReadOnlyOnce) {
   for (const std::string arguments :
        {"- -", "- --files-from -", "--files-from - --files-from -", "--files-from=- -"}) {
