@@ -68,13 +68,20 @@ void Field(std::string& out, const char* name, const std::optional<T>& value) {
   }
 }
 
-std::string MacroJson(const MacroSegment& macro) {
-  std::string out = "{\"segmentIndex\":" + std::to_string(macro.segmentIndex) + ",\"fileId\":[";
-  for (std::size_t i = 0; i < macro.fileId.size(); ++i) {
+// "fileId":[…],"fileIdText":"…"
+std::string FileIdJson(const std::vector<std::int32_t>& codewords, const std::string& digits) {
+  std::string out = "\"fileId\":[";
+  for (std::size_t i = 0; i < codewords.size(); ++i) {
     if (i > 0) out += ',';
-    out += std::to_string(macro.fileId[i]);
+    out += std::to_string(codewords[i]);
   }
-  out += "],\"fileIdText\":" + JsonString(macro.fileIdText);
+  out += "],\"fileIdText\":" + JsonString(digits);
+  return out;
+}
+
+std::string MacroJson(const MacroSegment& macro) {
+  std::string out = "{\"segmentIndex\":" + std::to_string(macro.segmentIndex) + ',' +
+                    FileIdJson(macro.fileId, macro.fileIdText);
   Field(out, "segmentCount", macro.segmentCount);
   Field(out, "fileName", macro.fileName);
   Field(out, "timeStamp", macro.timeStamp);
@@ -220,6 +227,28 @@ std::string PictureJson(const PictureRead& read, bool maskDocuments) {
     first = false;
     out += SymbolJson(result, maskDocuments);
   }
+  out += "]}\n";
+  return out;
+}
+
+std::string JoinedFileJson(const JoinedFile& file, const std::optional<std::string>& text) {
+  const bool complete = file.failure.empty();
+  std::string out = '{' + FileIdJson(file.fileId, file.fileIdText) + ",\"complete\":";
+  out += Boolean(complete);
+  out += ",\"segments\":[";
+  for (std::size_t i = 0; i < file.segments.size(); ++i) {
+    if (i > 0) out += ',';
+    out += "{\"file\":" + JsonString(file.segments[i].source) +
+           ",\"segmentIndex\":" + std::to_string(file.segments[i].segmentIndex) + '}';
+  }
+  out += "],\"payloadBase64\":";
+  out += complete ? JsonString(Base64(file.payload)) : "null";
+  out += ",\"payloadHex\":";
+  out += complete ? JsonString(Hex(file.payload)) : "null";
+  out += ",\"text\":";
+  out += complete && text ? JsonString(*text) : "null";
+  out += ",\"problems\":[";
+  if (!complete) out += JsonString(file.failure);
   out += "]}\n";
   return out;
 }

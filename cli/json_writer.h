@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "cli/macro_join.h"
 #include "cli/picture_read.h"
 
 namespace kelvaro::cli {
@@ -24,5 +26,10 @@ const char* ModeName(ContentMode mode);
 // {"file":…,"status":…,"symbols":[…]} and a line feed; with `maskDocuments` the personal fields
 // of a symbol's document show "*".
 std::string PictureJson(const PictureRead& read, bool maskDocuments = false);
+
+// {"fileId":…,"fileIdText":…,"complete":…,"segments":[…],"payloadBase64":…,"payloadHex":…,
+// "text":…,"problems":[…]} and a line feed: one file of --join; the payload and `text` (the
+// joined text, or none) are null unless it is complete.
+std::string JoinedFileJson(const JoinedFile& file, const std::optional<std::string>& text);
 
 }  // namespace kelvaro::cli

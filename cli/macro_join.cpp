@@ -6,9 +6,30 @@
 #include <map>
 #include <optional>
 
+#include "decoder/character_set.h"
+
 namespace kelvaro::cli {
 
 namespace {
+
+// The marks of the payload that `byIndex`'s segments make end to end, or none when a segment's set
+// is not known.
+std::optional<std::vector<EciDesignator>> JoinedMarks(
+    const std::map<std::int32_t, const Segment*>& byIndex) {
+  std::vector<EciDesignator> marks;
+  std::size_t offset = 0;
+  std::int32_t inForce = kDefaultEci;
+  for (const auto& [index, segment] : byIndex) {
+    const bool markedAtStart = !segment->ecis.empty() && segment->ecis.front().position == 0;
+    if (!markedAtStart && inForce != kDefaultEci) return std::nullopt;
+    for (const EciDesignator& mark : segment->ecis) {
+      marks.push_back({mark.designator, offset + mark.position});
+      inForce = mark.designator;
+    }
+    offset += segment->payload.size();
+  }
+  return marks;
+}
 
 // A segment index as the messages count segments: from 1.
 std::string Numbered(std::int64_t index) {
@@ -33,7 +54,14 @@ std::vector<JoinedFile> JoinSegments(const std::vector<Segment>& segments) {
   std::vector<JoinedFile> files;
   for (const std::vector<std::int32_t>& fileId : order) {
     const std::vector<const Segment*>& group = byFile[fileId];
-    JoinedFile file{fileId, group.front()->macro.fileIdText, {}, {}};
+    JoinedFile file{fileId, group.front()->macro.fileIdText, {}, {}, {}, {}};
+    for (const Segment* segment : group) {
+      file.segments.push_back({segment->source, segment->macro.segmentIndex});
+    }
+    std::stable_sort(file.segments.begin(), file.segments.end(),
+                     [](const SegmentSource& a, const SegmentSource& b) {
+                       return a.segmentIndex < b.segmentIndex;
+                     });
     const std::string name = "file id " + ShownFileId(file.fileIdText);
     std::map<std::int32_t, const Segment*> byIndex;
     std::optional<std::int64_t> count;
@@ -88,6 +116,7 @@ std::vector<JoinedFile> JoinSegments(const std::vector<Segment>& segments) {
       for (const auto& [index, segment] : byIndex) {
         file.payload.insert(file.payload.end(), segment->payload.begin(), segment->payload.end());
       }
+      file.ecis = JoinedMarks(byIndex);
     }
     files.push_back(std::move(file));
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ struct Segment {
   std::string source;  // the picture it came from, for messages
   MacroSegment macro;
   std::vector<std::uint8_t> payload;
+  std::vector<EciDesignator> ecis;  // the symbol's character-set marks in its payload
+};
+
+// A symbol a joined file was made from: its picture and its own segment index, from 0.
+struct SegmentSource {
+  std::string source;
+  std::int32_t segmentIndex = 0;
 };
 
 struct JoinedFile {
@@ -21,6 +29,13 @@ struct JoinedFile {
   std::string fileIdText;  // its digits, as the segments give them
   std::vector<std::uint8_t> payload;
   std::string failure;  // empty when every segment is there and they agree
+  // Every symbol given for the file, in the order of their index (the same index as given).
+  std::vector<SegmentSource> segments;
+  // For a complete file, the payload's character-set marks: each segment's own, moved to where
+  // the segment lies. None when a segment's set is not known: a segment without a mark at its
+  // start after one that ended in a set other than the default, since it may go on in that set
+  // or begin in the default one.
+  std::optional<std::vector<EciDesignator>> ecis;
 };
 
 // One entry a file id, in the order its first segment was given. A file fails when a segment

@@ -12,11 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "cli/input_list.h"
+#include "cli/joined_text.h"
 #include "cli/json_writer.h"
 #include "cli/macro_join.h"
 #include "cli/ordered_batch.h"
 #include "cli/picture_memory.h"
 #include "cli/picture_read.h"
+#include "cli/standard_input.h"
 #include "documents/document_text.h"
 
 namespace {
@@ -40,7 +43,7 @@ constexpr double kMaxEffort = 1000.0;
 constexpr const char* kUsage =
     "Usage: kelvaro-cli [OPTIONS] PICTURE...\n"
     "Reads the PDF417 symbol in each picture (JPEG, Windows bitmap, GIF or PNG) and prints\n"
-    "its decoded content.\n"
+    "its decoded content. A PICTURE of '-' is read from standard input (once).\n"
     "\n"
     "Options:\n"
     "  --payload   print only the decoded bytes (text, byte and numeric content), no markers\n"
@@ -49,7 +52,9 @@ constexpr const char* kUsage =
     "              with how it was read (turn, mirrored) and whether it is compact\n"
     "  --all       every symbol of a picture (up to 64), each as its own result\n"
     "  --join      put the Macro PDF417 segments of all pictures together and print the\n"
-    "              payload of each file (file ids as digits, segments counted from 1)\n"
+    "              payload of each file (file ids as digits, segments counted from 1);\n"
+    "              with --json one JSON object a file: its id, the pictures and segments\n"
+    "              it came from, payload, text, whether complete and its problems\n"
     "  --jobs N    read on N threads (default: the number of processors): N pictures at\n"
     "              once, and a picture's search on the threads the others leave free;\n"
     "              the output is the same for every N\n"
@@ -69,6 +74,14 @@ constexpr const char* kUsage =
     "              0 to 1000, default 1): the search may pass over the picture about as\n"
     "              often as the start and stop patterns found in it earn, times X; a\n"
     "              picture whose budget is spent counts as not recognized\n"
+    "  --files-from FILE\n"
+    "              read the pictures named in FILE ('-': standard input), one a line,\n"
+    "              after those of the arguments; empty lines are skipped\n"
+    "  -0, --null  the names in --files-from end in a NUL byte, not a line feed\n"
+    "  -r, --recursive\n"
+    "              a folder stands for the pictures below it (files told by content, hidden\n"
+    "              ones too; links to folders not followed), sorted by path; without it a\n"
+    "              folder is refused\n"
     "  --max-memory SIZE  the memory all pictures read at once may hold (default 2G;\n"
     "              SIZE in bytes, or with K, M or G for KiB, MiB, GiB): a picture waits\n"
     "              for its share, and one that alone needs more is not loaded (status 2)\n"
@@ -102,7 +115,9 @@ struct Options {
   std::int64_t maxMemory = kelvaro::kDefaultMemoryBudget;
   std::chrono::milliseconds timeout{0};  // zero: none
   double effort = 1.0;
-  std::vector<std::string> pictures;
+  bool joinJson = false;  // --join with --json
+  kelvaro::cli::InputRequest inputs;
+  std::vector<std::string> pictures;  // what the inputs came to
 };
 
 struct Streams {
@@ -179,7 +194,7 @@ int RenderPicture(const PictureRead& read, const Options& options, Streams& stre
   return status;
 }
 
-int JoinAndPrint(const std::vector<kelvaro::cli::Segment>& segments) {
+int JoinAndPrint(const std::vector<kelvaro::cli::Segment>& segments, bool json) {
   if (segments.empty()) {
     std::fputs("kelvaro-cli: join: no Macro PDF417 segment found\n", stderr);
     return kExitJoinFailed;
@@ -187,11 +202,13 @@ int JoinAndPrint(const std::vector<kelvaro::cli::Segment>& segments) {
   const std::vector<kelvaro::cli::JoinedFile> files = kelvaro::cli::JoinSegments(segments);
   int status = kExitRecognized;
   for (const kelvaro::cli::JoinedFile& file : files) {
+    if (json) Write(kelvaro::cli::JoinedFileJson(file, kelvaro::cli::JoinedText(file)), stdout);
     if (!file.failure.empty()) {
       std::fprintf(stderr, "kelvaro-cli: join: %s\n", file.failure.c_str());
       status = kExitJoinFailed;
       continue;
     }
+    if (json) continue;
     if (files.size() > 1) {
       std::printf("==> file id %s <==\n", kelvaro::cli::ShownFileId(file.fileIdText).c_str());
     }
@@ -281,6 +298,8 @@ int main(int argc, char** argv) {
   options.jobs = std::max(1u, std::thread::hardware_concurrency());
   bool optionsEnded = false;
   int outputOptions = 0;
+  bool join = false;
+  bool json = false;
   const auto setOutput = [&](Output output) {
     options.output = output;
     ++outputOptions;
@@ -288,7 +307,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      options.pictures.push_back(arg);
+      options.inputs.arguments.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--help") {
@@ -303,8 +322,10 @@ int main(int argc, char** argv) {
       setOutput(Output::kText);
     } else if (arg == "--json") {
       setOutput(Output::kJson);
+      json = true;
     } else if (arg == "--join") {
       setOutput(Output::kJoin);
+      join = true;
     } else if (arg == "--fields") {
       setOutput(Output::kFields);
     } else if (arg == "--mask") {
@@ -320,6 +341,13 @@ int main(int argc, char** argv) {
       options.verbose = true;
     } else if (arg == "--exact") {
       options.exact = true;
+    } else if (arg == "--files-from" || arg.starts_with("--files-from=")) {
+      if (arg == "--files-from" && i + 1 >= argc) return UsageError("--files-from needs a FILE");
+      options.inputs.lists.push_back(arg == "--files-from" ? argv[++i] : arg.substr(13));
+    } else if (arg == "-0" || arg == "--null") {
+      options.inputs.nulSeparated = true;
+    } else if (arg == "-r" || arg == "--recursive") {
+      options.inputs.recursive = true;
     } else if (arg == "--jobs" || arg.starts_with("--jobs=")) {
       std::string value = arg.size() > 6 ? arg.substr(7) : "";
       if (arg == "--jobs") value = i + 1 < argc ? argv[++i] : "";
@@ -348,13 +376,25 @@ int main(int argc, char** argv) {
       return UsageError("unknown option '" + arg + "'");
     }
   }
+  if (join && json && outputOptions == 2) {
+    options.output = Output::kJoin;
+    options.joinJson = true;
+    outputOptions = 1;
+  }
   if (outputOptions > 1) {
-    return UsageError("--payload, --text, --json, --join and --fields exclude each other");
+    return UsageError(
+        "--payload, --text, --json, --join and --fields exclude each other (but --join --json)");
   }
   if (options.mask && options.output != Output::kFields && options.output != Output::kJson) {
     return UsageError("--mask needs --fields or --json");
   }
-  if (options.pictures.empty()) return UsageError("no picture given");
+  if (options.inputs.arguments.empty() && options.inputs.lists.empty()) {
+    return UsageError("no picture given");
+  }
+  const kelvaro::cli::InputList inputs = kelvaro::cli::ListInputs(options.inputs);
+  if (!inputs.usageError.empty()) return UsageError(inputs.usageError);
+  if (inputs.inputs.empty()) return UsageError("no picture given: the lists and folders hold none");
+  for (const kelvaro::cli::Input& input : inputs.inputs) options.pictures.push_back(input.name);
 
   kelvaro::ReadOptions readOptions;
   readOptions.exact = options.exact;
@@ -367,14 +407,29 @@ int main(int argc, char** argv) {
   kelvaro::MemoryBudget budget(options.maxMemory);
   // A picture's read with the pool may have every pool thread on it, and its own.
   const std::size_t readThreads = options.jobs > 1 ? options.jobs + 1 : 1;
+  // Before any picture holds memory, so that its share of the budget is what it holds alone.
+  kelvaro::cli::StandardInput standardInput;
+  if (std::count(options.pictures.begin(), options.pictures.end(), kelvaro::cli::kStandardInput)) {
+    standardInput.ReadAll(&budget);
+  }
   std::vector<kelvaro::cli::Segment> segments;
   int status = kExitRecognized;
   kelvaro::cli::ReadInOrder(
       options.pictures, options.jobs,
-      [&](const std::string& file, kelvaro::WorkPool* pool) {
+      [&](std::size_t index, kelvaro::WorkPool* pool) {
         kelvaro::ReadOptions pictureOptions = readOptions;
         pictureOptions.pool = pool;
-        return kelvaro::cli::ReadPictureFile(file, pictureOptions, options.verbose, &budget,
+        const kelvaro::cli::Input& input = inputs.inputs[index];
+        if (!input.refusal.empty()) {
+          PictureRead refused;
+          refused.file = input.name;
+          refused.failure = input.refusal;
+          return refused;
+        }
+        if (input.name == kelvaro::cli::kStandardInput) {
+          return standardInput.Read(pictureOptions, options.verbose, readThreads);
+        }
+        return kelvaro::cli::ReadPictureFile(input.name, pictureOptions, options.verbose, &budget,
                                              readThreads);
       },
       [&](PictureRead& read) {
@@ -383,7 +438,8 @@ int main(int argc, char** argv) {
         if (options.output == Output::kJoin && pictureStatus == kExitRecognized) {
           for (ReadResult& result : read.results) {
             if (result.macro) {
-              segments.push_back({read.file, *result.macro, std::move(result.payload)});
+              segments.push_back(
+                  {read.file, *result.macro, std::move(result.payload), std::move(result.ecis)});
             } else {
               Complain(streams.err, read.file, "the symbol is not a Macro PDF417 segment");
             }
@@ -394,6 +450,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         status = Worse(status, pictureStatus);
       });
-  if (options.output == Output::kJoin) status = Worse(status, JoinAndPrint(segments));
+  if (options.output == Output::kJoin) {
+    status = Worse(status, JoinAndPrint(segments, options.joinJson));
+  }
   return status;
 }

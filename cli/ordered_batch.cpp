@@ -10,11 +10,11 @@
 namespace kelvaro::cli {
 
 void ReadInOrder(const std::vector<std::string>& files, std::size_t jobs,
-                 const std::function<PictureRead(const std::string&, WorkPool*)>& read,
+                 const std::function<PictureRead(std::size_t, WorkPool*)>& read,
                  const std::function<void(PictureRead&)>& emit) {
   if (jobs <= 1) {
-    for (const std::string& file : files) {
-      PictureRead result = read(file, nullptr);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      PictureRead result = read(i, nullptr);
       emit(result);
     }
     return;
@@ -23,7 +23,7 @@ void ReadInOrder(const std::vector<std::string>& files, std::size_t jobs,
   // One picture, or the last few of a batch, leave threads free: its search runs ahead on them.
   WorkPool pool(jobs);
   if (files.size() == 1) {
-    PictureRead result = read(files.front(), &pool);
+    PictureRead result = read(0, &pool);
     emit(result);
     return;
   }
@@ -34,7 +34,7 @@ void ReadInOrder(const std::vector<std::string>& files, std::size_t jobs,
     pool.Submit([&, i] {
       PictureRead result;
       try {
-        result = read(files[i], &pool);
+        result = read(i, &pool);
       } catch (...) {
         result = PictureRead{};
         result.file = files[i];

@@ -44,6 +44,11 @@ std::string PictureMemory::TakeFileShare(const std::string& file) {
   return {};
 }
 
+void PictureMemory::AdoptFileShare(std::int64_t bytes) {
+  if (budget_ == nullptr) return;
+  held_ = fileBytes_ = bytes;
+}
+
 PictureAdmission PictureMemory::Admission() {
   if (budget_ == nullptr) return {};
   return [this](const PictureNeed& need) -> std::string {

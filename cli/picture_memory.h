@@ -28,6 +28,8 @@ class PictureMemory {
   // Waits for the share of the file's bytes (as large as the file limit when its size is not
   // known); the refusal, or empty.
   std::string TakeFileShare(const std::string& file);
+  // Takes over `bytes` already taken from the budget for a file's contents held in memory.
+  void AdoptFileShare(std::int64_t bytes);
   // The loader's admission: grows the share to the picture's need, with the pool if that is free
   // at once, else without it. When neither is free it gives the whole share back and defers.
   PictureAdmission Admission();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -43,58 +44,57 @@ std::string ExtendedAttemptLine(const ExtendedAttempt& r) {
   return text + "\n";
 }
 
-}  // namespace
+// Loads through `load` under `memory`'s admission, waiting when it defers, and reads the picture.
+void LoadAndRead(PictureRead& read, PictureMemory& memory,
+                 const std::function<LoadedRaster(const PictureAdmission&)>& load,
+                 ReadOptions options, bool verbose, std::chrono::steady_clock::time_point started) {
+  LoadedRaster loaded = load(memory.Admission());
+  // A file that changed between two loads may defer again; a third time it is given up.
+  for (int again = 0; memory.Deferred() && again < 2; ++again) {
+    memory.WaitForDeferredNeed();
+    loaded = load(memory.Admission());
+  }
+  if (memory.Deferred()) loaded.failure = "the memory for the picture was not granted";
+  if (!loaded) {
+    read.failure = loaded.failure;
+    return;
+  }
+  if (!memory.UsePool()) options.pool = nullptr;
+  options.memoryBudget = nullptr;  // the share above counts the read
+  if (options.timeLimit > std::chrono::milliseconds::zero()) {
+    const auto loading = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    options.timeLimit = std::max(options.timeLimit - loading, std::chrono::milliseconds(1));
+  }
+  Raster& raster = loaded.raster;
+  const PictureView view{raster.pixels.empty() ? nullptr : raster.pixels.data(), raster.width,
+                         raster.height, static_cast<std::ptrdiff_t>(raster.stride),
+                         PixelFormat::kBgrBottomUp};
+  if (verbose) {
+    options.onAttempt = [&read](const AttemptReport& r) { read.attemptLines += AttemptLine(r); };
+    options.onExtendedAttempt = [&read](const ExtendedAttempt& r) {
+      read.attemptLines += ExtendedAttemptLine(r);
+    };
+    options.onExtendedBudgetSpent = [&read](std::int32_t attempts) {
+      read.attemptLines +=
+          "extended budget spent after " + std::to_string(attempts) + " attempts\n";
+    };
+  }
+  options.onPictureCopied = [&raster] { raster = Raster{}; };  // the read holds its own copy
+  read.results = ReadBarcodes(view, options);
+  read.loaded = true;
+  if (read.results.at(0).status == ReadStatus::kPictureError) {
+    read.loaded = false;
+    read.failure = read.results.at(0).error;
+  }
+}
 
-PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool verbose,
-                            MemoryBudget* budget, std::size_t threads) {
+// Never throws: memory that runs out, or a failure in the read, is the picture's failure.
+PictureRead Guarded(const std::string& name, const std::function<void(PictureRead&)>& body) {
   PictureRead read;
-  read.file = file;
-  const auto started = std::chrono::steady_clock::now();
+  read.file = name;
   try {
-    PictureMemory memory(budget, threads);
-    if (std::string refusal = memory.TakeFileShare(file); !refusal.empty()) {
-      read.failure = std::move(refusal);
-      return read;
-    }
-    LoadedRaster loaded = LoadPictureFile(file, memory.Admission());
-    // A file that changed between two loads may defer again; a third time it is given up.
-    for (int again = 0; memory.Deferred() && again < 2; ++again) {
-      memory.WaitForDeferredNeed();
-      loaded = LoadPictureFile(file, memory.Admission());
-    }
-    if (memory.Deferred()) loaded.failure = "the memory for the picture was not granted";
-    if (!loaded) {
-      read.failure = loaded.failure;
-      return read;
-    }
-    if (!memory.UsePool()) options.pool = nullptr;
-    options.memoryBudget = nullptr;  // the share above counts the read
-    if (options.timeLimit > std::chrono::milliseconds::zero()) {
-      const auto loading = std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now() - started);
-      options.timeLimit = std::max(options.timeLimit - loading, std::chrono::milliseconds(1));
-    }
-    Raster& raster = loaded.raster;
-    const PictureView view{raster.pixels.empty() ? nullptr : raster.pixels.data(), raster.width,
-                           raster.height, static_cast<std::ptrdiff_t>(raster.stride),
-                           PixelFormat::kBgrBottomUp};
-    if (verbose) {
-      options.onAttempt = [&read](const AttemptReport& r) { read.attemptLines += AttemptLine(r); };
-      options.onExtendedAttempt = [&read](const ExtendedAttempt& r) {
-        read.attemptLines += ExtendedAttemptLine(r);
-      };
-      options.onExtendedBudgetSpent = [&read](std::int32_t attempts) {
-        read.attemptLines +=
-            "extended budget spent after " + std::to_string(attempts) + " attempts\n";
-      };
-    }
-    options.onPictureCopied = [&raster] { raster = Raster{}; };  // the read holds its own copy
-    read.results = ReadBarcodes(view, options);
-    read.loaded = true;
-    if (read.results.at(0).status == ReadStatus::kPictureError) {
-      read.loaded = false;
-      read.failure = read.results.at(0).error;
-    }
+    body(read);
   } catch (const std::bad_alloc&) {
     read.loaded = false;
     read.results.clear();
@@ -105,6 +105,43 @@ PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool v
     read.failure = failure.what();
   }
   return read;
+}
+
+}  // namespace
+
+PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool verbose,
+                            MemoryBudget* budget, std::size_t threads) {
+  const auto started = std::chrono::steady_clock::now();
+  return Guarded(file, [&](PictureRead& read) {
+    PictureMemory memory(budget, threads);
+    if (std::string refusal = memory.TakeFileShare(file); !refusal.empty()) {
+      read.failure = std::move(refusal);
+      return;
+    }
+    LoadAndRead(
+        read, memory,
+        [&file](const PictureAdmission& admit) { return LoadPictureFile(file, admit); },
+        std::move(options), verbose, started);
+  });
+}
+
+PictureRead ReadPictureContents(const std::string& name, std::vector<std::uint8_t> contents,
+                                std::int64_t share, ReadOptions options, bool verbose,
+                                MemoryBudget* budget, std::size_t threads) {
+  const auto started = std::chrono::steady_clock::now();
+  return Guarded(name, [&](PictureRead& read) {
+    PictureMemory memory(budget, threads);
+    memory.AdoptFileShare(share);
+    LoadAndRead(
+        read, memory,
+        [&contents](const PictureAdmission& admit) {
+          LoadedRaster loaded = DecodePicture(contents, admit);
+          // The bytes are not wanted once decoded, unless a deferral decodes them again.
+          if (loaded) contents = {};
+          return loaded;
+        },
+        std::move(options), verbose, started);
+  });
 }
 
 }  // namespace kelvaro::cli

@@ -2,6 +2,7 @@
 // everything it reports kept for the batch to print in argument order.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,10 @@ struct PictureRead {
 // A time limit counts the loading too: the read gets what the loading left of it.
 PictureRead ReadPictureFile(const std::string& file, ReadOptions options, bool verbose,
                             MemoryBudget* budget = nullptr, std::size_t threads = 1);
+// The same for a file's `contents` in memory, shown as `name`, for which `share` of the budget is
+// already taken: the read takes it over.
+PictureRead ReadPictureContents(const std::string& name, std::vector<std::uint8_t> contents,
+                                std::int64_t share, ReadOptions options, bool verbose,
+                                MemoryBudget* budget = nullptr, std::size_t threads = 1);
 
 }  // namespace kelvaro::cli

@@ -47,6 +47,10 @@ ${exit_status}
 kelvaro\\-cli boarding\\-pass.gif
 kelvaro\\-cli \\-\\-payload card.jpg > card.bin
 kelvaro\\-cli \\-\\-json \\-\\-jobs 8 scans/*.png > results.jsonl
+kelvaro\\-cli \\-\\-json \\-\\-recursive scans/ > results.jsonl
+find scans \\-name '*.png' \\-print0 | kelvaro\\-cli \\-\\-json \\-0 \\-\\-files\\-from \\-
+scanimage \\-\\-format=png | kelvaro\\-cli \\-\\-payload \\-
+kelvaro\\-cli \\-\\-join \\-\\-json segment\\-*.gif
 .fi
 .SH SEE ALSO
 .BR kelvaro (1)

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/joined_text.h"
 #include "cli/json_writer.h"
 #include "cli/macro_join.h"
 #include "kelvaro/kelvaro.h"
@@ -274,8 +275,11 @@ py::tuple BatchRead(const std::string& file, const py::object& contents, bool ex
     status = read.results.at(0).status == ReadStatus::kRead ? 0 : 1;
     for (const ReadResult& r : read.results) {
       if (r.status != ReadStatus::kRead) continue;
+      py::list ecis;
+      for (const EciDesignator& mark : r.ecis)
+        ecis.append(py::make_tuple(mark.designator, mark.position));
       segments.append(py::make_tuple(r.macro ? py::object(ResultDict(r)["macro"]) : py::none(),
-                                     Bytes(r.payload)));
+                                     Bytes(r.payload), ecis));
     }
   }
   return py::make_tuple(cli::PictureJson(read), status, read.failure, segments);
@@ -299,7 +303,8 @@ std::optional<std::string> OptionalText(const py::dict& d, const char* key) {
   return value.is_none() ? std::nullopt : std::optional<std::string>(value.cast<std::string>());
 }
 
-// [(source, macro dict, payload)] → [(file id, payload, failure)], as kelvaro-cli --join puts them.
+// [(source, macro dict, payload, [(designator, position)])] → [(file id, payload, failure, JSON
+// line)], as kelvaro-cli --join and --join --json put them.
 py::list Join(const std::vector<py::tuple>& given) {
   std::vector<cli::Segment> segments;
   for (const py::tuple& t : given) {
@@ -321,12 +326,18 @@ py::list Join(const std::vector<py::tuple>& given) {
     s.macro.lastSegment = m["last_segment"].cast<bool>();
     const std::string payload = t[2].cast<std::string>();
     s.payload.assign(payload.begin(), payload.end());
+    if (t.size() > 3) {
+      for (const auto& [designator, position] :
+           t[3].cast<std::vector<std::pair<std::int32_t, std::size_t>>>()) {
+        s.ecis.push_back({designator, position});
+      }
+    }
     segments.push_back(std::move(s));
   }
   py::list files;
   for (const cli::JoinedFile& file : cli::JoinSegments(segments)) {
-    files.append(
-        py::make_tuple(cli::ShownFileId(file.fileIdText), Bytes(file.payload), file.failure));
+    files.append(py::make_tuple(cli::ShownFileId(file.fileIdText), Bytes(file.payload),
+                                file.failure, cli::JoinedFileJson(file, cli::JoinedText(file))));
   }
   return files;
 }

@@ -1,7 +1,7 @@
 """Reads many pictures on the workers of a Dask cluster and prints what kelvaro-cli --json prints.
 
     python3 -m kelvaro.batch [--scheduler ADDRESS | --local N] [--send] [--out FILE] [--join]
-                             [--exact] [--all] PICTURE_OR_FOLDER...
+                             [--json] [--exact] [--all] PICTURE_OR_FOLDER...
 
 Without --scheduler a local cluster of N worker processes (default: one a processor) is started
 on 127.0.0.1. A folder stands for the pictures in it and below it (told apart by content), sorted
@@ -27,7 +27,7 @@ _MAGIC = (b"\xff\xd8", b"\x89PNG\r\n\x1a\n", b"GIF87a", b"GIF89a", b"BM")
 
 
 def read_picture(file, contents, exact, max_symbols):
-    """The worker's task: (JSON line, exit status, failure, [(macro or None, payload)])."""
+    """The worker's task: (JSON line, exit status, failure, [(macro or None, payload, ecis)])."""
     from kelvaro import _kelvaro
     return _kelvaro.batch_read(os.fsencode(file), contents, exact, max_symbols)
 
@@ -162,17 +162,21 @@ def _worse(status, picture_status):
     return max(status, picture_status)
 
 
-def _join(segments, out, progress):
+def _join(segments, out, progress, json=False):
     from kelvaro import _kelvaro
     if not segments:
         progress.note("kelvaro.batch: join: no Macro PDF417 segment found\n")
         return EXIT_JOIN_FAILED
     files = _kelvaro.join(segments)
     status = 0
-    for file_id, payload, failure in files:
+    for file_id, payload, failure, line in files:
+        if json:
+            out.write(line.encode())
         if failure:
             progress.note(f"kelvaro.batch: join: {failure}\n")
             status = EXIT_JOIN_FAILED
+            continue
+        if json:
             continue
         if len(files) > 1:
             out.write(f"==> file id {file_id} <==\n".encode())
@@ -180,9 +184,11 @@ def _join(segments, out, progress):
     return status
 
 
-def run(client, pictures, out, *, send=False, exact=False, all_symbols=False, join=False):
+def run(client, pictures, out, *, send=False, exact=False, all_symbols=False, join=False,
+        join_json=False):
     """Reads the pictures on the client's cluster and writes their lines (or, with `join`, the
-    joined files) to the binary stream `out`; returns the exit status."""
+    joined files, as JSON lines with `join_json`) to the binary stream `out`; returns the exit
+    status."""
     progress = _Progress(len(pictures))
     max_symbols = MAX_SYMBOLS_WITH_ALL if all_symbols or join else 1
     status, segments = 0, []
@@ -198,17 +204,17 @@ def run(client, pictures, out, *, send=False, exact=False, all_symbols=False, jo
             elif picture_status == EXIT_NOT_RECOGNIZED:
                 progress.note(f"kelvaro.batch: {file}: no PDF417 symbol recognized\n")
             elif join:
-                for macro, payload in symbols:
+                for macro, payload, ecis in symbols:
                     if macro is None:
                         progress.note(f"kelvaro.batch: {file}: the symbol is not a Macro PDF417 "
                                       "segment\n")
                     else:
-                        segments.append((file, macro, payload))
+                        segments.append((file, macro, payload, ecis))
             status = _worse(status, picture_status)
             done += 1
             progress.update(done)
         if join:
-            status = _worse(status, _join(segments, out, progress))
+            status = _worse(status, _join(segments, out, progress, join_json))
     finally:
         progress.close()
     return status
@@ -231,6 +237,9 @@ def _arguments(argv):
     parser.add_argument("--join", action="store_true",
                         help="put the Macro PDF417 segments of all pictures together and print "
                              "the payload of each file, as kelvaro-cli --join")
+    parser.add_argument("--json", action="store_true",
+                        help="with --join, one JSON line a joined file, as kelvaro-cli --join "
+                             "--json; the pictures' lines are JSON without it")
     parser.add_argument("--exact", action="store_true",
                         help="the twenty threshold attempts alone, without the extended search")
     parser.add_argument("--all", action="store_true",
@@ -264,13 +273,13 @@ def main(argv=None):
         if args.scheduler:
             with Client(args.scheduler) as client:
                 return run(client, pictures, out, send=args.send, exact=args.exact,
-                           all_symbols=args.all, join=args.join)
+                           all_symbols=args.all, join=args.join, join_json=args.json)
         workers = args.local or os.cpu_count() or 1
         with LocalCluster(n_workers=workers, processes=True, threads_per_worker=1,
                           host="127.0.0.1", dashboard_address=None,
                           silence_logs=logging.ERROR) as cluster, Client(cluster) as client:
             return run(client, pictures, out, send=args.send, exact=args.exact,
-                       all_symbols=args.all, join=args.join)
+                       all_symbols=args.all, join=args.join, join_json=args.json)
     finally:
         if args.out:
             out.close()

@@ -168,6 +168,84 @@ TEST(CliJoin, AMissingSegmentIsNamedCountingFromOne) {
   std::filesystem::remove(path);
 }
 
+// Segments of one file spread over pictures, one a picture, given out of order: one JSON object
+// for the file, its sources in segment order, and for a file with a hole no payload at all.
+TEST(CliJoin, WithJsonEachFileIsOneObjectWithItsSourcesAndProblems) {
+  const std::vector<std::string> parts = {"First part, ", "second part, ", "third and last."};
+  std::vector<std::string> paths;
+  for (std::int32_t index = 1; index <= 3; ++index) {
+    paths.push_back(ProcessTempPath("segment-" + std::to_string(index) + ".gif").string());
+    ASSERT_TRUE(WriteMacroSheet(parts, {index}, 3, "471001", paths.back()));
+  }
+  const std::string joined = parts[0] + parts[1] + parts[2];
+
+  const CliRun complete = RunCli("--join --json " + paths[2] + " " + paths[0] + " " + paths[1]);
+  EXPECT_EQ(complete.status, 0) << complete.err;
+  EXPECT_TRUE(complete.err.empty());
+  EXPECT_EQ(std::count(complete.out.begin(), complete.out.end(), '\n'), 1) << complete.out;
+  EXPECT_EQ(Jq(complete.out,
+               "[.fileIdText, (.fileId | @csv), .complete, .text, .payloadHex, "
+               "(.payloadBase64 | @base64d), (.problems | length)] | @tsv"),
+            "471001\t471,1\ttrue\t" + joined + "\t" + Hex(joined) + "\t" + joined + "\t0\n");
+  EXPECT_EQ(Jq(complete.out, ".segments[] | [.file, .segmentIndex] | @tsv"),
+            paths[0] + "\t0\n" + paths[1] + "\t1\n" + paths[2] + "\t2\n");
+  // The same order of arguments with --join alone gives the same bytes.
+  EXPECT_EQ(RunCli("--join " + paths[2] + " " + paths[0] + " " + paths[1]).out, joined);
+
+  const CliRun gap = RunCli("--join --json " + paths[2] + " " + paths[0]);
+  const std::string problem = "file id 471001: segment 2 of 3 is missing";
+  EXPECT_EQ(gap.status, 3);
+  EXPECT_EQ(gap.err, "kelvaro-cli: join: " + problem + "\n");
+  EXPECT_EQ(Jq(gap.out,
+               "[.complete, .payloadBase64, .payloadHex, .text, (.problems | @csv)] | "
+               "@json"),
+            "[false,null,null,null,\"\\\"" + problem + "\\\"\"]\n");
+  EXPECT_EQ(Jq(gap.out, "[.segments[].segmentIndex] | @csv"), "0,2\n");
+
+  // Only --join and --json go together of the output options.
+  EXPECT_EQ(RunCli("--join --json --payload " + paths[0]).status, 64);
+  for (const std::string& path : paths) std::filesystem::remove(path);
+}
+
+// The joined text is read in the sets the segments mark; a segment without a mark after one in
+// another set than the default might go on in that set or not, so the file has no text.
+TEST(CliJoin, WithJsonTheTextIsInTheSegmentsCharacterSets) {
+  struct Case {
+    const char* name;
+    kelvaro::testing::EciSegment first;
+    kelvaro::testing::EciSegment second;
+    std::string text;  // as jq gives it back
+  };
+  for (const Case& c : {
+           Case{"both UTF-8",
+                {"caf\xC3\xA9 ", 26},
+                {"na\xC3\xAFve", 26},
+                "caf\xC3\xA9 na\xC3\xAFve"},
+           Case{"both in the default set",
+                {"\xC3\xA9t\xC3\xA9 ", 0},
+                {"caf\xC3\xA9", 0},
+                "\xC3\xA9t\xC3\xA9 caf\xC3\xA9"},
+           Case{"UTF-8, then no mark", {"caf\xC3\xA9 ", 26}, {"plain", 0}, "null"},
+           Case{"no mark, then UTF-8", {"plain ", 0}, {"caf\xC3\xA9", 26}, "plain caf\xC3\xA9"},
+       }) {
+    std::string paths;
+    for (const auto& [index, segment] : {std::pair{1, c.first}, std::pair{2, c.second}}) {
+      const std::string path =
+          ProcessTempPath("eci-segment-" + std::to_string(index) + ".gif").string();
+      const kelvaro::testing::ModuleRows symbol =
+          kelvaro::testing::EncodePdf417Segments({segment}, {index, 2, "7"}, 4);
+      ASSERT_TRUE(
+          kelvaro::testing::WriteGif(kelvaro::testing::DrawSymbol(symbol, {2, 6, 20}), path));
+      paths += " " + path;
+    }
+    const CliRun run = RunCli("--join --json" + paths);
+    EXPECT_EQ(run.status, 0) << c.name << run.err;
+    EXPECT_EQ(Jq(run.out, "[.complete, .text // \"null\"] | @tsv"), "true\t" + c.text + "\n")
+        << c.name;
+    EXPECT_EQ(Jq(run.out, ".payloadBase64 | length > 0"), "true\n") << c.name;
+  }
+}
+
 TEST(CliCompact, ACompactSymbolIsReadFromItsStartSide) {
   kelvaro::testing::SymbolRequest request;
   request.data = kelvaro::testing::Bytes("Compact PDF417 from the command line");

@@ -100,7 +100,7 @@ TEST(Cli, PicturesThatCannotBeLoadedExitWith2AndSayWhy) {
            Case{Fixture("zero-width.bmp"), "broken picture"},
            Case{Fixture("negative-width.bmp"), "broken picture"},
            Case{Fixture("decompression-bomb-9000x8000.png"), "picture too large"},
-           Case{Fixture(""), "is a directory"},
+           Case{Fixture(""), "is a folder; use --recursive to read the pictures in it"},
        }) {
     const CliRun run = RunCli(c.picture);
     EXPECT_EQ(run.status, 2) << c.picture;

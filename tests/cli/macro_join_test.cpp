@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/joined_text.h"
+
 #include <string>
 #include <vector>
 
@@ -34,8 +36,10 @@ std::vector<Segment> Segments(const std::vector<Piece>& pieces) {
     macro.fileIdText = p.fileId.digits;
     macro.segmentCount = p.count;
     macro.lastSegment = p.last;
-    segments.push_back({std::string("p").append(std::to_string(i)), macro,
-                        std::vector<std::uint8_t>(p.payload.begin(), p.payload.end())});
+    segments.push_back({std::string("p").append(std::to_string(i)),
+                        macro,
+                        std::vector<std::uint8_t>(p.payload.begin(), p.payload.end()),
+                        {}});
   }
   return segments;
 }
@@ -123,6 +127,61 @@ TEST(JoinSegments, SegmentsOfSeveralFilesStayApart) {
   EXPECT_EQ(files[1].fileId, kId.codewords);
   EXPECT_EQ(files[1].fileIdText, "001002");
   EXPECT_EQ(Text(files[1].payload), "AB");
+}
+
+TEST(JoinSegments, ListsEverySymbolOfAFileInIndexOrder) {
+  const std::vector<JoinedFile> files = JoinSegments(
+      Segments({{1, kId, "B", {}, true}, {0, kId, "A", {}, false}, {1, kId, "B", {}, true}}));
+  ASSERT_EQ(files.size(), 1u);
+  std::vector<std::pair<std::string, std::int32_t>> sources;
+  for (const SegmentSource& s : files[0].segments) sources.emplace_back(s.source, s.segmentIndex);
+  EXPECT_EQ(sources,
+            (std::vector<std::pair<std::string, std::int32_t>>{{"p1", 0}, {"p0", 1}, {"p2", 1}}));
+}
+
+// Each segment's marks, where the joined payload has them; a segment without a mark goes on in
+// the default set only when that is the set in force before it.
+TEST(JoinedText, IsReadInTheMarkedSetsAcrossSegments) {
+  struct Part {
+    std::string payload;
+    std::vector<EciDesignator> ecis;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Part> parts;
+    std::optional<std::string> text;
+  };
+  for (const Case& c : {
+           Case{"the default set throughout", {{"\xE9t", {}}, {"\xE9", {}}}, "\xC3\xA9t\xC3\xA9"},
+           Case{"a UTF-8 character cut between two segments",
+                {{"caf\xC3", {{26, 0}}}, {"\xA9!", {{26, 0}}}},
+                "caf\xC3\xA9!"},
+           Case{"a mark inside a segment moves with it",
+                {{"a", {}}, {"b\xC3\xA9", {{26, 1}}}},
+                "ab\xC3\xA9"},
+           Case{"the default set marked, then no mark",
+                {{"\xE9", {{3, 0}}}, {"\xE9", {}}},
+                "\xC3\xA9\xC3\xA9"},
+           Case{"UTF-8, then no mark", {{"a", {{26, 0}}}, {"b", {}}}, std::nullopt},
+           Case{"a set ends a segment, then no mark",
+                {{"a\xC3\xA9", {{26, 1}}}, {"b", {}}},
+                std::nullopt},
+           Case{"not valid in its set", {{"\xC3", {{26, 0}}}, {"b", {{26, 0}}}}, std::nullopt},
+       }) {
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < c.parts.size(); ++i) {
+      pieces.push_back({static_cast<std::int32_t>(i), kId, c.parts[i].payload,
+                        static_cast<std::int64_t>(c.parts.size()), false});
+    }
+    std::vector<Segment> segments = Segments(pieces);
+    for (std::size_t i = 0; i < c.parts.size(); ++i) segments[i].ecis = c.parts[i].ecis;
+    const std::vector<JoinedFile> files = JoinSegments(segments);
+    ASSERT_EQ(files.size(), 1u) << c.name;
+    EXPECT_EQ(JoinedText(files[0]), c.text) << c.name;
+  }
+  // A file with a hole has no text, even when the segments there would make one.
+  const std::vector<JoinedFile> gap = JoinSegments(Segments({{0, kId, "A", 3, false}}));
+  EXPECT_EQ(JoinedText(gap.at(0)), std::nullopt);
 }
 
 }  // namespace

@@ -104,6 +104,13 @@ def test_join_matches_the_cli(tmp_path):
     assert incomplete.returncode == run_cli("--join", *files[:2]).returncode == 3
     assert b"join:" in incomplete.stderr and incomplete.stdout == b""
 
+    # One JSON line a file, the CLI's, complete or not.
+    for given in (files, files[:2]):
+        got = run_batch("--local", "2", "--join", "--json", *given)
+        expected = run_cli("--join", "--json", *given)
+        assert got.stdout == expected.stdout and got.stdout.count(b"\n") == 1
+        assert got.returncode == expected.returncode
+
 
 def test_folders_give_their_pictures_by_content_sorted(tmp_path):
     (tmp_path / "b").mkdir()
