@@ -155,10 +155,11 @@ py::dict ResultDict(const ReadResult& r) {
   return d;
 }
 
-ReadOptions Options(bool exact, std::int32_t maxSymbols) {
+ReadOptions Options(bool exact, std::int32_t maxSymbols, double effort = 1.0) {
   ReadOptions options;
   options.exact = exact;
   options.maxSymbols = maxSymbols;
+  options.effort = effort;
   return options;
 }
 
@@ -179,7 +180,7 @@ py::list Read(const PictureView& view, ReadOptions options, Stopper& stopper) {
 }
 
 py::list ReadPixels(const py::array& image, bool exact, std::int32_t maxSymbols, py::object cancel,
-                    std::optional<double> timeout) {
+                    std::optional<double> timeout, double effort) {
   Stopper stopper(std::move(cancel), timeout);
   if (!py::isinstance<py::array_t<std::uint8_t>>(image) || image.dtype().kind() != 'u' ||
       image.itemsize() != 1) {
@@ -204,17 +205,17 @@ py::list ReadPixels(const py::array& image, bool exact, std::int32_t maxSymbols,
   const PictureView view{static_cast<const std::uint8_t*>(pixels.data()),
                          static_cast<std::int32_t>(pixels.shape(1)),
                          static_cast<std::int32_t>(pixels.shape(0)), pixels.strides(0), format};
-  return Read(view, Options(exact, maxSymbols), stopper);
+  return Read(view, Options(exact, maxSymbols, effort), stopper);
 }
 
 py::list ReadLoaded(PictureLoad loaded, bool exact, std::int32_t maxSymbols, py::object cancel,
-                    std::optional<double> timeout, const py::object& pictureError) {
+                    std::optional<double> timeout, double effort, const py::object& pictureError) {
   Stopper stopper(std::move(cancel), timeout);
   if (!loaded) {
     PyErr_SetObject(pictureError.ptr(), py::str(loaded.failure).ptr());
     throw py::error_already_set();
   }
-  return Read(loaded.picture.view(), Options(exact, maxSymbols), stopper);
+  return Read(loaded.picture.view(), Options(exact, maxSymbols, effort), stopper);
 }
 
 PictureLoad LoadFile(const std::string& path) {
@@ -351,25 +352,25 @@ PYBIND11_MODULE(_kelvaro, m) {
   m.doc() = "Native part of the kelvaro module; use the functions of kelvaro itself.";
   m.attr("version") = KELVARO_VERSION_STRING;
   m.def("read_pixels", &ReadPixels, py::arg("image"), py::arg("exact"), py::arg("max_symbols"),
-        py::arg("cancel"), py::arg("timeout"));
+        py::arg("cancel"), py::arg("timeout"), py::arg("effort"));
   m.def(
       "read_file",
       [](const std::string& path, bool exact, std::int32_t maxSymbols, py::object cancel,
-         std::optional<double> timeout, py::object pictureError) {
-        return ReadLoaded(LoadFile(path), exact, maxSymbols, std::move(cancel), timeout,
+         std::optional<double> timeout, double effort, py::object pictureError) {
+        return ReadLoaded(LoadFile(path), exact, maxSymbols, std::move(cancel), timeout, effort,
                           pictureError);
       },
       py::arg("path"), py::arg("exact"), py::arg("max_symbols"), py::arg("cancel"),
-      py::arg("timeout"), py::arg("picture_error"));
+      py::arg("timeout"), py::arg("effort"), py::arg("picture_error"));
   m.def(
       "read_bytes",
       [](const py::bytes& contents, bool exact, std::int32_t maxSymbols, py::object cancel,
-         std::optional<double> timeout, py::object pictureError) {
+         std::optional<double> timeout, double effort, py::object pictureError) {
         return ReadLoaded(LoadBytes(contents), exact, maxSymbols, std::move(cancel), timeout,
-                          pictureError);
+                          effort, pictureError);
       },
       py::arg("contents"), py::arg("exact"), py::arg("max_symbols"), py::arg("cancel"),
-      py::arg("timeout"), py::arg("picture_error"));
+      py::arg("timeout"), py::arg("effort"), py::arg("picture_error"));
   m.def("batch_read", &BatchRead, py::arg("file"), py::arg("contents"), py::arg("exact"),
         py::arg("max_symbols"));
   m.def("batch_failure", &BatchFailure, py::arg("file"), py::arg("reason"));

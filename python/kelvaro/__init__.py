@@ -134,15 +134,19 @@ def _pixels(image):
     return image
 
 
-def _options(exact, max_symbols, cancel, timeout):
+def _options(exact, max_symbols, cancel, timeout, effort):
     if max_symbols < 1:
         raise ValueError("max_symbols must be 1 or more")
+    effort = 1.0 if effort is None else float(effort)
+    if not 0 <= effort <= 1000:
+        raise ValueError("effort must be a number from 0 to 1000")
     if cancel is not None and not (callable(cancel) or isinstance(cancel, threading.Event)):
         raise TypeError("cancel must be a callable or a threading.Event")
-    return bool(exact), int(max_symbols), cancel, None if timeout is None else float(timeout)
+    return (bool(exact), int(max_symbols), cancel, None if timeout is None else float(timeout),
+            effort)
 
 
-def read_barcodes(image, *, exact=False, max_symbols=1, cancel=None, timeout=None):
+def read_barcodes(image, *, exact=False, max_symbols=1, cancel=None, timeout=None, effort=None):
     """Reads the PDF417 symbols of a picture in memory.
 
     image: a NumPy uint8 array, H x W (grey), H x W x 3 (RGB) or H x W x 4 (RGBA, alpha not
@@ -150,27 +154,28 @@ def read_barcodes(image, *, exact=False, max_symbols=1, cancel=None, timeout=Non
     exact: the twenty threshold attempts alone, without the extended search.
     max_symbols: above 1, every symbol of the picture, up to this many, in reading order.
     cancel: a callable answering True, or a threading.Event that is set, stops the read at its
-    next attempt (status "cancelled"); timeout: seconds after which it stops (status "timed out").
+    next attempt (status "cancelled"); timeout: seconds after which it stops (status "timed out");
+    effort: scales the extended search's budget of work (0 to 1000, default 1).
     The array must not change while the read runs.
     """
     return _results(_kelvaro.read_pixels(_pixels(image), *_options(exact, max_symbols, cancel,
-                                                                   timeout)))
+                                                                   timeout, effort)))
 
 
-def read_file(path, *, exact=False, max_symbols=1, cancel=None, timeout=None):
+def read_file(path, *, exact=False, max_symbols=1, cancel=None, timeout=None, effort=None):
     """Loads a JPEG, bitmap, GIF or PNG file (told apart by content, turned upright as its EXIF
     tag says) and reads it as read_barcodes does. Raises PictureError with the reason when the
     file is refused."""
     name = os.fsdecode(path)
     try:  # as bytes, so that a name that is not UTF-8 reaches the file system as it is
         return _results(_kelvaro.read_file(os.fsencode(path),
-                                           *_options(exact, max_symbols, cancel, timeout),
+                                           *_options(exact, max_symbols, cancel, timeout, effort),
                                            PictureError))
     except PictureError as refused:
         raise PictureError(refused.reason, name) from None
 
 
-def read_bytes(contents, *, exact=False, max_symbols=1, cancel=None, timeout=None):
+def read_bytes(contents, *, exact=False, max_symbols=1, cancel=None, timeout=None, effort=None):
     """Reads a picture file's contents already in memory (bytes); PictureError when refused."""
     return _results(_kelvaro.read_bytes(bytes(contents), *_options(exact, max_symbols, cancel,
-                                                                    timeout), PictureError))
+                                                                    timeout, effort), PictureError))

@@ -153,8 +153,16 @@ def test_bad_options_are_refused():
         kelvaro.read_barcodes(grey, cancel=42)
     with pytest.raises(ValueError):
         kelvaro.read_barcodes(grey, timeout=-1)
-    with pytest.raises(TypeError):
-        kelvaro.read_barcodes(grey, effort=3)  # no such option in the library
+    for effort in (-1, 1001):
+        with pytest.raises(ValueError):
+            kelvaro.read_barcodes(grey, effort=effort)
+
+
+def test_effort_scales_the_extended_search():
+    # Sideways, the sample is read only by the extended search, which no effort leaves no work.
+    turned = os.path.join(SOURCE, "tests", "fixtures", "boarding-pass-turned.gif")
+    assert kelvaro.read_file(turned)[0].status == "read"
+    assert kelvaro.read_file(turned, effort=0)[0].status == "not found"
 
 
 def test_refused_files_raise_picture_error(tmp_path):
