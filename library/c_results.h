@@ -155,6 +155,7 @@ inline ReadOptions ToOptions(const kelvaro_options* options) {
   if (options == nullptr) return read;
   read.exact = options->exact != 0;
   read.maxSymbols = options->max_symbols;
+  read.effort = options->effort;
   if (options->time_limit_ms > 0)
     read.timeLimit = std::chrono::milliseconds(options->time_limit_ms);
   if (options->cancel != nullptr) {

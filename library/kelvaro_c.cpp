@@ -46,6 +46,7 @@ void kelvaro_options_init(kelvaro_options* options) {
   if (options == nullptr) return;
   *options = kelvaro_options{};
   options->max_symbols = 1;
+  options->effort = 1.0;
 }
 
 int kelvaro_read_pixels(const kelvaro_picture* picture, const kelvaro_options* options,

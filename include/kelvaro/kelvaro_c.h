@@ -55,6 +55,7 @@ typedef struct kelvaro_options {
   int (*cancel)(void* context);
   void* cancel_context;
   int64_t time_limit_ms; /* above 0: the read ends as timed out after this many milliseconds */
+  double effort;         /* scales the extended search's budget of work (0 to 1000, default 1) */
 } kelvaro_options;
 
 KELVARO_EXPORT void kelvaro_options_init(kelvaro_options* options);
