@@ -18,7 +18,9 @@ std::string JsonString(std::string_view text);
 std::string Base64(std::span<const std::uint8_t> bytes);
 
 // {"file":…,"status":…,"symbols":[…]} and a line feed; with `maskDocuments` the personal fields
-// of a symbol's document show "*".
-std::string PictureJson(const PictureRead& read, bool maskDocuments = false);
+// of a symbol's document show "*". With `severalSymbols` (every symbol was asked for) it ends
+// with "unreadRegions": the places that looked like a symbol and could not be read.
+std::string PictureJson(const PictureRead& read, bool maskDocuments = false,
+                        bool severalSymbols = false);
 
 }  // namespace kelvaro::cli

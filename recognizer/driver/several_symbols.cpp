@@ -3,13 +3,19 @@
 #include "recognizer/driver/several_symbols.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "recognizer/driver/angle_probe.h"
 #include "recognizer/driver/extended_decode.h"
+#include "recognizer/driver/pattern_census.h"
+#include "recognizer/driver/raster_transform.h"
+#include "recognizer/driver/rotate_upright.h"
 #include "recognizer/driver/task_set.h"
 #include "recognizer/locate/binarize.h"
 #include "recognizer/locate/start_stop_patterns.h"
@@ -18,6 +24,14 @@
 namespace kelvaro {
 
 namespace {
+
+// A turn is read when the census stacks this many patterns of each kind in it.
+constexpr std::int32_t kMinStackedOfEachKind = 2;
+// A sheet tilted this far off the quarter turns, by chains of both kinds that agree, is read on a
+// copy turned upright too; no such copy beyond this many pixels.
+constexpr std::int32_t kMinTiltSupport = 2;
+constexpr double kSmallestTilt = 7.0;
+constexpr std::int64_t kMaxCopyPixels = 24'000'000;
 
 bool Known(const std::vector<ScheduleResult>& found, const DecodedSymbol& symbol) {
   return std::any_of(found.begin(), found.end(), [&](const ScheduleResult& r) {
@@ -38,6 +52,9 @@ namespace {
 // What one threshold's regions gave, before the schedule keeps them in order.
 struct RegionReading {
   bool decoded = false;
+  bool paired = false;   // a start side and a stop side: it looked like a symbol
+  bool skipped = false;  // lies in a symbol read already
+  SymbolRegion region;
   ScheduleResult result;
 };
 
@@ -49,21 +66,38 @@ struct ThresholdRegions {
   std::exception_ptr error;
 };
 
+// Whether a region is to be left unread: it lies where a symbol has been read already.
+using SkipRegion = std::function<bool(const SymbolRegion&)>;
+
 // Every region that the threshold's candidates show, read in turn on the one binarized raster.
-void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions& unit) {
+// `grouped`: from the larger candidate table, each region on cleared samples, so that none's
+// reading depends on which were read before it; `skip` may then leave some unread.
+void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions& unit,
+                   bool grouped, const SkipRegion& skip) {
   ImageBuffer binary{};
   ReleaseOnExit releaseBinary{binary};
   ReleaseImageBuffer(object.image);
   CopyImageBuffer(pristine, object.image, object.stop.Stop());
   SetThreshold(object, static_cast<std::uint8_t>(unit.threshold));
   Binarize(object);
+  if (grouped) object.candidateLimit = kMaxGroupedCandidates;
   CollectCandidates(object, kPassRowStep);
-  const std::vector<SymbolRegion> regions = FindSymbolRegions(object, kPassRowStep);
+  object.candidateLimit = kMaxCandidates;
+  std::vector<SymbolRegion> regions = FindSymbolRegions(object, kPassRowStep);
   if (regions.empty()) return;
   CopyImageBuffer(object.image, binary, object.stop.Stop());
-  for (const SymbolRegion& region : regions) {
+  for (SymbolRegion& region : regions) {
     RegionReading& reading = unit.regions.emplace_back();
+    reading.paired = region.startCount >= 2 && region.stopCount >= 2;
+    if (skip && skip(region)) {
+      reading.skipped = true;
+      reading.region = std::move(region);
+      continue;
+    }
     Restore(binary, object);
+    if (grouped) {
+      std::fill_n(object.codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
+    }
     std::int32_t status = -1;
     try {
       status = RecognitionPassInRegion(object, region, kPassRowStep, kPassSampleLineCount);
@@ -72,6 +106,7 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
     } catch (...) {
       status = -1;
     }
+    if (grouped) reading.region = std::move(region);
     if (status != 0) continue;
     ScheduleResult& result = reading.result;
     ExtendedDecodeDimensions dimensions;
@@ -89,13 +124,12 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
   }
 }
 
-}  // namespace
-
-std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::int32_t t0,
-                                              std::int32_t maxSymbols, AttemptHost& host,
-                                              const ReadStop& stop) {
-  std::vector<ScheduleResult> found;
-  if (pristine.pixels == nullptr || maxSymbols < 1) return found;
+// The twenty thresholds' regions of `raster` handed to `take` in order, until it returns true.
+// With a pool, the thresholds a few ahead of the one taken up are read on it, each in an object
+// of its own: most pictures end after the first thresholds. `skip` is asked only without one.
+void ReadByThreshold(const ImageBuffer& raster, std::int32_t t0, bool grouped,
+                     const SkipRegion& skip, AttemptHost& host, const ReadStop& stop,
+                     const std::function<bool(ThresholdRegions&)>& take) {
   auto object = std::make_unique<PDF417>();
   object->stop = StopMeter(&stop);
   std::vector<ThresholdRegions> units(static_cast<std::size_t>(kRecognitionAttempts));
@@ -103,8 +137,6 @@ std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::
     units[u].attempt = static_cast<std::int32_t>(u);
     units[u].threshold = AttemptThreshold(t0, units[u].attempt);
   }
-  // With a pool, the thresholds a few ahead of the one taken up are read on it, each in an object
-  // of its own: most pictures end after the first thresholds.
   WorkPool* pool = host.Pool();
   std::optional<TaskSet> tasks;
   if (pool != nullptr) tasks.emplace(pool);
@@ -113,12 +145,12 @@ std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::
   const auto launch = [&](std::size_t until) {
     for (; launched < std::min(until, units.size()); ++launched) {
       ThresholdRegions& unit = units[launched];
-      unit.task = tasks->Add([&pristine, &unit, &stop] {
+      unit.task = tasks->Add([&raster, &unit, &stop, grouped] {
         try {
           const auto own = std::make_unique<PDF417>();
           own->stop = StopMeter(&stop);
           const ReleaseOnExit release{own->image};
-          ReadRegionsAt(*own, pristine, unit);
+          ReadRegionsAt(*own, raster, unit, grouped, {});
         } catch (...) {
           unit.error = std::current_exception();
         }
@@ -136,20 +168,219 @@ std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::
       // No reading may depend on the thresholds before: each starts on cleared samples, as in an
       // object of its own on the pool.
       std::fill_n(object->codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
-      ReadRegionsAt(*object, pristine, unit);
+      ReadRegionsAt(*object, raster, unit, grouped, skip);
     }
-    if (unit.regions.empty()) continue;
+    if (take(unit)) return;
+  }
+}
+
+}  // namespace
+
+std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::int32_t t0,
+                                              std::int32_t maxSymbols, AttemptHost& host,
+                                              const ReadStop& stop) {
+  std::vector<ScheduleResult> found;
+  if (pristine.pixels == nullptr || maxSymbols < 1) return found;
+  ReadByThreshold(pristine, t0, false, {}, host, stop, [&](ThresholdRegions& unit) {
+    if (unit.regions.empty()) return false;
     std::size_t read = 0;
     for (RegionReading& reading : unit.regions) {
       if (!reading.decoded) continue;
       ++read;
       if (Known(found, reading.result.symbol)) continue;
       found.push_back(std::move(reading.result));
-      if (static_cast<std::int32_t>(found.size()) >= maxSymbols) return found;
+      if (static_cast<std::int32_t>(found.size()) >= maxSymbols) return true;
     }
-    if (read == unit.regions.size()) break;
-  }
+    return read == unit.regions.size();
+  });
   return found;
+}
+
+namespace {
+
+using Quad = std::array<RealPoint, 4>;
+
+RealPoint Centre(const Quad& q) {
+  return {(q[0].x + q[1].x + q[2].x + q[3].x) / 4.0, (q[0].y + q[1].y + q[2].y + q[3].y) / 4.0};
+}
+
+// Inside the quadrilateral whichever way round its corners go.
+bool Inside(const Quad& q, RealPoint p) {
+  bool positive = false, negative = false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const RealPoint a = q[i], b = q[(i + 1) % 4];
+    const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    positive = positive || cross > 0.0;
+    negative = negative || cross < 0.0;
+  }
+  return !(positive && negative);
+}
+
+bool Overlapping(const Quad& a, const Quad& b) {
+  return Inside(a, Centre(b)) || Inside(b, Centre(a));
+}
+
+// The box of the region's candidates over the rows its first bar covers, on its own copy.
+Quad RegionBox(const SymbolRegion& region) {
+  double left = 1e300, right = -1e300;
+  for (const PatternCandidate& c : region.candidates) {
+    left = std::min(left, static_cast<double>(std::min(c.firstX, c.lastX)));
+    right = std::max(right, static_cast<double>(std::max(c.firstX, c.lastX)));
+  }
+  const auto low = static_cast<double>(region.lowestRow);
+  const auto high = static_cast<double>(region.highestRow);
+  return {RealPoint{left, low}, RealPoint{right, low}, RealPoint{right, high},
+          RealPoint{left, high}};
+}
+
+// One way of looking at the picture: the framed raster itself, or a copy of it turned by
+// `transform`, whose points map back to the framed raster.
+struct View {
+  RasterTransform transform;
+  const ImageBuffer* raster = nullptr;
+};
+
+// The census's quarter turns that show stacked patterns of both kinds, the upright one first
+// and always.
+std::vector<std::int32_t> TurnsShown(const PatternCensus& census) {
+  std::vector<std::int32_t> turns{0};
+  for (std::size_t i = 1; i < kCensusTurns.size(); ++i) {
+    if (std::min(census.stacked[i][0], census.stacked[i][1]) >= kMinStackedOfEachKind) {
+      turns.push_back(kCensusTurns[i]);
+    }
+  }
+  return turns;
+}
+
+class EverySymbol {
+ public:
+  EverySymbol(const ImageBuffer& pristine, std::int32_t t0, std::int32_t maxSymbols,
+              AttemptHost& host, const ReadStop& stop)
+      : pristine_(pristine), t0_(t0), maxSymbols_(maxSymbols), host_(host), stop_(stop) {}
+
+  void Know(const Quad& place) { places_.push_back(place); }
+
+  // False once the symbols asked for are all found.
+  bool Read(const View& view) {
+    const SkipRegion skip = [this, &view](const SymbolRegion& region) {
+      return Known(ToSource(view, RegionBox(region)));
+    };
+    bool full = false;
+    ReadByThreshold(*view.raster, t0_, true, skip, host_, stop_, [&](ThresholdRegions& unit) {
+      std::size_t settled = 0;
+      for (RegionReading& reading : unit.regions) {
+        const Quad box = ToSource(view, RegionBox(reading.region));
+        if (reading.skipped || Known(box)) {
+          ++settled;
+          continue;
+        }
+        if (!reading.decoded) {
+          if (reading.paired) unread_.push_back(box);
+          continue;
+        }
+        ++settled;
+        ScheduleResult& result = reading.result;
+        for (RealPoint& corner : result.corners) corner = ToSource(view, corner);
+        result.extendedAttempt.transform = view.transform;
+        places_.push_back(result.corners);
+        found_.push_back(std::move(result));
+        if (static_cast<std::int32_t>(found_.size()) >= maxSymbols_) {
+          full = true;
+          return true;
+        }
+      }
+      return !unit.regions.empty() && settled == unit.regions.size();
+    });
+    return !full;
+  }
+
+  std::vector<ScheduleResult>& Found() { return found_; }
+
+  // The regions that looked like a symbol at some threshold and were never read, each place once.
+  std::int32_t Unread() const {
+    std::vector<Quad> distinct;
+    for (const Quad& box : unread_) {
+      if (Known(box)) continue;
+      if (std::none_of(distinct.begin(), distinct.end(),
+                       [&](const Quad& d) { return Overlapping(d, box); })) {
+        distinct.push_back(box);
+      }
+    }
+    return static_cast<std::int32_t>(distinct.size());
+  }
+
+ private:
+  bool Known(const Quad& box) const {
+    return std::any_of(places_.begin(), places_.end(),
+                       [&](const Quad& place) { return Overlapping(place, box); });
+  }
+  RealPoint ToSource(const View& view, RealPoint p) const {
+    return MapToSource(view.transform, pristine_.width, pristine_.height, p);
+  }
+  Quad ToSource(const View& view, Quad q) const {
+    for (RealPoint& p : q) p = ToSource(view, p);
+    return q;
+  }
+
+  const ImageBuffer& pristine_;
+  std::int32_t t0_;
+  std::int32_t maxSymbols_;
+  AttemptHost& host_;
+  const ReadStop& stop_;
+  std::vector<Quad> places_;
+  std::vector<ScheduleResult> found_;
+  std::vector<Quad> unread_;
+};
+
+struct OwnedCopy {
+  ImageBuffer buffer{};
+  explicit OwnedCopy(ImageBuffer b) : buffer(b) {}
+  OwnedCopy(const OwnedCopy&) = delete;
+  OwnedCopy& operator=(const OwnedCopy&) = delete;
+  ~OwnedCopy() { ReleaseImageBuffer(buffer); }
+};
+
+}  // namespace
+
+SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
+                               std::int32_t maxSymbols, const std::vector<Quad>& read,
+                               AttemptHost& host, const ReadStop& stop) {
+  SeveralSymbols several;
+  if (pristine.pixels == nullptr || maxSymbols < 1) return several;
+  EverySymbol every(pristine, t0, maxSymbols, host, stop);
+  for (const Quad& place : read) every.Know(place);
+  const auto turns = [&](const ImageBuffer& raster, double angle) {
+    const PatternCensus census = TakePatternCensus(raster, t0, &stop);
+    for (const std::int32_t turn : TurnsShown(census)) {
+      RasterTransform transform;
+      transform.turn = turn;
+      transform.angle = angle;
+      if (turn == 0) {
+        if (!every.Read(View{transform, &raster})) return false;
+        continue;
+      }
+      RasterTransform quarter;
+      quarter.turn = turn;
+      const OwnedCopy copy(TransformedCopy(raster, quarter, host.Pool(), &stop));
+      if (!every.Read(View{transform, &copy.buffer})) return false;
+    }
+    return true;
+  };
+  bool more = turns(pristine, 0.0);
+  // A sheet tilted off the quarter turns: the same on a copy turned upright by the tilt.
+  if (more) {
+    const TiltEstimate tilt = EstimateTilt(pristine, &stop);
+    const double angle = std::round(tilt.angle);
+    const PixelPoint size = RotatedSize(pristine.width, pristine.height, angle);
+    if (tilt.support >= kMinTiltSupport && std::abs(tilt.angle) >= kSmallestTilt &&
+        static_cast<std::int64_t>(size.x) * size.y <= kMaxCopyPixels) {
+      const OwnedCopy turned(RotatedCopy(pristine, angle, &stop));
+      turns(turned.buffer, angle);
+    }
+  }
+  several.found = std::move(every.Found());
+  several.unreadRegions = every.Unread();
+  return several;
 }
 
 void SortInReadingOrder(std::vector<ReadResult>& results) {

@@ -2,6 +2,7 @@
 // schedule's thresholds, and the symbols found put in reading order.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,24 @@ namespace kelvaro {
 std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::int32_t t0,
                                               std::int32_t maxSymbols, AttemptHost& host,
                                               const ReadStop& stop);
+
+struct SeveralSymbols {
+  std::vector<ScheduleResult> found;  // corners in the framed raster's coordinates
+  // Regions with a start and a stop side, as a symbol has them, that no threshold read, each
+  // place once, less those where a symbol was read.
+  std::int32_t unreadRegions = 0;
+};
+
+// Every symbol of the framed `pristine` raster, whatever its turn or mirror: the regions of the
+// upright raster and then of each quarter turn whose census stacks both patterns (and the same on
+// a copy turned upright when the sheet is tilted) read at the twenty thresholds of `t0` on cleared
+// samples, each from the larger candidate table. A region that lies where a symbol was read (one
+// of `read`, or one found here) is not read again; a symbol found twice comes back once. At most
+// `maxSymbols`; `stop` ends it with ReadStopped.
+SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
+                               std::int32_t maxSymbols,
+                               const std::vector<std::array<RealPoint, 4>>& read, AttemptHost& host,
+                               const ReadStop& stop);
 
 // Top to bottom, and left to right among symbols whose rows overlap.
 void SortInReadingOrder(std::vector<ReadResult>& results);
