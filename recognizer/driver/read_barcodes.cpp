@@ -156,12 +156,20 @@ std::vector<ReadResult> ReadWithin(const PictureView& picture, const ReadOptions
     return results;
   }
   object->grey = GreyPlane{};
-  // Where the schedule read its symbol, the regions need not be read again.
-  std::vector<std::array<RealPoint, 4>> places;
-  if (read.outcome == ScheduleOutcome::kRead) places.push_back(read.corners);
-  const SeveralSymbols every =
-      ReadEverySymbol(object->image, t0, options.maxSymbols, places, host, stop);
+  // The schedule's fit may span a sheet's neighbouring symbols: a region that reads its payload
+  // at a place of its own, inside that fit, gives the symbol's outline instead.
+  const SeveralSymbols every = ReadEverySymbol(object->image, t0, options.maxSymbols, host, stop);
+  bool outlineTaken = false;
   for (const ScheduleResult& found : every.found) {
+    if (read.outcome == ScheduleOutcome::kRead && Overlapping(read.corners, found.corners)) {
+      if (SamePlace(read.corners, found.corners)) continue;
+      if (!outlineTaken && found.symbol.payload == read.symbol.payload &&
+          found.symbol.macro == read.symbol.macro) {
+        results.front() = ResultOf(found, picture.height, options);
+        outlineTaken = true;
+        continue;
+      }
+    }
     results.push_back(ResultOf(found, picture.height, options));
   }
   stop.Check();

@@ -216,9 +216,17 @@ bool Inside(const Quad& q, RealPoint p) {
   return !(positive && negative);
 }
 
+}  // namespace
+
 bool Overlapping(const Quad& a, const Quad& b) {
   return Inside(a, Centre(b)) || Inside(b, Centre(a));
 }
+
+bool SamePlace(const Quad& a, const Quad& b) {
+  return Inside(a, Centre(b)) && Inside(b, Centre(a));
+}
+
+namespace {
 
 // The box of the region's candidates over the rows its first bar covers, on its own copy.
 Quad RegionBox(const SymbolRegion& region) {
@@ -257,8 +265,6 @@ class EverySymbol {
   EverySymbol(const ImageBuffer& pristine, std::int32_t t0, std::int32_t maxSymbols,
               AttemptHost& host, const ReadStop& stop)
       : pristine_(pristine), t0_(t0), maxSymbols_(maxSymbols), host_(host), stop_(stop) {}
-
-  void Know(const Quad& place) { places_.push_back(place); }
 
   // False once the symbols asked for are all found.
   bool Read(const View& view) {
@@ -343,26 +349,29 @@ struct OwnedCopy {
 }  // namespace
 
 SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
-                               std::int32_t maxSymbols, const std::vector<Quad>& read,
-                               AttemptHost& host, const ReadStop& stop) {
+                               std::int32_t maxSymbols, AttemptHost& host, const ReadStop& stop) {
   SeveralSymbols several;
   if (pristine.pixels == nullptr || maxSymbols < 1) return several;
   EverySymbol every(pristine, t0, maxSymbols, host, stop);
-  for (const Quad& place : read) every.Know(place);
+  // The turns the census shows; then, while some region is left unread, their mirrored copies.
   const auto turns = [&](const ImageBuffer& raster, double angle) {
-    const PatternCensus census = TakePatternCensus(raster, t0, &stop);
-    for (const std::int32_t turn : TurnsShown(census)) {
-      RasterTransform transform;
-      transform.turn = turn;
-      transform.angle = angle;
-      if (turn == 0) {
-        if (!every.Read(View{transform, &raster})) return false;
-        continue;
+    const std::vector<std::int32_t> shown = TurnsShown(TakePatternCensus(raster, t0, &stop));
+    for (const bool mirrored : {false, true}) {
+      if (mirrored && every.Unread() == 0) break;
+      for (const std::int32_t turn : shown) {
+        RasterTransform transform;
+        transform.turn = turn;
+        transform.mirrored = mirrored;
+        transform.angle = angle;
+        if (turn == 0 && !mirrored) {
+          if (!every.Read(View{transform, &raster})) return false;
+          continue;
+        }
+        RasterTransform copied = transform;
+        copied.angle = 0.0;
+        const OwnedCopy copy(TransformedCopy(raster, copied, host.Pool(), &stop));
+        if (!every.Read(View{transform, &copy.buffer})) return false;
       }
-      RasterTransform quarter;
-      quarter.turn = turn;
-      const OwnedCopy copy(TransformedCopy(raster, quarter, host.Pool(), &stop));
-      if (!every.Read(View{transform, &copy.buffer})) return false;
     }
     return true;
   };

@@ -31,13 +31,16 @@ struct SeveralSymbols {
 // Every symbol of the framed `pristine` raster, whatever its turn or mirror: the regions of the
 // upright raster and then of each quarter turn whose census stacks both patterns (and the same on
 // a copy turned upright when the sheet is tilted) read at the twenty thresholds of `t0` on cleared
-// samples, each from the larger candidate table. A region that lies where a symbol was read (one
-// of `read`, or one found here) is not read again; a symbol found twice comes back once. At most
-// `maxSymbols`; `stop` ends it with ReadStopped.
+// samples, each from the larger candidate table; while regions are left unread, the same turns
+// mirrored. A region that lies where a symbol was read is not read again, so a symbol found twice
+// comes back once. At most `maxSymbols`; `stop` ends it with ReadStopped.
 SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
-                               std::int32_t maxSymbols,
-                               const std::vector<std::array<RealPoint, 4>>& read, AttemptHost& host,
-                               const ReadStop& stop);
+                               std::int32_t maxSymbols, AttemptHost& host, const ReadStop& stop);
+
+// Of two outlines (corners going round): one's centre lies inside the other; each's inside the
+// other, as two readings of one symbol give it.
+bool Overlapping(const std::array<RealPoint, 4>& a, const std::array<RealPoint, 4>& b);
+bool SamePlace(const std::array<RealPoint, 4>& a, const std::array<RealPoint, 4>& b);
 
 // Top to bottom, and left to right among symbols whose rows overlap.
 void SortInReadingOrder(std::vector<ReadResult>& results);

@@ -174,6 +174,13 @@ TEST(SeveralSymbolsSweep, EverySymbolOfEverySheetInEveryOrientation) {
           expected.erase(at);
           ++found;
         }
+        // KELVARO_SHEET_SWEEP_SAVE=DIR keeps the pictures not wholly read, for a look by hand.
+        if (const char* dir = std::getenv("KELVARO_SHEET_SWEEP_SAVE");
+            dir != nullptr && (found != layout.count || wrong != 0)) {
+          testing::ImageFromRaster(raster).save(
+              QString::fromStdString(std::string(dir) + "/" + layout.name + " - " + o.name + " - " +
+                                     std::to_string(n) + ".png"));
+        }
         EXPECT_EQ(wrong, 0) << layout.name << ", " << o.name << (degraded ? ", degraded" : "");
         EXPECT_EQ(found, layout.count)
             << layout.name << ", " << o.name << (degraded ? ", degraded" : "");
