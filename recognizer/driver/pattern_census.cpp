@@ -28,12 +28,15 @@ constexpr std::size_t kSplits = kLocalRadii.size() + 1;
 constexpr std::int32_t kWidestRadius = kLocalRadii.back();
 // The pass's row scan takes an element up to about twice off its share of the first bar.
 constexpr std::int32_t kTolerancePercent = 49;
+// Light-on-dark patterns of each kind, stacked, that make an inverted symbol worth a copy.
+constexpr std::int32_t kMinInvertedOfEachKind = 2;
 
 struct Hit {
   std::uint8_t split = 0;
   std::uint8_t reversed = 0;
   std::uint8_t kind = 0;
-  std::int32_t first = 0;  // pixels along the line, whichever way it was read
+  std::uint8_t inverted = 0;  // light bars on dark: the pattern's first bar a light run
+  std::int32_t first = 0;     // pixels along the line, whichever way it was read
   std::int32_t last = 0;
 };
 
@@ -173,19 +176,22 @@ class LineScanner {
     }
     edges[runs] = length;
     const auto at = [&](std::ptrdiff_t k) { return origin + edges[k]; };
-    for (std::ptrdiff_t k = dark[0] != 0 ? 0 : 1; k < runs; k += 2) {
-      meter_.Add(2);
-      const auto tryKind = [&](std::span<const std::int32_t> modules, std::uint8_t kind) {
-        const auto count = static_cast<std::ptrdiff_t>(modules.size());
-        if (k + count <= runs && MatchesPattern(edges, k, 1, modules)) {
-          hits.push_back(Hit{split, 0, kind, at(k), at(k + count) - 1});
-        }
-        if (k - count + 1 >= 0 && MatchesPattern(edges, k, -1, modules)) {
-          hits.push_back(Hit{split, 1, kind, at(k - count + 1), at(k + 1) - 1});
-        }
-      };
-      tryKind(kStartModules, 0);
-      tryKind(kStopModules, 1);
+    // Dark runs as the first bar, then light ones for light-on-dark print.
+    for (const std::uint8_t inverted : {std::uint8_t{0}, std::uint8_t{1}}) {
+      for (std::ptrdiff_t k = (dark[0] != 0) != (inverted != 0) ? 0 : 1; k < runs; k += 2) {
+        meter_.Add(2);
+        const auto tryKind = [&](std::span<const std::int32_t> modules, std::uint8_t kind) {
+          const auto count = static_cast<std::ptrdiff_t>(modules.size());
+          if (k + count <= runs && MatchesPattern(edges, k, 1, modules)) {
+            hits.push_back(Hit{split, 0, kind, inverted, at(k), at(k + count) - 1});
+          }
+          if (k - count + 1 >= 0 && MatchesPattern(edges, k, -1, modules)) {
+            hits.push_back(Hit{split, 1, kind, inverted, at(k - count + 1), at(k + 1) - 1});
+          }
+        };
+        tryKind(kStartModules, 0);
+        tryKind(kStopModules, 1);
+      }
     }
   }
 
@@ -205,14 +211,15 @@ struct Tally {
   std::array<std::array<std::array<std::int32_t, 2>, kCensusTurns.size()>, kSplits> stacked{};
   std::array<std::vector<double>, kCensusTurns.size()> shifts;
   std::array<bool, kCensusTurns.size()> chained{};
+  std::array<std::array<std::int32_t, 2>, kCensusTurns.size()> inverted{};
 };
 
 // The same pattern on two sampled lines one step apart: a side of a symbol, even at 45°.
 bool Chained(const Hit& p, const std::vector<Hit>& before) {
   const std::int32_t slack = 2 + kLineStep + (p.last - p.first) / 8;
   return std::any_of(before.begin(), before.end(), [&](const Hit& q) {
-    return q.kind == p.kind && q.reversed == p.reversed && std::abs(q.first - p.first) <= slack &&
-           std::abs(q.last - p.last) <= slack;
+    return q.kind == p.kind && q.reversed == p.reversed && q.inverted == p.inverted &&
+           std::abs(q.first - p.first) <= slack && std::abs(q.last - p.last) <= slack;
   });
 }
 
@@ -299,8 +306,8 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
       // Another split's match at the same place was found beside the line already: the same
       // pattern, split alike.
       const auto twin = std::find_if(stackedHere.begin(), stackedHere.end(), [&](const Hit& q) {
-        return q.kind == p.kind && q.reversed == p.reversed && std::abs(q.first - p.first) <= 2 &&
-               std::abs(q.last - p.last) <= 2;
+        return q.kind == p.kind && q.reversed == p.reversed && q.inverted == p.inverted &&
+               std::abs(q.first - p.first) <= 2 && std::abs(q.last - p.last) <= 2;
       });
       // The neighbour after the line first, the one before only when that one does not show
       // the pattern: a symbol's lines mostly show it on both.
@@ -314,7 +321,7 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
         near.clear();
         scanner.Scan(grey, from, p.split, p.split, near);
         const auto same = std::find_if(near.begin(), near.end(), [&](const Hit& q) {
-          return q.kind == p.kind && q.reversed == p.reversed &&
+          return q.kind == p.kind && q.reversed == p.reversed && q.inverted == p.inverted &&
                  std::abs(q.first - p.first) <= slack && std::abs(q.last - p.last) <= slack;
         });
         if (same == near.end()) continue;
@@ -324,6 +331,11 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
       }
       if (!found) continue;
       const std::size_t turn = p.reversed != 0 ? backwardTurn : forwardTurn;
+      if (p.inverted != 0) {
+        if (twin == stackedHere.end()) stackedHere.push_back(p);
+        ++tally.inverted[turn][p.kind];
+        continue;
+      }
       ++tally.stacked[p.split][turn][p.kind];
       if (Chained(p, stackedBefore)) tally.chained[turn] = true;
       if (twin != stackedHere.end()) continue;  // its shift is counted once
@@ -347,6 +359,7 @@ PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshol
   CountStacked(Lines(raster, false), scanner, 0, 2, tally, meter);
   CountStacked(Lines(raster, true), scanner, 1, 3, tally, meter);
   census.chained = tally.chained;
+  census.inverted = tally.inverted;
 
   // Each split judged alone, as the probe does: a symbol's two sides stack about alike.
   for (std::size_t turn = 0; turn < kCensusTurns.size(); ++turn) {
@@ -371,6 +384,12 @@ PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshol
     census.lean[turn] = sum / static_cast<double>(to - from);
   }
   return census;
+}
+
+bool AnyInvertedPattern(const PatternCensus& census) {
+  return std::any_of(census.inverted.begin(), census.inverted.end(), [](const auto& counts) {
+    return std::min(counts[0], counts[1]) >= kMinInvertedOfEachKind;
+  });
 }
 
 bool AnyStackedPattern(const PatternCensus& census) {
