@@ -302,11 +302,15 @@ class EverySymbol {
 
   std::vector<ScheduleResult>& Found() { return found_; }
 
-  // The regions that looked like a symbol at some threshold and were never read, each place once.
-  std::int32_t Unread() const {
+  // The regions that looked like a symbol at some threshold and were never read, each place once;
+  // none where one of `elsewhere` lies.
+  std::int32_t Unread(const std::vector<Quad>& elsewhere = {}) const {
     std::vector<Quad> distinct;
     for (const Quad& box : unread_) {
-      if (Known(box)) continue;
+      if (Known(box) || std::any_of(elsewhere.begin(), elsewhere.end(),
+                                    [&](const Quad& place) { return Overlapping(place, box); })) {
+        continue;
+      }
       if (std::none_of(distinct.begin(), distinct.end(),
                        [&](const Quad& d) { return Overlapping(d, box); })) {
         distinct.push_back(box);
@@ -349,7 +353,8 @@ struct OwnedCopy {
 }  // namespace
 
 SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
-                               std::int32_t maxSymbols, AttemptHost& host, const ReadStop& stop) {
+                               std::int32_t maxSymbols, const std::vector<Quad>& readBefore,
+                               AttemptHost& host, const ReadStop& stop) {
   SeveralSymbols several;
   if (pristine.pixels == nullptr || maxSymbols < 1) return several;
   EverySymbol every(pristine, t0, maxSymbols, host, stop);
@@ -388,7 +393,7 @@ SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
     }
   }
   several.found = std::move(every.Found());
-  several.unreadRegions = every.Unread();
+  several.unreadRegions = every.Unread(readBefore);
   return several;
 }
 

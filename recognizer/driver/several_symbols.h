@@ -33,9 +33,12 @@ struct SeveralSymbols {
 // a copy turned upright when the sheet is tilted) read at the twenty thresholds of `t0` on cleared
 // samples, each from the larger candidate table; while regions are left unread, the same turns
 // mirrored. A region that lies where a symbol was read is not read again, so a symbol found twice
-// comes back once. At most `maxSymbols`; `stop` ends it with ReadStopped.
+// comes back once. At most `maxSymbols`; `stop` ends it with ReadStopped. No region is counted
+// unread where a symbol of `readBefore` lies (outlines read otherwise, framed coordinates).
 SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
-                               std::int32_t maxSymbols, AttemptHost& host, const ReadStop& stop);
+                               std::int32_t maxSymbols,
+                               const std::vector<std::array<RealPoint, 4>>& readBefore,
+                               AttemptHost& host, const ReadStop& stop);
 
 // Of two outlines (corners going round): one's centre lies inside the other; each's inside the
 // other, as two readings of one symbol give it.
