@@ -32,6 +32,8 @@ constexpr std::int32_t kMinStackedOfEachKind = 2;
 constexpr std::int32_t kMinTiltSupport = 2;
 constexpr double kSmallestTilt = 7.0;
 constexpr std::int64_t kMaxCopyPixels = 24'000'000;
+// Half the design's row step: every symbol of 3 rows of 3 modules at 2 px is crossed twice.
+constexpr std::int32_t kFinerRowStep = 10;
 
 bool Known(const std::vector<ScheduleResult>& found, const DecodedSymbol& symbol) {
   return std::any_of(found.begin(), found.end(), [&](const ScheduleResult& r) {
@@ -61,6 +63,7 @@ struct RegionReading {
 struct ThresholdRegions {
   std::int32_t attempt = 0;
   std::int32_t threshold = 0;
+  std::int32_t rowStep = kPassRowStep;
   std::vector<RegionReading> regions;  // empty: the threshold showed no region
   std::size_t task = 0;
   std::exception_ptr error;
@@ -81,9 +84,9 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
   SetThreshold(object, static_cast<std::uint8_t>(unit.threshold));
   Binarize(object);
   if (grouped) object.candidateLimit = kMaxGroupedCandidates;
-  CollectCandidates(object, kPassRowStep);
+  CollectCandidates(object, unit.rowStep);
   object.candidateLimit = kMaxCandidates;
-  std::vector<SymbolRegion> regions = FindSymbolRegions(object, kPassRowStep);
+  std::vector<SymbolRegion> regions = FindSymbolRegions(object, unit.rowStep);
   if (regions.empty()) return;
   CopyImageBuffer(object.image, binary, object.stop.Stop());
   for (SymbolRegion& region : regions) {
@@ -100,7 +103,7 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
     }
     std::int32_t status = -1;
     try {
-      status = RecognitionPassInRegion(object, region, kPassRowStep, kPassSampleLineCount);
+      status = RecognitionPassInRegion(object, region, unit.rowStep, kPassSampleLineCount);
     } catch (const ReadStopped&) {
       throw;
     } catch (...) {
@@ -127,7 +130,7 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
 // The twenty thresholds' regions of `raster` handed to `take` in order, until it returns true.
 // With a pool, the thresholds a few ahead of the one taken up are read on it, each in an object
 // of its own: most pictures end after the first thresholds. `skip` is asked only without one.
-void ReadByThreshold(const ImageBuffer& raster, std::int32_t t0, bool grouped,
+void ReadByThreshold(const ImageBuffer& raster, std::int32_t t0, std::int32_t rowStep, bool grouped,
                      const SkipRegion& skip, AttemptHost& host, const ReadStop& stop,
                      const std::function<bool(ThresholdRegions&)>& take) {
   auto object = std::make_unique<PDF417>();
@@ -136,6 +139,7 @@ void ReadByThreshold(const ImageBuffer& raster, std::int32_t t0, bool grouped,
   for (std::size_t u = 0; u < units.size(); ++u) {
     units[u].attempt = static_cast<std::int32_t>(u);
     units[u].threshold = AttemptThreshold(t0, units[u].attempt);
+    units[u].rowStep = rowStep;
   }
   WorkPool* pool = host.Pool();
   std::optional<TaskSet> tasks;
@@ -181,7 +185,7 @@ std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::
                                               const ReadStop& stop) {
   std::vector<ScheduleResult> found;
   if (pristine.pixels == nullptr || maxSymbols < 1) return found;
-  ReadByThreshold(pristine, t0, false, {}, host, stop, [&](ThresholdRegions& unit) {
+  ReadByThreshold(pristine, t0, kPassRowStep, false, {}, host, stop, [&](ThresholdRegions& unit) {
     if (unit.regions.empty()) return false;
     std::size_t read = 0;
     for (RegionReading& reading : unit.regions) {
@@ -272,7 +276,7 @@ class EverySymbol {
       return Known(ToSource(view, RegionBox(region)));
     };
     bool full = false;
-    ReadByThreshold(*view.raster, t0_, true, skip, host_, stop_, [&](ThresholdRegions& unit) {
+    const auto take = [&](ThresholdRegions& unit) {
       std::size_t settled = 0;
       for (RegionReading& reading : unit.regions) {
         const Quad box = ToSource(view, RegionBox(reading.region));
@@ -296,7 +300,13 @@ class EverySymbol {
         }
       }
       return !unit.regions.empty() && settled == unit.regions.size();
-    });
+    };
+    // A symbol of a few rows may lie between two scan rows of the design's step: then the finer
+    // step, which mostly finds the regions read already and ends at its first threshold.
+    for (const std::int32_t rowStep : {kPassRowStep, kFinerRowStep}) {
+      if (full) break;
+      ReadByThreshold(*view.raster, t0_, rowStep, true, skip, host_, stop_, take);
+    }
     return !full;
   }
 
