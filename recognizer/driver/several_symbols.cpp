@@ -13,9 +13,11 @@
 
 #include "recognizer/driver/angle_probe.h"
 #include "recognizer/driver/extended_decode.h"
+#include "recognizer/driver/outline_rectify.h"
 #include "recognizer/driver/pattern_census.h"
 #include "recognizer/driver/raster_transform.h"
 #include "recognizer/driver/rotate_upright.h"
+#include "recognizer/driver/sharpen.h"
 #include "recognizer/driver/task_set.h"
 #include "recognizer/locate/binarize.h"
 #include "recognizer/locate/start_stop_patterns.h"
@@ -32,6 +34,9 @@ constexpr std::int32_t kMinStackedOfEachKind = 2;
 constexpr std::int32_t kMinTiltSupport = 2;
 constexpr double kSmallestTilt = 7.0;
 constexpr std::int64_t kMaxCopyPixels = 24'000'000;
+// An outline resampled upright at this enlargement, with this many quiet-zone pixels a scale.
+constexpr std::int32_t kRectifiedScale = 2;
+constexpr double kRectifiedMargin = 12.0;
 // Half the design's row step: every symbol of 3 rows of 3 modules at 2 px is crossed twice.
 constexpr std::int32_t kFinerRowStep = 10;
 
@@ -54,8 +59,10 @@ namespace {
 // What one threshold's regions gave, before the schedule keeps them in order.
 struct RegionReading {
   bool decoded = false;
-  bool paired = false;   // a start side and a stop side: it looked like a symbol
-  bool skipped = false;  // lies in a symbol read already
+  bool paired = false;    // a start side and a stop side: it looked like a symbol
+  bool skipped = false;   // lies in a symbol read already
+  bool outlined = false;  // both sides fitted, their reading failed: `outline` holds them
+  std::array<PixelPoint, 8> outline{};
   SymbolRegion region;
   ScheduleResult result;
 };
@@ -110,6 +117,10 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
       status = -1;
     }
     if (grouped) reading.region = std::move(region);
+    if (status > 4) {
+      reading.outlined = true;
+      reading.outline = object.edgePoints;
+    }
     if (status != 0) continue;
     ScheduleResult& result = reading.result;
     ExtendedDecodeDimensions dimensions;
@@ -264,6 +275,14 @@ std::vector<std::int32_t> TurnsShown(const PatternCensus& census) {
   return turns;
 }
 
+struct OwnedCopy {
+  ImageBuffer buffer{};
+  explicit OwnedCopy(ImageBuffer b) : buffer(b) {}
+  OwnedCopy(const OwnedCopy&) = delete;
+  OwnedCopy& operator=(const OwnedCopy&) = delete;
+  ~OwnedCopy() { ReleaseImageBuffer(buffer); }
+};
+
 class EverySymbol {
  public:
   EverySymbol(const ImageBuffer& pristine, std::int32_t t0, std::int32_t maxSymbols,
@@ -276,6 +295,7 @@ class EverySymbol {
       return Known(ToSource(view, RegionBox(region)));
     };
     bool full = false;
+    std::vector<std::array<PixelPoint, 8>> outlined;
     const auto take = [&](ThresholdRegions& unit) {
       std::size_t settled = 0;
       for (RegionReading& reading : unit.regions) {
@@ -286,6 +306,7 @@ class EverySymbol {
         }
         if (!reading.decoded) {
           if (reading.paired) unread_.push_back(box);
+          if (reading.outlined && !view.transform.rectified) outlined.push_back(reading.outline);
           continue;
         }
         ++settled;
@@ -307,11 +328,65 @@ class EverySymbol {
       if (full) break;
       ReadByThreshold(*view.raster, t0_, rowStep, true, skip, host_, stop_, take);
     }
+    // Outlines fitted and not read (soft or tilted modules): each resampled upright at twice the
+    // size and its regions read there, once a place.
+    std::vector<Quad> tried;
+    for (const std::array<PixelPoint, 8>& outline : outlined) {
+      if (full) break;
+      RectifiedView rectified;
+      if (!Rectify(view, outline, rectified)) continue;
+      const Quad place = ToSource(rectified.view, rectified.rectangle);
+      if (Known(place) || std::any_of(tried.begin(), tried.end(),
+                                      [&](const Quad& q) { return Overlapping(q, place); })) {
+        continue;
+      }
+      tried.push_back(place);
+      const OwnedCopy copy(RectifiedCopy(*view.raster, rectified.view.transform.homography,
+                                         rectified.width, rectified.height, host_.Pool(), &stop_));
+      rectified.view.raster = &copy.buffer;
+      full = !Read(rectified.view);
+    }
     return !full;
   }
 
   std::vector<ScheduleResult>& Found() { return found_; }
 
+ private:
+  struct RectifiedView {
+    View view;
+    Quad rectangle;  // the outline's place on the resampled copy
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+  };
+
+  // The upright rectangle, a quiet zone around it, that `outline` (on `view`) resamples to.
+  bool Rectify(const View& view, const std::array<PixelPoint, 8>& outline,
+               RectifiedView& into) const {
+    const auto point = [](const PixelPoint& q) { return RealPoint{q.x * 1.0, q.y * 1.0}; };
+    const RealPoint startB = point(outline[0]), startA = point(outline[2]),
+                    stopB = point(outline[5]), stopA = point(outline[7]);
+    const auto distance = [](RealPoint a, RealPoint b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    const double w = kRectifiedScale * std::max(distance(startB, stopB), distance(startA, stopA));
+    const double h = kRectifiedScale * std::max(distance(startB, startA), distance(stopB, stopA));
+    const double margin = kRectifiedMargin * kRectifiedScale;
+    if (w < 2.0 || h < 2.0 || (w + 2 * margin) * (h + 2 * margin) > kMaxCopyPixels) return false;
+    // End B goes to the lower rows when it lies there, so the rows keep their order.
+    const double sense =
+        (stopB.x - startB.x) * (startA.y - startB.y) - (stopB.y - startB.y) * (startA.x - startB.x);
+    const double yB = sense > 0 ? margin : margin + h;
+    const double yA = sense > 0 ? margin + h : margin;
+    into.rectangle = {RealPoint{margin, yB}, RealPoint{margin + w, yB}, RealPoint{margin + w, yA},
+                      RealPoint{margin, yA}};
+    into.view = view;
+    into.view.transform.scale = kRectifiedScale;
+    into.view.transform.rectified = true;
+    into.width = static_cast<std::int32_t>(w + 2 * margin);
+    into.height = static_cast<std::int32_t>(h + 2 * margin);
+    return HomographyBetween(into.rectangle, {startB, stopB, stopA, startA},
+                             into.view.transform.homography);
+  }
+
+ public:
   // The regions that looked like a symbol at some threshold and were never read, each place once;
   // none where one of `elsewhere` lies.
   std::int32_t Unread(const std::vector<Quad>& elsewhere = {}) const {
@@ -350,14 +425,6 @@ class EverySymbol {
   std::vector<Quad> places_;
   std::vector<ScheduleResult> found_;
   std::vector<Quad> unread_;
-};
-
-struct OwnedCopy {
-  ImageBuffer buffer{};
-  explicit OwnedCopy(ImageBuffer b) : buffer(b) {}
-  OwnedCopy(const OwnedCopy&) = delete;
-  OwnedCopy& operator=(const OwnedCopy&) = delete;
-  ~OwnedCopy() { ReleaseImageBuffer(buffer); }
 };
 
 }  // namespace
@@ -399,7 +466,12 @@ SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
     if (tilt.support >= kMinTiltSupport && std::abs(tilt.angle) >= kSmallestTilt &&
         static_cast<std::int64_t>(size.x) * size.y <= kMaxCopyPixels) {
       const OwnedCopy turned(RotatedCopy(pristine, angle, &stop));
-      turns(turned.buffer, angle);
+      // Turned once on paper and once here, fine modules blur: a sharpened copy when some
+      // region is still unread.
+      if (turns(turned.buffer, angle) && every.Unread() > 0) {
+        const OwnedCopy sharp(SharpenedCopy(turned.buffer, 1, host.Pool(), &stop));
+        turns(sharp.buffer, angle);
+      }
     }
   }
   several.found = std::move(every.Found());
