@@ -39,6 +39,8 @@ constexpr std::int32_t kRectifiedScale = 2;
 constexpr double kRectifiedMargin = 12.0;
 // Half the design's row step: every symbol of 3 rows of 3 modules at 2 px is crossed twice.
 constexpr std::int32_t kFinerRowStep = 10;
+// The extended search's sample lines for the column grid: tall symbols want more than 15.
+constexpr std::int32_t kGroupedSampleLineCount = 30;
 
 bool Known(const std::vector<ScheduleResult>& found, const DecodedSymbol& symbol) {
   return std::any_of(found.begin(), found.end(), [&](const ScheduleResult& r) {
@@ -110,7 +112,8 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
     }
     std::int32_t status = -1;
     try {
-      status = RecognitionPassInRegion(object, region, unit.rowStep, kPassSampleLineCount);
+      status = RecognitionPassInRegion(object, region, unit.rowStep,
+                                       grouped ? kGroupedSampleLineCount : kPassSampleLineCount);
     } catch (const ReadStopped&) {
       throw;
     } catch (...) {

@@ -203,3 +203,77 @@ TEST(SeveralSymbolsSweep, EverySymbolOfEverySheetInEveryOrientation) {
 
 }  // namespace
 }  // namespace kelvaro
+
+namespace kelvaro {
+namespace {
+
+// Each channel the mean of its 3 x 3 square: edges a pixel soft.
+QImage Blurred(const QImage& picture) {
+  const QImage in = picture.convertToFormat(QImage::Format_RGB888);
+  QImage out = in;
+  for (int y = 1; y + 1 < in.height(); ++y) {
+    for (int x = 3; x + 3 < 3 * in.width(); ++x) {
+      int sum = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        const std::uint8_t* row = in.constScanLine(y + dy);
+        sum += row[x - 3] + row[x] + row[x + 3];
+      }
+      out.scanLine(y)[x] = static_cast<std::uint8_t>(sum / 9);
+    }
+  }
+  return out;
+}
+
+// Large symbols, up to 90 rows or 30 data columns at 3 px modules, their edges softened by a
+// slight scaling: read alone at scale 1, and four of them in a grid with thin quiet zones, with
+// one symbol asked for and with every one.
+TEST(SeveralSymbolsSweep, LargeSoftSymbolsAloneAndInAGrid) {
+  struct Size {
+    std::int32_t columns;
+    std::int32_t rows;
+  };
+  std::mt19937 random(20261219u);
+  for (const Size size : {Size{15, 60}, Size{10, 90}, Size{30, 30}}) {
+    std::vector<testing::SheetSymbol> symbols;
+    for (int i = 0; i < 4; ++i) {
+      testing::SheetSymbol s;
+      s.request.data.resize(static_cast<std::size_t>(size.columns * size.rows) * 2 / 5);
+      for (std::uint8_t& byte : s.request.data) byte = static_cast<std::uint8_t>(random());
+      s.request.columns = size.columns;
+      s.request.rows = size.rows;
+      s.request.securityLevel = 5;
+      s.draw = {3, 9, 0};
+      symbols.push_back(s);
+    }
+    for (const bool grid : {false, true}) {
+      testing::SheetLayout sheet;
+      sheet.across = 2;
+      sheet.gap = 8;
+      const std::vector<testing::SheetSymbol> drawn =
+          grid ? symbols : std::vector<testing::SheetSymbol>{symbols[0]};
+      const QImage clean = testing::ImageFromRaster(testing::DrawSheet(drawn, sheet));
+      const QImage soft = Blurred(
+          clean.scaled(clean.size() * 0.93, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      const testing::HeldPicture held =
+          testing::LayOut(ExportRaster(soft), {PixelFormat::kBgrBottomUp});
+      for (const std::int32_t maxSymbols : {1, 64}) {
+        ReadOptions options;
+        options.maxSymbols = maxSymbols;
+        const std::vector<ReadResult> results = ReadBarcodes(held.view, options);
+        const std::size_t expected = maxSymbols == 1 ? 1 : drawn.size();
+        EXPECT_EQ(results.size(), expected)
+            << size.columns << "x" << size.rows << " grid " << grid << " max " << maxSymbols;
+        for (const ReadResult& r : results) {
+          EXPECT_EQ(r.status, ReadStatus::kRead);
+          EXPECT_TRUE(std::any_of(
+              drawn.begin(), drawn.end(),
+              [&](const testing::SheetSymbol& s) { return s.request.data == r.payload; }))
+              << size.columns << "x" << size.rows << " " << grid;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvaro
