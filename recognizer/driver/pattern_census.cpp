@@ -30,6 +30,7 @@ constexpr std::int32_t kWidestRadius = kLocalRadii.back();
 constexpr std::int32_t kTolerancePercent = 49;
 // Light-on-dark patterns of each kind, stacked, that make an inverted symbol worth a copy.
 constexpr std::int32_t kMinInvertedOfEachKind = 2;
+constexpr std::int32_t kShortestInvertedBar = 7;
 
 struct Hit {
   std::uint8_t split = 0;
@@ -84,7 +85,8 @@ class LineScanner {
   // Appends the patterns on `grey` (its first pixel at `origin` along the line) by each split
   // from `firstSplit` to `lastSplit`.
   void Scan(std::span<const std::uint8_t> grey, std::int32_t origin, std::size_t firstSplit,
-            std::size_t lastSplit, std::vector<Hit>& hits) {
+            std::size_t lastSplit, std::vector<Hit>& hits, bool withInverted = false) {
+    withInverted_ = withInverted;
     const auto length = static_cast<std::int32_t>(grey.size());
     if (length < 2) return;
     const auto n = grey.size();
@@ -176,9 +178,13 @@ class LineScanner {
     }
     edges[runs] = length;
     const auto at = [&](std::ptrdiff_t k) { return origin + edges[k]; };
-    // Dark runs as the first bar, then light ones for light-on-dark print.
+    // Dark runs as the first bar, then, at the plain threshold alone, light ones for
+    // light-on-dark print.
     for (const std::uint8_t inverted : {std::uint8_t{0}, std::uint8_t{1}}) {
+      if (inverted != 0 && (!withInverted_ || split != kLocalRadii.size())) break;
       for (std::ptrdiff_t k = (dark[0] != 0) != (inverted != 0) ? 0 : 1; k < runs; k += 2) {
+        // The wide bar of 8 or 7 modules is some pixels long wherever the passes could read it.
+        if (inverted != 0 && edges[k + 1] - edges[k] < kShortestInvertedBar) continue;
         meter_.Add(2);
         const auto tryKind = [&](std::span<const std::int32_t> modules, std::uint8_t kind) {
           const auto count = static_cast<std::ptrdiff_t>(modules.size());
@@ -196,6 +202,7 @@ class LineScanner {
   }
 
   std::int32_t threshold_;
+  bool withInverted_ = false;
   StopMeter& meter_;
   Scratch<std::uint32_t> sums_;
   Scratch<std::uint8_t> dark_;
@@ -287,6 +294,8 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
   const std::int32_t length = lines.Length();
   std::vector<Hit> stackedBefore;  // on the sampled line before
   std::vector<Hit> stackedHere;
+  std::vector<Hit> invertedBefore;
+  std::vector<Hit> invertedHere;
   std::vector<std::uint8_t> sampled;
   lines.ReadEvery(kLineStep / 2, kLineStep, sampled, meter);
   for (std::int32_t index = kLineStep / 2; index < lines.Count(); index += kLineStep) {
@@ -296,10 +305,21 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
         sampled.begin() +
             static_cast<std::ptrdiff_t>((line + 1) * static_cast<std::size_t>(length)));
     hits.clear();
-    scanner.Scan(grey, 0, 0, kSplits - 1, hits);
+    scanner.Scan(grey, 0, 0, kSplits - 1, hits, true);
     std::swap(stackedBefore, stackedHere);
     stackedHere.clear();
+    std::swap(invertedBefore, invertedHere);
+    invertedHere.clear();
     for (const Hit& p : hits) {
+      // Light on dark: found again on the sampled line before, with no look beside the line, so
+      // that a picture without such print pays for little more than the matching.
+      if (p.inverted != 0) {
+        if (Chained(p, invertedBefore)) {
+          ++tally.inverted[p.reversed != 0 ? backwardTurn : forwardTurn][p.kind];
+        }
+        invertedHere.push_back(p);
+        continue;
+      }
       const std::int32_t slack = 2 + kNeighbourGap + (p.last - p.first) / 8;
       const std::int32_t from = std::max(0, p.first - slack - kWidestRadius - 1);
       const std::int32_t to = std::min(length, p.last + slack + kWidestRadius + 2);
@@ -331,11 +351,6 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
       }
       if (!found) continue;
       const std::size_t turn = p.reversed != 0 ? backwardTurn : forwardTurn;
-      if (p.inverted != 0) {
-        if (twin == stackedHere.end()) stackedHere.push_back(p);
-        ++tally.inverted[turn][p.kind];
-        continue;
-      }
       ++tally.stacked[p.split][turn][p.kind];
       if (Chained(p, stackedBefore)) tally.chained[turn] = true;
       if (twin != stackedHere.end()) continue;  // its shift is counted once

@@ -25,8 +25,8 @@ struct PatternCensus {
   // Per turn: some stacked pattern found again on the next sampled line, near where it lay: a
   // side of a symbol, which texture seldom gives.
   std::array<bool, 4> chained{};
-  // Per turn and kind: stacked patterns of light bars on dark, over every split (an inverted
-  // symbol's); the counts above leave them out.
+  // Per turn and kind: patterns of light bars on dark found again on the sampled line before,
+  // over every split (an inverted symbol's); the counts above leave them out.
   std::array<std::array<std::int32_t, 2>, 4> inverted{};
 };
 
