@@ -259,6 +259,15 @@ Quad RegionBox(const SymbolRegion& region) {
           RealPoint{left, high}};
 }
 
+// Degrees off the nearest quarter turn of the rows of `outline` (start side's end A to the stop
+// side's), in the sense the tilt probe gives them.
+double RowsLean(const Quad& outline) {
+  constexpr double kDegrees = 57.29577951308232;
+  const double along =
+      std::atan2(outline[3].y - outline[0].y, outline[3].x - outline[0].x) * kDegrees;
+  return along - 90.0 * std::round(along / 90.0);
+}
+
 // One way of looking at the picture: the framed raster itself, or a copy of it turned by
 // `transform`, whose points map back to the framed raster.
 struct View {
@@ -461,12 +470,15 @@ SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
     return true;
   };
   bool more = turns(pristine, 0.0);
-  // A sheet tilted off the quarter turns: the same on a copy turned upright by the tilt.
+  // A sheet tilted off the quarter turns: the same on a copy turned upright by the tilt, which
+  // the probe measures or, when its chains do not agree, the rows of a symbol read before show.
   if (more) {
     const TiltEstimate tilt = EstimateTilt(pristine, &stop);
-    const double angle = std::round(tilt.angle);
+    double angle = tilt.support >= kMinTiltSupport ? tilt.angle : 0.0;
+    if (std::abs(angle) < kSmallestTilt && !readBefore.empty()) angle = RowsLean(readBefore[0]);
+    angle = std::round(angle);
     const PixelPoint size = RotatedSize(pristine.width, pristine.height, angle);
-    if (tilt.support >= kMinTiltSupport && std::abs(tilt.angle) >= kSmallestTilt &&
+    if (std::abs(angle) >= kSmallestTilt &&
         static_cast<std::int64_t>(size.x) * size.y <= kMaxCopyPixels) {
       const OwnedCopy turned(RotatedCopy(pristine, angle, &stop));
       // Turned once on paper and once here, fine modules blur: a sharpened copy when some
