@@ -10,18 +10,6 @@
 
 namespace kelvaro {
 
-namespace {
-
-struct OwnedCopy {
-  ImageBuffer buffer{};
-  explicit OwnedCopy(ImageBuffer b) : buffer(b) {}
-  OwnedCopy(const OwnedCopy&) = delete;
-  OwnedCopy& operator=(const OwnedCopy&) = delete;
-  ~OwnedCopy() { ReleaseImageBuffer(buffer); }
-};
-
-}  // namespace
-
 ImageBuffer InvertedCopy(const ImageBuffer& framed, const ReadStop* stop) {
   const std::int64_t size = static_cast<std::int64_t>(framed.stride) * framed.height;
   ImageBuffer copy{AllocatePixels(size), framed.width, framed.stride, framed.height, 1};
@@ -44,7 +32,8 @@ ImageBuffer InvertedCopy(const ImageBuffer& framed, const ReadStop* stop) {
 
 ExtendedOutcome RunInvertedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
                                   std::int32_t firstIndex, ExtendedHooks& hooks) {
-  const OwnedCopy inverted(InvertedCopy(pristineFramed, hooks.stop));
+  ImageBuffer inverted = InvertedCopy(pristineFramed, hooks.stop);
+  const ReleaseOnExit releaseInverted{inverted};
   const std::int32_t invertedT0 = std::clamp(255 - t0, 0, 255);
   ExtendedHooks numbered = hooks;
   numbered.report = [&hooks, firstIndex](const ExtendedAttemptReport& r) {
@@ -52,8 +41,8 @@ ExtendedOutcome RunInvertedSearch(const ImageBuffer& pristineFramed, std::int32_
     shown.index += firstIndex;
     if (hooks.report) hooks.report(shown);
   };
-  const PatternCensus census = TakePatternCensus(inverted.buffer, invertedT0, hooks.stop);
-  ExtendedOutcome outcome = RunExtendedSearch(inverted.buffer, invertedT0, census, numbered);
+  const PatternCensus census = TakePatternCensus(inverted, invertedT0, hooks.stop);
+  ExtendedOutcome outcome = RunExtendedSearch(inverted, invertedT0, census, numbered);
   if (outcome.recognized) outcome.attempt.index += firstIndex;
   return outcome;
 }

@@ -287,14 +287,6 @@ std::vector<std::int32_t> TurnsShown(const PatternCensus& census) {
   return turns;
 }
 
-struct OwnedCopy {
-  ImageBuffer buffer{};
-  explicit OwnedCopy(ImageBuffer b) : buffer(b) {}
-  OwnedCopy(const OwnedCopy&) = delete;
-  OwnedCopy& operator=(const OwnedCopy&) = delete;
-  ~OwnedCopy() { ReleaseImageBuffer(buffer); }
-};
-
 class EverySymbol {
  public:
   EverySymbol(const ImageBuffer& pristine, std::int32_t t0, std::int32_t maxSymbols,
@@ -353,9 +345,10 @@ class EverySymbol {
         continue;
       }
       tried.push_back(place);
-      const OwnedCopy copy(RectifiedCopy(*view.raster, rectified.view.transform.homography,
-                                         rectified.width, rectified.height, host_.Pool(), &stop_));
-      rectified.view.raster = &copy.buffer;
+      ImageBuffer copy = RectifiedCopy(*view.raster, rectified.view.transform.homography,
+                                       rectified.width, rectified.height, host_.Pool(), &stop_);
+      const ReleaseOnExit releaseCopy{copy};
+      rectified.view.raster = &copy;
       full = !Read(rectified.view);
     }
     return !full;
@@ -463,8 +456,9 @@ SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
         }
         RasterTransform copied = transform;
         copied.angle = 0.0;
-        const OwnedCopy copy(TransformedCopy(raster, copied, host.Pool(), &stop));
-        if (!every.Read(View{transform, &copy.buffer})) return false;
+        ImageBuffer copy = TransformedCopy(raster, copied, host.Pool(), &stop);
+        const ReleaseOnExit releaseCopy{copy};
+        if (!every.Read(View{transform, &copy})) return false;
       }
     }
     return true;
@@ -480,12 +474,14 @@ SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
     const PixelPoint size = RotatedSize(pristine.width, pristine.height, angle);
     if (std::abs(angle) >= kSmallestTilt &&
         static_cast<std::int64_t>(size.x) * size.y <= kMaxCopyPixels) {
-      const OwnedCopy turned(RotatedCopy(pristine, angle, &stop));
+      ImageBuffer turned = RotatedCopy(pristine, angle, &stop);
+      const ReleaseOnExit releaseTurned{turned};
       // Turned once on paper and once here, fine modules blur: a sharpened copy when some
       // region is still unread.
-      if (turns(turned.buffer, angle) && every.Unread() > 0) {
-        const OwnedCopy sharp(SharpenedCopy(turned.buffer, 1, host.Pool(), &stop));
-        turns(sharp.buffer, angle);
+      if (turns(turned, angle) && every.Unread() > 0) {
+        ImageBuffer sharp = SharpenedCopy(turned, 1, host.Pool(), &stop);
+        const ReleaseOnExit releaseSharp{sharp};
+        turns(sharp, angle);
       }
     }
   }
