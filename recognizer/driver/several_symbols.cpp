@@ -37,6 +37,8 @@ constexpr std::int64_t kMaxCopyPixels = 24'000'000;
 // An outline resampled upright at this enlargement, with this many quiet-zone pixels a scale.
 constexpr std::int32_t kRectifiedScale = 2;
 constexpr double kRectifiedMargin = 12.0;
+// Two readings of one symbol outline it alike; a fit over two stacked neighbours is twice as large.
+constexpr double kSameArea = 1.5;
 // Half the design's row step: every symbol of 3 rows of 3 modules at 2 px is crossed twice.
 constexpr std::int32_t kFinerRowStep = 10;
 // The extended search's sample lines for the column grid: tall symbols want more than 15.
@@ -236,12 +238,26 @@ bool Inside(const Quad& q, RealPoint p) {
 
 }  // namespace
 
+namespace {
+
+double Area(const Quad& q) {
+  double twice = 0.0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    twice += q[i].x * q[(i + 1) % 4].y - q[(i + 1) % 4].x * q[i].y;
+  }
+  return std::abs(twice) / 2.0;
+}
+
+}  // namespace
+
 bool Overlapping(const Quad& a, const Quad& b) {
   return Inside(a, Centre(b)) || Inside(b, Centre(a));
 }
 
 bool SamePlace(const Quad& a, const Quad& b) {
-  return Inside(a, Centre(b)) && Inside(b, Centre(a));
+  const double larger = std::max(Area(a), Area(b));
+  const double smaller = std::min(Area(a), Area(b));
+  return Inside(a, Centre(b)) && Inside(b, Centre(a)) && larger <= kSameArea * smaller;
 }
 
 namespace {

@@ -41,7 +41,7 @@ SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
                                AttemptHost& host, const ReadStop& stop);
 
 // Of two outlines (corners going round): one's centre lies inside the other; each's inside the
-// other, as two readings of one symbol give it.
+// other and their areas alike, as two readings of one symbol give it.
 bool Overlapping(const std::array<RealPoint, 4>& a, const std::array<RealPoint, 4>& b);
 bool SamePlace(const std::array<RealPoint, 4>& a, const std::array<RealPoint, 4>& b);
 
