@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include <string>
 #include <vector>
@@ -115,6 +116,39 @@ TEST(SeveralSymbols, ReadingOrderGoesByBandsThenLeftToRight) {
   std::vector<std::int32_t> order;
   for (const ReadResult& r : results) order.push_back(r.rows);
   EXPECT_EQ(order, (std::vector<std::int32_t>{10040, 200020, 10200, 300210}));
+}
+
+// Readings of one symbol overlap each other's centre and are alike in size; a fit over two
+// stacked neighbours covers either's centre but is twice as large; neighbours do not overlap.
+TEST(SeveralSymbols, PlacesOfOneSymbolAndOfNeighbours) {
+  using Quad = std::array<RealPoint, 4>;
+  const auto box = [](double left, double bottom, double right, double top) {
+    return Quad{RealPoint{left, bottom}, RealPoint{left, top}, RealPoint{right, top},
+                RealPoint{right, bottom}};
+  };
+  const Quad lower = box(30, 42, 269, 125);
+  const Quad upper = box(30, 138, 269, 251);
+  const Quad both = box(30, 42, 269, 251);
+  const Quad lowerAgain = box(32, 40, 268, 127);
+  const Quad beside = box(282, 42, 521, 125);
+  struct Case {
+    const char* name;
+    Quad a, b;
+    bool overlapping, same;
+  };
+  const Case cases[] = {
+      {"read twice", lower, lowerAgain, true, true},
+      {"stacked neighbours", lower, upper, false, false},
+      {"a fit over both, and the upper", both, upper, true, false},
+      {"a fit over both, and the lower", both, lower, true, false},
+      {"side by side", lower, beside, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Overlapping(c.a, c.b), c.overlapping) << c.name;
+    EXPECT_EQ(Overlapping(c.b, c.a), c.overlapping) << c.name;
+    EXPECT_EQ(SamePlace(c.a, c.b), c.same) << c.name;
+    EXPECT_EQ(SamePlace(c.b, c.a), c.same) << c.name;
+  }
 }
 
 }  // namespace
