@@ -64,7 +64,6 @@ namespace {
 struct RegionReading {
   bool decoded = false;
   bool paired = false;    // a start side and a stop side: it looked like a symbol
-  bool skipped = false;   // lies in a symbol read already
   bool outlined = false;  // both sides fitted, their reading failed: `outline` holds them
   std::array<PixelPoint, 8> outline{};
   SymbolRegion region;
@@ -80,14 +79,11 @@ struct ThresholdRegions {
   std::exception_ptr error;
 };
 
-// Whether a region is to be left unread: it lies where a symbol has been read already.
-using SkipRegion = std::function<bool(const SymbolRegion&)>;
-
 // Every region that the threshold's candidates show, read in turn on the one binarized raster.
-// `grouped`: from the larger candidate table, each region on cleared samples, so that none's
-// reading depends on which were read before it; `skip` may then leave some unread.
+// `grouped`: from the larger candidate table, each region on cleared samples and edge points, so
+// that no reading depends on what the object read before, here or in another object on the pool.
 void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions& unit,
-                   bool grouped, const SkipRegion& skip) {
+                   bool grouped) {
   ImageBuffer binary{};
   ReleaseOnExit releaseBinary{binary};
   ReleaseImageBuffer(object.image);
@@ -103,14 +99,10 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
   for (SymbolRegion& region : regions) {
     RegionReading& reading = unit.regions.emplace_back();
     reading.paired = region.startCount >= 2 && region.stopCount >= 2;
-    if (skip && skip(region)) {
-      reading.skipped = true;
-      reading.region = std::move(region);
-      continue;
-    }
     Restore(binary, object);
     if (grouped) {
       std::fill_n(object.codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
+      object.edgePoints = {};
     }
     std::int32_t status = -1;
     try {
@@ -145,9 +137,9 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
 
 // The twenty thresholds' regions of `raster` handed to `take` in order, until it returns true.
 // With a pool, the thresholds a few ahead of the one taken up are read on it, each in an object
-// of its own: most pictures end after the first thresholds. `skip` is asked only without one.
+// of its own: most pictures end after the first thresholds.
 void ReadByThreshold(const ImageBuffer& raster, std::int32_t t0, std::int32_t rowStep, bool grouped,
-                     const SkipRegion& skip, AttemptHost& host, const ReadStop& stop,
+                     AttemptHost& host, const ReadStop& stop,
                      const std::function<bool(ThresholdRegions&)>& take) {
   auto object = std::make_unique<PDF417>();
   object->stop = StopMeter(&stop);
@@ -170,7 +162,7 @@ void ReadByThreshold(const ImageBuffer& raster, std::int32_t t0, std::int32_t ro
           const auto own = std::make_unique<PDF417>();
           own->stop = StopMeter(&stop);
           const ReleaseOnExit release{own->image};
-          ReadRegionsAt(*own, raster, unit, grouped, {});
+          ReadRegionsAt(*own, raster, unit, grouped);
         } catch (...) {
           unit.error = std::current_exception();
         }
@@ -188,7 +180,7 @@ void ReadByThreshold(const ImageBuffer& raster, std::int32_t t0, std::int32_t ro
       // No reading may depend on the thresholds before: each starts on cleared samples, as in an
       // object of its own on the pool.
       std::fill_n(object->codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
-      ReadRegionsAt(*object, raster, unit, grouped, skip);
+      ReadRegionsAt(*object, raster, unit, grouped);
     }
     if (take(unit)) return;
   }
@@ -201,7 +193,7 @@ std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::
                                               const ReadStop& stop) {
   std::vector<ScheduleResult> found;
   if (pristine.pixels == nullptr || maxSymbols < 1) return found;
-  ReadByThreshold(pristine, t0, kPassRowStep, false, {}, host, stop, [&](ThresholdRegions& unit) {
+  ReadByThreshold(pristine, t0, kPassRowStep, false, host, stop, [&](ThresholdRegions& unit) {
     if (unit.regions.empty()) return false;
     std::size_t read = 0;
     for (RegionReading& reading : unit.regions) {
@@ -311,16 +303,13 @@ class EverySymbol {
 
   // False once the symbols asked for are all found.
   bool Read(const View& view) {
-    const SkipRegion skip = [this, &view](const SymbolRegion& region) {
-      return Known(ToSource(view, RegionBox(region)));
-    };
     bool full = false;
     std::vector<std::array<PixelPoint, 8>> outlined;
     const auto take = [&](ThresholdRegions& unit) {
       std::size_t settled = 0;
       for (RegionReading& reading : unit.regions) {
         const Quad box = ToSource(view, RegionBox(reading.region));
-        if (reading.skipped || Known(box)) {
+        if (Known(box)) {
           ++settled;
           continue;
         }
@@ -346,7 +335,7 @@ class EverySymbol {
     // step, which mostly finds the regions read already and ends at its first threshold.
     for (const std::int32_t rowStep : {kPassRowStep, kFinerRowStep}) {
       if (full) break;
-      ReadByThreshold(*view.raster, t0_, rowStep, true, skip, host_, stop_, take);
+      ReadByThreshold(*view.raster, t0_, rowStep, true, host_, stop_, take);
     }
     // Outlines fitted and not read (soft or tilted modules): each resampled upright at twice the
     // size and its regions read there, once a place.

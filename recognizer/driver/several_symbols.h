@@ -32,7 +32,8 @@ struct SeveralSymbols {
 // upright raster and then of each quarter turn whose census stacks both patterns (and the same on
 // a copy turned upright when the sheet is tilted) read at the twenty thresholds of `t0` on cleared
 // samples, each from the larger candidate table; while regions are left unread, the same turns
-// mirrored. A region that lies where a symbol was read is not read again, so a symbol found twice
+// mirrored. A region that lies where a symbol was read is not taken again (it is read all the
+// same, so that the readings do not depend on the order threads end in): a symbol found twice
 // comes back once. At most `maxSymbols`; `stop` ends it with ReadStopped. No region is counted
 // unread where a symbol of `readBefore` lies (outlines read otherwise, framed coordinates).
 SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
