@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kelvaro/kelvaro.h"
+#include "kelvaro/work_pool.h"
 #include "recognizer/driver/several_symbols.h"
 #include "tests/driver/picture_views.h"
 #include "tests/support/symbol_sheet.h"
@@ -116,6 +117,72 @@ TEST(SeveralSymbols, ReadingOrderGoesByBandsThenLeftToRight) {
   std::vector<std::int32_t> order;
   for (const ReadResult& r : results) order.push_back(r.rows);
   EXPECT_EQ(order, (std::vector<std::int32_t>{10040, 200020, 10200, 300210}));
+}
+
+// The raster turned a quarter clockwise as seen, `quarters` times, then mirrored left to right.
+Raster Oriented(const Raster& raster, int quarters, bool mirrored) {
+  Raster out = raster;
+  for (int q = 0; q < quarters; ++q) {
+    const Raster in = out;
+    out = testing::SolidRaster(in.height, in.width, 255, 255, 255);
+    for (std::int32_t y = 0; y < in.height; ++y) {
+      for (std::int32_t x = 0; x < in.width; ++x) {
+        const auto from = in.pixels.begin() + y * in.stride + 3 * x;
+        std::copy(from, from + 3, out.pixels.begin() + (in.width - 1 - x) * out.stride + 3 * y);
+      }
+    }
+  }
+  for (std::int32_t y = 0; mirrored && y < out.height; ++y) {
+    auto row = out.pixels.begin() + y * out.stride;
+    for (std::int32_t x = 0; x < out.width / 2; ++x) {
+      std::swap_ranges(row + 3 * x, row + 3 * x + 3, row + 3 * (out.width - 1 - x));
+    }
+  }
+  return out;
+}
+
+// Every symbol of a sheet at every quarter turn and mirror, each once, in the picture's reading
+// order; with a pool of threads exactly what is read without one.
+TEST(SeveralSymbols, EveryOrientationAloneAndOnAPool) {
+  std::vector<SheetSymbol> symbols;
+  for (std::int32_t i = 0; i < 4; ++i) symbols.push_back(Symbol(i, 4, false));
+  SheetLayout layout;
+  layout.across = 2;
+  layout.gap = 8;
+  const Raster sheet = testing::DrawSheet(symbols, layout);
+  WorkPool pool(4);
+  for (int quarters = 0; quarters < 4; ++quarters) {
+    for (const bool mirrored : {false, true}) {
+      const testing::HeldPicture held = testing::LayOut(Oriented(sheet, quarters, mirrored), {});
+      ReadOptions options;
+      options.maxSymbols = 64;
+      const std::vector<ReadResult> alone = ReadBarcodes(held.view, options);
+      options.pool = &pool;
+      EXPECT_EQ(ReadBarcodes(held.view, options), alone) << quarters << " " << mirrored;
+      ASSERT_EQ(alone.size(), symbols.size()) << quarters << " " << mirrored;
+      std::vector<std::vector<std::uint8_t>> payloads;
+      for (const ReadResult& r : alone) {
+        EXPECT_EQ(r.status, ReadStatus::kRead);
+        payloads.push_back(r.payload);
+        // Reading order is the picture's: each next symbol lower, or beside on the right.
+        if (&r != &alone.front()) {
+          const ReadResult& before = *(&r - 1);
+          const auto top = [](const ReadResult& s) {
+            return std::min({s.corners[0].y, s.corners[1].y, s.corners[2].y, s.corners[3].y});
+          };
+          const auto left = [](const ReadResult& s) {
+            return std::min({s.corners[0].x, s.corners[1].x, s.corners[2].x, s.corners[3].x});
+          };
+          EXPECT_TRUE(top(r) > top(before) || left(r) > left(before)) << quarters << mirrored;
+        }
+      }
+      std::sort(payloads.begin(), payloads.end());
+      std::vector<std::vector<std::uint8_t>> expected;
+      for (const SheetSymbol& s : symbols) expected.push_back(s.request.data);
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(payloads, expected) << quarters << " " << mirrored;
+    }
+  }
 }
 
 // Readings of one symbol overlap each other's centre and are alike in size; a fit over two
