@@ -321,6 +321,8 @@ class EverySymbol {
         ++settled;
         ScheduleResult& result = reading.result;
         for (RealPoint& corner : result.corners) corner = ToSource(view, corner);
+        // Its region may have lain elsewhere (one side, a resampled copy): the outline decides.
+        if (Known(result.corners)) continue;
         result.extendedAttempt.transform = view.transform;
         places_.push_back(result.corners);
         found_.push_back(std::move(result));
@@ -401,9 +403,16 @@ class EverySymbol {
   // none where one of `elsewhere` lies.
   std::int32_t Unread(const std::vector<Quad>& elsewhere = {}) const {
     std::vector<Quad> distinct;
+    // A region that reaches into a symbol read is that symbol's, or pairs its side with a
+    // neighbour's: not a symbol of its own.
     for (const Quad& box : unread_) {
-      if (Known(box) || std::any_of(elsewhere.begin(), elsewhere.end(),
-                                    [&](const Quad& place) { return Overlapping(place, box); })) {
+      const auto reaches = [&box](const Quad& place) {
+        return Overlapping(place, box) ||
+               std::any_of(box.begin(), box.end(), [&](RealPoint p) { return Inside(place, p); }) ||
+               std::any_of(place.begin(), place.end(), [&](RealPoint p) { return Inside(box, p); });
+      };
+      if (std::any_of(places_.begin(), places_.end(), reaches) ||
+          std::any_of(elsewhere.begin(), elsewhere.end(), reaches)) {
         continue;
       }
       if (std::none_of(distinct.begin(), distinct.end(),
