@@ -157,8 +157,11 @@ void BM_PatternCensusNoSymbol(benchmark::State& state) {
   PatternCensus census;
   for (auto _ : state) benchmark::DoNotOptimize(census = TakePatternCensus(picture, 128));
   std::int32_t stacked = 0;
+  std::int32_t inverted = 0;
   for (const auto& counts : census.stacked) stacked += counts[0] + counts[1];
+  for (const auto& counts : census.inverted) inverted += std::min(counts[0], counts[1]);
   state.counters["stacked"] = stacked;
+  state.counters["inverted"] = inverted;
   ReleaseImageBuffer(picture);
 }
 BENCHMARK(BM_PatternCensusNoSymbol)->Unit(benchmark::kMillisecond);

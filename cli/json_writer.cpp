@@ -212,7 +212,7 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-std::string PictureJson(const PictureRead& read, bool maskDocuments) {
+std::string PictureJson(const PictureRead& read, bool maskDocuments, bool severalSymbols) {
   std::string out = "{\"file\":" + JsonString(read.file) + ",\"status\":\"";
   if (!read.loaded) {
     out += "picture error\",\"error\":" + JsonString(read.failure) + ",\"symbols\":[]}\n";
@@ -227,7 +227,11 @@ std::string PictureJson(const PictureRead& read, bool maskDocuments) {
     first = false;
     out += SymbolJson(result, maskDocuments);
   }
-  out += "]}\n";
+  out += ']';
+  if (severalSymbols) {
+    out += ",\"unreadRegions\":" + std::to_string(read.results.at(0).unreadRegions);
+  }
+  out += "}\n";
   return out;
 }
 

@@ -24,8 +24,10 @@ const char* StatusName(ReadStatus status);
 const char* ModeName(ContentMode mode);
 
 // {"file":…,"status":…,"symbols":[…]} and a line feed; with `maskDocuments` the personal fields
-// of a symbol's document show "*".
-std::string PictureJson(const PictureRead& read, bool maskDocuments = false);
+// of a symbol's document show "*". With `severalSymbols` (every symbol was asked for) it ends
+// with "unreadRegions": the places that looked like a symbol and could not be read.
+std::string PictureJson(const PictureRead& read, bool maskDocuments = false,
+                        bool severalSymbols = false);
 
 // {"fileId":…,"fileIdText":…,"complete":…,"segments":[…],"payloadBase64":…,"payloadHex":…,
 // "text":…,"problems":[…]} and a line feed: one file of --join; the payload and `text` (the

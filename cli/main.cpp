@@ -146,7 +146,7 @@ int Worse(int status, int pictureStatus) {
 int RenderPicture(const PictureRead& read, const Options& options, Streams& streams) {
   streams.err += read.attemptLines;
   if (options.output == Output::kJson) {
-    streams.out += kelvaro::cli::PictureJson(read, options.mask);
+    streams.out += kelvaro::cli::PictureJson(read, options.mask, options.all);
   }
   if (!read.loaded) {
     Complain(streams.err, read.file, read.failure);
@@ -164,7 +164,8 @@ int RenderPicture(const PictureRead& read, const Options& options, Streams& stre
 
   int status = kExitRecognized;
   if (options.pictures.size() > 1) streams.out += "==> " + read.file + " <==\n";
-  for (const ReadResult& result : read.results) {
+  for (std::size_t i = 0; i < read.results.size(); ++i) {
+    const ReadResult& result = read.results[i];
     switch (options.output) {
       case Output::kPayload:
         streams.out.append(result.payload.begin(), result.payload.end());
@@ -187,6 +188,10 @@ int RenderPicture(const PictureRead& read, const Options& options, Streams& stre
         }
         break;
       default:
+        if (i > 0) {
+          streams.out += "--- symbol " + std::to_string(i + 1) + " of " +
+                         std::to_string(read.results.size()) + " ---\n";
+        }
         streams.out += result.resultText + "\n";
         break;
     }

@@ -98,6 +98,10 @@ struct ReadResult {
   // Compact PDF417: read without a right side (no right indicator, a one-module stop bar).
   bool compact = false;
 
+  // On the first result of a read asked for several symbols (maxSymbols above 1): the places
+  // that showed a start and a stop side, as a symbol has them, where no symbol could be read.
+  std::int32_t unreadRegions = 0;
+
   // For kPictureError: why the picture cannot be read ("the picture has no pixels", …).
   std::string error;
   // The licence, ID card or boarding pass the payload holds, read into fields; absent when the

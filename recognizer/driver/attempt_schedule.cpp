@@ -12,6 +12,7 @@
 #include "recognizer/driver/extended_decode.h"
 #include "recognizer/driver/extended_search.h"
 #include "recognizer/driver/image_buffer.h"
+#include "recognizer/driver/inverted_copy.h"
 #include "recognizer/driver/matrix_merge.h"
 #include "recognizer/driver/one_sided_attempts.h"
 #include "recognizer/driver/pattern_census.h"
@@ -152,6 +153,10 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, con
         if (outcome.recognized || cancelled || budget.Exhausted() || !census.chained[i]) continue;
         outcome = RunOneSidedAttempts(pristine, t0, reported - firstIndex, hooks, kCensusTurns[i]);
       }
+    }
+    // Light bars on dark: the same search on the picture's inverted copy.
+    if (!outcome.recognized && !cancelled && AnyInvertedPattern(census)) {
+      outcome = RunInvertedSearch(pristine, t0, reported - firstIndex, hooks);
     }
   } catch (const std::bad_alloc&) {
     return;  // the routes' copies are optional; the twenty attempts have run

@@ -28,12 +28,16 @@ constexpr std::size_t kSplits = kLocalRadii.size() + 1;
 constexpr std::int32_t kWidestRadius = kLocalRadii.back();
 // The pass's row scan takes an element up to about twice off its share of the first bar.
 constexpr std::int32_t kTolerancePercent = 49;
+// Light-on-dark patterns of each kind, stacked, that make an inverted symbol worth a copy.
+constexpr std::int32_t kMinInvertedOfEachKind = 2;
+constexpr std::int32_t kShortestInvertedBar = 7;
 
 struct Hit {
   std::uint8_t split = 0;
   std::uint8_t reversed = 0;
   std::uint8_t kind = 0;
-  std::int32_t first = 0;  // pixels along the line, whichever way it was read
+  std::uint8_t inverted = 0;  // light bars on dark: the pattern's first bar a light run
+  std::int32_t first = 0;     // pixels along the line, whichever way it was read
   std::int32_t last = 0;
 };
 
@@ -81,7 +85,8 @@ class LineScanner {
   // Appends the patterns on `grey` (its first pixel at `origin` along the line) by each split
   // from `firstSplit` to `lastSplit`.
   void Scan(std::span<const std::uint8_t> grey, std::int32_t origin, std::size_t firstSplit,
-            std::size_t lastSplit, std::vector<Hit>& hits) {
+            std::size_t lastSplit, std::vector<Hit>& hits, bool withInverted = false) {
+    withInverted_ = withInverted;
     const auto length = static_cast<std::int32_t>(grey.size());
     if (length < 2) return;
     const auto n = grey.size();
@@ -173,23 +178,31 @@ class LineScanner {
     }
     edges[runs] = length;
     const auto at = [&](std::ptrdiff_t k) { return origin + edges[k]; };
-    for (std::ptrdiff_t k = dark[0] != 0 ? 0 : 1; k < runs; k += 2) {
-      meter_.Add(2);
-      const auto tryKind = [&](std::span<const std::int32_t> modules, std::uint8_t kind) {
-        const auto count = static_cast<std::ptrdiff_t>(modules.size());
-        if (k + count <= runs && MatchesPattern(edges, k, 1, modules)) {
-          hits.push_back(Hit{split, 0, kind, at(k), at(k + count) - 1});
-        }
-        if (k - count + 1 >= 0 && MatchesPattern(edges, k, -1, modules)) {
-          hits.push_back(Hit{split, 1, kind, at(k - count + 1), at(k + 1) - 1});
-        }
-      };
-      tryKind(kStartModules, 0);
-      tryKind(kStopModules, 1);
+    // Dark runs as the first bar, then, at the plain threshold alone, light ones for
+    // light-on-dark print.
+    for (const std::uint8_t inverted : {std::uint8_t{0}, std::uint8_t{1}}) {
+      if (inverted != 0 && (!withInverted_ || split != kLocalRadii.size())) break;
+      for (std::ptrdiff_t k = (dark[0] != 0) != (inverted != 0) ? 0 : 1; k < runs; k += 2) {
+        // The wide bar of 8 or 7 modules is some pixels long wherever the passes could read it.
+        if (inverted != 0 && edges[k + 1] - edges[k] < kShortestInvertedBar) continue;
+        meter_.Add(2);
+        const auto tryKind = [&](std::span<const std::int32_t> modules, std::uint8_t kind) {
+          const auto count = static_cast<std::ptrdiff_t>(modules.size());
+          if (k + count <= runs && MatchesPattern(edges, k, 1, modules)) {
+            hits.push_back(Hit{split, 0, kind, inverted, at(k), at(k + count) - 1});
+          }
+          if (k - count + 1 >= 0 && MatchesPattern(edges, k, -1, modules)) {
+            hits.push_back(Hit{split, 1, kind, inverted, at(k - count + 1), at(k + 1) - 1});
+          }
+        };
+        tryKind(kStartModules, 0);
+        tryKind(kStopModules, 1);
+      }
     }
   }
 
   std::int32_t threshold_;
+  bool withInverted_ = false;
   StopMeter& meter_;
   Scratch<std::uint32_t> sums_;
   Scratch<std::uint8_t> dark_;
@@ -205,14 +218,15 @@ struct Tally {
   std::array<std::array<std::array<std::int32_t, 2>, kCensusTurns.size()>, kSplits> stacked{};
   std::array<std::vector<double>, kCensusTurns.size()> shifts;
   std::array<bool, kCensusTurns.size()> chained{};
+  std::array<std::array<std::int32_t, 2>, kCensusTurns.size()> inverted{};
 };
 
 // The same pattern on two sampled lines one step apart: a side of a symbol, even at 45°.
 bool Chained(const Hit& p, const std::vector<Hit>& before) {
   const std::int32_t slack = 2 + kLineStep + (p.last - p.first) / 8;
   return std::any_of(before.begin(), before.end(), [&](const Hit& q) {
-    return q.kind == p.kind && q.reversed == p.reversed && std::abs(q.first - p.first) <= slack &&
-           std::abs(q.last - p.last) <= slack;
+    return q.kind == p.kind && q.reversed == p.reversed && q.inverted == p.inverted &&
+           std::abs(q.first - p.first) <= slack && std::abs(q.last - p.last) <= slack;
   });
 }
 
@@ -280,6 +294,8 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
   const std::int32_t length = lines.Length();
   std::vector<Hit> stackedBefore;  // on the sampled line before
   std::vector<Hit> stackedHere;
+  std::vector<Hit> invertedBefore;
+  std::vector<Hit> invertedHere;
   std::vector<std::uint8_t> sampled;
   lines.ReadEvery(kLineStep / 2, kLineStep, sampled, meter);
   for (std::int32_t index = kLineStep / 2; index < lines.Count(); index += kLineStep) {
@@ -289,18 +305,29 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
         sampled.begin() +
             static_cast<std::ptrdiff_t>((line + 1) * static_cast<std::size_t>(length)));
     hits.clear();
-    scanner.Scan(grey, 0, 0, kSplits - 1, hits);
+    scanner.Scan(grey, 0, 0, kSplits - 1, hits, true);
     std::swap(stackedBefore, stackedHere);
     stackedHere.clear();
+    std::swap(invertedBefore, invertedHere);
+    invertedHere.clear();
     for (const Hit& p : hits) {
+      // Light on dark: found again on the sampled line before, with no look beside the line, so
+      // that a picture without such print pays for little more than the matching.
+      if (p.inverted != 0) {
+        if (Chained(p, invertedBefore)) {
+          ++tally.inverted[p.reversed != 0 ? backwardTurn : forwardTurn][p.kind];
+        }
+        invertedHere.push_back(p);
+        continue;
+      }
       const std::int32_t slack = 2 + kNeighbourGap + (p.last - p.first) / 8;
       const std::int32_t from = std::max(0, p.first - slack - kWidestRadius - 1);
       const std::int32_t to = std::min(length, p.last + slack + kWidestRadius + 2);
       // Another split's match at the same place was found beside the line already: the same
       // pattern, split alike.
       const auto twin = std::find_if(stackedHere.begin(), stackedHere.end(), [&](const Hit& q) {
-        return q.kind == p.kind && q.reversed == p.reversed && std::abs(q.first - p.first) <= 2 &&
-               std::abs(q.last - p.last) <= 2;
+        return q.kind == p.kind && q.reversed == p.reversed && q.inverted == p.inverted &&
+               std::abs(q.first - p.first) <= 2 && std::abs(q.last - p.last) <= 2;
       });
       // The neighbour after the line first, the one before only when that one does not show
       // the pattern: a symbol's lines mostly show it on both.
@@ -314,7 +341,7 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
         near.clear();
         scanner.Scan(grey, from, p.split, p.split, near);
         const auto same = std::find_if(near.begin(), near.end(), [&](const Hit& q) {
-          return q.kind == p.kind && q.reversed == p.reversed &&
+          return q.kind == p.kind && q.reversed == p.reversed && q.inverted == p.inverted &&
                  std::abs(q.first - p.first) <= slack && std::abs(q.last - p.last) <= slack;
         });
         if (same == near.end()) continue;
@@ -347,6 +374,7 @@ PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshol
   CountStacked(Lines(raster, false), scanner, 0, 2, tally, meter);
   CountStacked(Lines(raster, true), scanner, 1, 3, tally, meter);
   census.chained = tally.chained;
+  census.inverted = tally.inverted;
 
   // Each split judged alone, as the probe does: a symbol's two sides stack about alike.
   for (std::size_t turn = 0; turn < kCensusTurns.size(); ++turn) {
@@ -371,6 +399,12 @@ PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshol
     census.lean[turn] = sum / static_cast<double>(to - from);
   }
   return census;
+}
+
+bool AnyInvertedPattern(const PatternCensus& census) {
+  return std::any_of(census.inverted.begin(), census.inverted.end(), [](const auto& counts) {
+    return std::min(counts[0], counts[1]) >= kMinInvertedOfEachKind;
+  });
 }
 
 bool AnyStackedPattern(const PatternCensus& census) {

@@ -25,6 +25,9 @@ struct PatternCensus {
   // Per turn: some stacked pattern found again on the next sampled line, near where it lay: a
   // side of a symbol, which texture seldom gives.
   std::array<bool, 4> chained{};
+  // Per turn and kind: patterns of light bars on dark found again on the sampled line before,
+  // over every split (an inverted symbol's); the counts above leave them out.
+  std::array<std::array<std::int32_t, 2>, 4> inverted{};
 };
 
 // Scans every 9th row and every 9th column of `raster` (a symbol 12 px high holds one, and a line
@@ -38,5 +41,8 @@ PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshol
 // pattern of one kind now and then, a symbol both kinds (or its one side left) on every line
 // that crosses it.
 bool AnyStackedPattern(const PatternCensus& census);
+
+// True when some turn stacks light-on-dark patterns of both kinds, as an inverted symbol does.
+bool AnyInvertedPattern(const PatternCensus& census);
 
 }  // namespace kelvaro

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "kelvaro/kelvaro.h"
 #include "kelvaro/memory_budget.h"
@@ -97,15 +98,17 @@ ReadResult ResultOf(const ScheduleResult& read, std::int32_t pictureHeight,
   ReadResult result;
   FillContent(read.symbol, result);
   result.document = ReadDocument(result.payload, options.referenceDate);
-  result.corners = PictureCorners(read.corners, pictureHeight,
-                                  read.extended && read.extendedAttempt.transform.turn != 0 &&
-                                      !read.extendedAttempt.transform.mirrored);
+  // The twenty attempts leave the transform as it is; a symbol of several read on a turned copy
+  // keeps its copy's transform.
+  const RasterTransform& transform = read.extendedAttempt.transform;
+  result.corners =
+      PictureCorners(read.corners, pictureHeight, transform.turn != 0 && !transform.mirrored);
   result.rows = read.rows;
   result.columns = read.columns;
   result.ecLevel = read.ecLevel;
+  result.turn = ClockwiseTurn(transform);
   if (read.extended) {
     result.extendedAttempt = read.extendedAttempt.index;
-    result.turn = ClockwiseTurn(read.extendedAttempt.transform);
   } else {
     result.attempt = read.attempt;
   }
@@ -158,20 +161,35 @@ std::vector<ReadResult> ReadWithin(const PictureView& picture, const ReadOptions
     return results;
   }
   object->grey = GreyPlane{};
-  for (const ScheduleResult& found :
-       ReadSymbolRegions(object->image, t0, options.maxSymbols, host, stop)) {
-    ReadResult other = ResultOf(found, picture.height, options);
-    const bool known = std::any_of(results.begin(), results.end(), [&](const ReadResult& r) {
-      return r.payload == other.payload && r.macro == other.macro;
-    });
-    if (!known) results.push_back(std::move(other));
+  // The schedule's fit may span a sheet's neighbouring symbols: a region that reads its payload
+  // at a place of its own, inside that fit, gives the symbol's outline instead.
+  std::vector<std::array<RealPoint, 4>> readBefore;
+  if (read.outcome == ScheduleOutcome::kRead) readBefore.push_back(read.corners);
+  const SeveralSymbols every =
+      ReadEverySymbol(object->image, t0, options.maxSymbols, readBefore, host, stop);
+  bool outlineTaken = false;
+  for (const ScheduleResult& found : every.found) {
+    if (read.outcome == ScheduleOutcome::kRead && Overlapping(read.corners, found.corners)) {
+      if (SamePlace(read.corners, found.corners)) continue;
+      if (!outlineTaken && found.symbol.payload == read.symbol.payload &&
+          found.symbol.macro == read.symbol.macro) {
+        results.front() = ResultOf(found, picture.height, options);
+        outlineTaken = true;
+        continue;
+      }
+    }
+    results.push_back(ResultOf(found, picture.height, options));
   }
   stop.Check();
-  if (results.empty()) return {result};
+  if (results.empty()) {
+    result.unreadRegions = every.unreadRegions;
+    return {result};
+  }
   SortInReadingOrder(results);
   if (results.size() > static_cast<std::size_t>(options.maxSymbols)) {
     results.resize(static_cast<std::size_t>(options.maxSymbols));
   }
+  results.front().unreadRegions = every.unreadRegions;
   return results;
 }
 

@@ -364,3 +364,127 @@ TEST(CliJobs, WorkersThatEndFirstLeaveTheOthersWorking) {
 }
 
 }  // namespace
+
+namespace {
+
+using kelvaro::Raster;
+
+// The raster turned clockwise as seen `quarters` times, then mirrored left to right.
+Raster Oriented(const Raster& raster, int quarters, bool mirrored) {
+  Raster out = raster;
+  for (int q = 0; q < quarters; ++q) {
+    const Raster in = out;
+    out = kelvaro::testing::SolidRaster(in.height, in.width, 255, 255, 255);
+    // Bottom-up rows: pixel (x, y from the bottom) of `in` lands at (y, width - 1 - x).
+    for (std::int32_t y = 0; y < in.height; ++y) {
+      for (std::int32_t x = 0; x < in.width; ++x) {
+        const auto from = in.pixels.begin() + y * in.stride + 3 * x;
+        std::copy(from, from + 3, out.pixels.begin() + (in.width - 1 - x) * out.stride + 3 * y);
+      }
+    }
+  }
+  if (mirrored) {
+    for (std::int32_t y = 0; y < out.height; ++y) {
+      auto row = out.pixels.begin() + y * out.stride;
+      for (std::int32_t x = 0; x < out.width / 2; ++x) {
+        std::swap_ranges(row + 3 * x, row + 3 * x + 3, row + 3 * (out.width - 1 - x));
+      }
+    }
+  }
+  return out;
+}
+
+kelvaro::testing::SheetSymbol Label(const std::string& text, std::int32_t securityLevel = 3) {
+  kelvaro::testing::SheetSymbol s;
+  s.request.data = kelvaro::testing::Bytes(text);
+  s.request.columns = 3;
+  s.request.securityLevel = securityLevel;
+  return s;
+}
+
+// Each symbol after the first is preceded by a line that counts it; each symbol's own lines are
+// those of a picture that holds it alone.
+TEST(CliAll, SeveralSymbolsOfAPictureAreSeparated) {
+  const std::vector<std::string> texts = {"LABEL ONE 001", "LABEL TWO 002", "LABEL THREE 003"};
+  std::vector<kelvaro::testing::SheetSymbol> symbols;
+  std::string expected;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    symbols.push_back(Label(texts[i]));
+    const std::string alone = ProcessTempPath("alone.gif").string();
+    ASSERT_TRUE(
+        kelvaro::testing::WriteGif(kelvaro::testing::DrawSheet({symbols.back()}, {}), alone));
+    if (i > 0) expected += "--- symbol " + std::to_string(i + 1) + " of 3 ---\n";
+    expected += RunCli(alone).out;
+    std::filesystem::remove(alone);
+  }
+  kelvaro::testing::SheetLayout layout;
+  layout.across = 3;
+  const std::string path = ProcessTempPath("three-labels.gif").string();
+  ASSERT_TRUE(kelvaro::testing::WriteGif(kelvaro::testing::DrawSheet(symbols, layout), path));
+  const CliRun all = RunCli("--all " + path);
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(all.out, expected);
+  // One symbol asked for: one result, no separator.
+  EXPECT_EQ(RunCli(path).out.find("--- symbol"), std::string::npos);
+  EXPECT_EQ(Jq(RunCli("--all --json " + path).out, ".unreadRegions"), "0\n");
+  std::filesystem::remove(path);
+}
+
+// Two identical labels side by side are two symbols; a label whose middle is lost but whose
+// sides are whole is counted as a region that could not be read.
+TEST(CliAll, IdenticalLabelsComeBackEachAndAnUnreadOneIsCounted) {
+  const kelvaro::testing::SheetSymbol same = Label("SAME LABEL 77");
+  const kelvaro::testing::SheetSymbol lost = Label("A LABEL WITHOUT ITS MIDDLE", 1);
+  kelvaro::testing::SheetLayout layout;
+  layout.across = 3;
+  Raster sheet = kelvaro::testing::DrawSheet({same, same, lost}, layout);
+  // The third symbol's data columns blanked on every row: its sides, start and stop, stay.
+  const Raster lostAlone = kelvaro::testing::DrawSheet({lost}, {1, 0, 0, 0});
+  const std::int32_t lostLeft = sheet.width - layout.margin - lostAlone.width;
+  for (std::int32_t y = 0; y < sheet.height; ++y) {
+    auto row = sheet.pixels.begin() + y * sheet.stride;
+    std::fill(row + 3 * (lostLeft + lostAlone.width * 2 / 5),
+              row + 3 * (lostLeft + lostAlone.width * 3 / 5), 255);
+  }
+  const std::string path = ProcessTempPath("same-labels.gif").string();
+  ASSERT_TRUE(kelvaro::testing::WriteGif(sheet, path));
+  const CliRun json = RunCli("--all --json " + path);
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(Jq(json.out, "[.symbols[].text] | @csv"), "\"SAME LABEL 77\",\"SAME LABEL 77\"\n");
+  EXPECT_EQ(Jq(json.out, ".unreadRegions"), "1\n");
+  // Without --all the key is not there: the output of one symbol stays as it was.
+  EXPECT_EQ(Jq(RunCli("--json " + path).out, "has(\"unreadRegions\")"), "false\n");
+  std::filesystem::remove(path);
+}
+
+// A sheet of three Macro segments joins at every quarter turn and mirror.
+TEST(CliJoin, ASheetOfSegmentsJoinsInEveryOrientation) {
+  const std::vector<std::string> parts = {"North part, ", "middle part, ", "south part."};
+  std::vector<kelvaro::testing::SheetSymbol> symbols;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    kelvaro::testing::SheetSymbol s = Label(parts[static_cast<std::size_t>(i)]);
+    s.request.macroIndex = i + 1;
+    s.request.macroCount = 3;
+    s.request.macroId = "815";
+    symbols.push_back(s);
+  }
+  for (const std::int32_t across : {3, 1}) {
+    kelvaro::testing::SheetLayout layout;
+    layout.across = across;
+    layout.gap = 8;
+    const Raster sheet = kelvaro::testing::DrawSheet(symbols, layout);
+    for (int quarters = 0; quarters < 4; ++quarters) {
+      for (const bool mirrored : {false, true}) {
+        const std::string path = ProcessTempPath("macro-turned.gif").string();
+        ASSERT_TRUE(kelvaro::testing::WriteGif(Oriented(sheet, quarters, mirrored), path));
+        const CliRun joined = RunCli("--join " + path);
+        EXPECT_EQ(joined.status, 0) << across << " across, " << 90 * quarters << " degrees"
+                                    << (mirrored ? ", mirrored: " : ": ") << joined.err;
+        EXPECT_EQ(joined.out, parts[0] + parts[1] + parts[2]) << across << " " << quarters;
+        std::filesystem::remove(path);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include <string>
 #include <vector>
 
 #include "kelvaro/kelvaro.h"
+#include "kelvaro/work_pool.h"
 #include "recognizer/driver/several_symbols.h"
 #include "tests/driver/picture_views.h"
 #include "tests/support/symbol_sheet.h"
@@ -115,6 +117,105 @@ TEST(SeveralSymbols, ReadingOrderGoesByBandsThenLeftToRight) {
   std::vector<std::int32_t> order;
   for (const ReadResult& r : results) order.push_back(r.rows);
   EXPECT_EQ(order, (std::vector<std::int32_t>{10040, 200020, 10200, 300210}));
+}
+
+// The raster turned a quarter clockwise as seen, `quarters` times, then mirrored left to right.
+Raster Oriented(const Raster& raster, int quarters, bool mirrored) {
+  Raster out = raster;
+  for (int q = 0; q < quarters; ++q) {
+    const Raster in = out;
+    out = testing::SolidRaster(in.height, in.width, 255, 255, 255);
+    for (std::int32_t y = 0; y < in.height; ++y) {
+      for (std::int32_t x = 0; x < in.width; ++x) {
+        const auto from = in.pixels.begin() + y * in.stride + 3 * x;
+        std::copy(from, from + 3, out.pixels.begin() + (in.width - 1 - x) * out.stride + 3 * y);
+      }
+    }
+  }
+  for (std::int32_t y = 0; mirrored && y < out.height; ++y) {
+    auto row = out.pixels.begin() + y * out.stride;
+    for (std::int32_t x = 0; x < out.width / 2; ++x) {
+      std::swap_ranges(row + 3 * x, row + 3 * x + 3, row + 3 * (out.width - 1 - x));
+    }
+  }
+  return out;
+}
+
+// Every symbol of a sheet at every quarter turn and mirror, each once, in the picture's reading
+// order; with a pool of threads exactly what is read without one.
+TEST(SeveralSymbols, EveryOrientationAloneAndOnAPool) {
+  std::vector<SheetSymbol> symbols;
+  for (std::int32_t i = 0; i < 4; ++i) symbols.push_back(Symbol(i, 4, false));
+  SheetLayout layout;
+  layout.across = 2;
+  layout.gap = 8;
+  const Raster sheet = testing::DrawSheet(symbols, layout);
+  WorkPool pool(4);
+  for (int quarters = 0; quarters < 4; ++quarters) {
+    for (const bool mirrored : {false, true}) {
+      const testing::HeldPicture held = testing::LayOut(Oriented(sheet, quarters, mirrored), {});
+      ReadOptions options;
+      options.maxSymbols = 64;
+      const std::vector<ReadResult> alone = ReadBarcodes(held.view, options);
+      options.pool = &pool;
+      EXPECT_EQ(ReadBarcodes(held.view, options), alone) << quarters << " " << mirrored;
+      ASSERT_EQ(alone.size(), symbols.size()) << quarters << " " << mirrored;
+      std::vector<std::vector<std::uint8_t>> payloads;
+      for (const ReadResult& r : alone) {
+        EXPECT_EQ(r.status, ReadStatus::kRead);
+        payloads.push_back(r.payload);
+        // Reading order is the picture's: each next symbol lower, or beside on the right.
+        if (&r != &alone.front()) {
+          const ReadResult& before = *(&r - 1);
+          const auto top = [](const ReadResult& s) {
+            return std::min({s.corners[0].y, s.corners[1].y, s.corners[2].y, s.corners[3].y});
+          };
+          const auto left = [](const ReadResult& s) {
+            return std::min({s.corners[0].x, s.corners[1].x, s.corners[2].x, s.corners[3].x});
+          };
+          EXPECT_TRUE(top(r) > top(before) || left(r) > left(before)) << quarters << mirrored;
+        }
+      }
+      std::sort(payloads.begin(), payloads.end());
+      std::vector<std::vector<std::uint8_t>> expected;
+      for (const SheetSymbol& s : symbols) expected.push_back(s.request.data);
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(payloads, expected) << quarters << " " << mirrored;
+    }
+  }
+}
+
+// Readings of one symbol overlap each other's centre and are alike in size; a fit over two
+// stacked neighbours covers either's centre but is twice as large; neighbours do not overlap.
+TEST(SeveralSymbols, PlacesOfOneSymbolAndOfNeighbours) {
+  using Quad = std::array<RealPoint, 4>;
+  const auto box = [](double left, double bottom, double right, double top) {
+    return Quad{RealPoint{left, bottom}, RealPoint{left, top}, RealPoint{right, top},
+                RealPoint{right, bottom}};
+  };
+  const Quad lower = box(30, 42, 269, 125);
+  const Quad upper = box(30, 138, 269, 251);
+  const Quad both = box(30, 42, 269, 251);
+  const Quad lowerAgain = box(32, 40, 268, 127);
+  const Quad beside = box(282, 42, 521, 125);
+  struct Case {
+    const char* name;
+    Quad a, b;
+    bool overlapping, same;
+  };
+  const Case cases[] = {
+      {"read twice", lower, lowerAgain, true, true},
+      {"stacked neighbours", lower, upper, false, false},
+      {"a fit over both, and the upper", both, upper, true, false},
+      {"a fit over both, and the lower", both, lower, true, false},
+      {"side by side", lower, beside, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Overlapping(c.a, c.b), c.overlapping) << c.name;
+    EXPECT_EQ(Overlapping(c.b, c.a), c.overlapping) << c.name;
+    EXPECT_EQ(SamePlace(c.a, c.b), c.same) << c.name;
+    EXPECT_EQ(SamePlace(c.b, c.a), c.same) << c.name;
+  }
 }
 
 }  // namespace
