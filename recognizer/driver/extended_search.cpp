@@ -743,7 +743,7 @@ class Search {
     }
     const std::int32_t coarse = std::min(kCoarsestRowStep * transform.scale, view.height / 2);
     const std::int32_t fine = RowStepFor(view);
-    std::int32_t status = 0;
+    PassStatus status = PassStatus::kRead;
     // True when the group ends here: not admitted, or read.
     const auto attempt = [&](std::int32_t rowStep, bool freshCopy) {
       if (!admit()) return true;
@@ -757,14 +757,14 @@ class Search {
       const bool tryCoarse =
           outlined.count(KeyOf(transform, group.binarizer, threshold, coarse)) > 0;
       if (tryCoarse && attempt(coarse, true)) return;
-      if ((tryCoarse && status != 2) || fine >= coarse ||
+      if ((tryCoarse && status != PassStatus::kNoCandidates) || fine >= coarse ||
           outlined.count(KeyOf(transform, group.binarizer, threshold, fine)) == 0) {
         return;
       }
       attempt(fine, !tryCoarse);
       return;
     }
-    if (attempt(coarse, true) || status != 2 || fine >= coarse) return;
+    if (attempt(coarse, true) || status != PassStatus::kNoCandidates || fine >= coarse) return;
     attempt(fine, false);
   }
 
@@ -806,13 +806,15 @@ class Search {
     } catch (const ReadStopped&) {
       throw;
     } catch (...) {
-      report.passStatus = -1;
+      report.passStatus = PassStatus::kThrew;
     }
     // A busy background: the symbol's patterns found but outnumbered by the texture's. Its
     // one-sided readings draw on the raster, which a grey plane would not show.
-    if (report.passStatus >= 2 && report.passStatus <= 4 && !onGreyPlane) {
+    if (SidesMissing(report.passStatus) && !onGreyPlane) {
       try {
-        if (GroupedCandidatesPass(object, rowStep, kSampleLineCount) == 0) report.passStatus = 0;
+        if (GroupedCandidatesPass(object, rowStep, kSampleLineCount) == PassStatus::kRead) {
+          report.passStatus = PassStatus::kRead;
+        }
       } catch (const ReadStopped&) {
         throw;
       } catch (...) {
@@ -820,11 +822,11 @@ class Search {
     }
     record.passStatus = report.passStatus;
     if (Outlines(record)) record.outline = object.edgePoints;
-    if (record.passStatus > 0 && hooks_->retry && !onGreyPlane) {
+    if (StageRefused(record.passStatus) && hooks_->retry && !onGreyPlane) {
       report.passStatus =
           hooks_->retry(object, record.passStatus, report.rowStep, report.sampleLineCount);
     }
-    if (report.passStatus == 0 && hooks_->decode) {
+    if (report.passStatus == PassStatus::kRead && hooks_->decode) {
       report.decodeResult = hooks_->decode(object, record.decoded);
       if (!ExtendedCorrectionTrusted(object.rowCount * object.columnCount, object.ecLevel,
                                      report.decodeResult)) {
@@ -874,9 +876,7 @@ class Search {
   const ReadStop* Stop() const { return hooks_ != nullptr ? hooks_->stop : nullptr; }
   std::int64_t PicturePixels() const { return std::int64_t{pristine_.width} * pristine_.height; }
 
-  static bool Outlines(const AttemptRecord& record) {
-    return record.passStatus == 0 || record.passStatus > 4;
-  }
+  static bool Outlines(const AttemptRecord& record) { return SidesFitted(record.passStatus); }
   const ImageBuffer& pristine_;
   std::int32_t t0_;
   ExtendedHooks* hooks_ = nullptr;
@@ -913,12 +913,12 @@ AttemptRecord NewRecord(const RasterTransform& transform, std::int32_t threshold
   report.binarizer = binarizer;
   report.rowStep = rowStep;
   report.sampleLineCount = sampleLineCount;
-  report.passStatus = -1;
+  report.passStatus = PassStatus::kThrew;
   return record;
 }
 
 bool Reads(const AttemptRecord& record) {
-  return record.report.passStatus == 0 && record.report.decodeResult >= 0;
+  return record.report.passStatus == PassStatus::kRead && record.report.decodeResult >= 0;
 }
 
 ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy) {

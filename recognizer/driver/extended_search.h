@@ -28,8 +28,8 @@ struct ExtendedHooks {
   std::function<std::int32_t(const PDF417&, ExtendedDecoded&)> decode;
   // After a pass that did not return 0, on the raster it binarized: may read it another way and
   // gives the status the attempt goes on with (the search's own choices keep the pass's).
-  std::function<std::int32_t(PDF417&, std::int32_t status, std::int32_t rowStep,
-                             std::int32_t sampleLineCount)>
+  std::function<PassStatus(PDF417&, PassStatus status, std::int32_t rowStep,
+                           std::int32_t sampleLineCount)>
       retry;
   std::function<void(const ExtendedAttemptReport&)> report;  // after every attempt
   std::function<void()> progress;                            // before every attempt
@@ -61,11 +61,11 @@ struct ExtendedOutcome {
 
 // What an attempt found, kept until the search takes it up in order.
 struct AttemptRecord {
-  ExtendedAttemptReport report;         // numbered when taken up
-  std::int32_t passStatus = -1;         // the pass's, before the retry
-  std::array<PixelPoint, 8> outline{};  // the edge points as the pass left them
-  std::array<PixelPoint, 8> edges{};    // as the reading left them
-  bool compactForm = false;             // as the reading left it
+  ExtendedAttemptReport report;                // numbered when taken up
+  PassStatus passStatus = PassStatus::kThrew;  // the pass's, before the retry
+  std::array<PixelPoint, 8> outline{};         // the edge points as the pass left them
+  std::array<PixelPoint, 8> edges{};           // as the reading left them
+  bool compactForm = false;                    // as the reading left it
   ExtendedDecoded decoded;
   // Pixels of work it counts against the budget: its pass, and the copy it was the first to read.
   std::int64_t work = 0;
