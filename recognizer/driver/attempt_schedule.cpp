@@ -25,8 +25,6 @@ namespace kelvaro {
 namespace {
 
 constexpr std::int32_t kThresholdStep = 10;
-constexpr std::int32_t kLowestThreshold = 20;
-constexpr std::int32_t kHighestThreshold = 235;
 // The regions read to find the largest symbol when one is asked for.
 constexpr std::int32_t kRegionsForOne = 8;
 

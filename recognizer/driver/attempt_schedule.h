@@ -17,6 +17,11 @@ namespace kelvaro {
 inline constexpr std::int32_t kRecognitionAttempts = 20;
 inline constexpr std::int32_t kPassRowStep = 20;
 inline constexpr std::int32_t kPassSampleLineCount = 15;
+// Every pass threshold, of the twenty attempts and of the extended search, lies within these.
+inline constexpr std::int32_t kLowestThreshold = 20;
+inline constexpr std::int32_t kHighestThreshold = 235;
+// The finest row step a pass is run at: a symbol of few rows wants more scan rows.
+inline constexpr std::int32_t kFineRowStep = 3;
 
 // Threshold of attempt `attempt` (0..19) for the starting threshold `t0`: alternately below and
 // above t0 by a growing step of 10, clamped to 20..235.

@@ -22,6 +22,7 @@
 
 #include "recognizer/driver/angle_search.h"
 #include "recognizer/driver/attempt_schedule.h"
+#include "recognizer/driver/correction_trust.h"
 #include "recognizer/driver/grouped_pass.h"
 #include "recognizer/driver/look_ahead.h"
 #include "recognizer/driver/outline_rectify.h"
@@ -39,12 +40,9 @@ namespace kelvaro {
 namespace {
 
 constexpr std::int32_t kSampleLineCount = 30;
-constexpr std::int32_t kLowestThreshold = 20;
-constexpr std::int32_t kHighestThreshold = 235;
 // About this many scan rows over the raster: fine enough for a symbol a tenth of the picture
 // high, coarse enough that a tall symbol does not fill the candidate table before its end.
 constexpr std::int32_t kScanRows = 90;
-constexpr std::int32_t kFinestRowStep = 3;
 constexpr std::int32_t kCoarsestRowStep = 20;
 // Enlarged copies beyond this many pixels are not made.
 constexpr std::int64_t kMaxCopyPixels = 24'000'000;
@@ -67,9 +65,6 @@ constexpr std::int32_t kLargeProbeRowStep = 4;
 constexpr std::int64_t kLargePicturePixels = 1'000'000;
 constexpr std::int32_t kProbeBand = 30;
 constexpr std::int32_t kMinStackedPatterns = 2;
-// A symbol's two sides stack about alike; at most 5 of one kind to 2 of the other.
-constexpr std::int32_t kMaxStackImbalance = 5;
-constexpr double kLogTrustedChance = -16.1;  // ln 10^-7
 // tan 7°: below this tilt the passes read the picture as it lies.
 constexpr double kPlainLean = 0.1228;
 // The splitting threshold gets attempts of its own at scale 1 when this far from t0.
@@ -183,7 +178,7 @@ ImageBuffer ScanLines(const ImageBuffer& binary, std::int32_t turn, std::int32_t
 }
 
 std::int32_t RowStepFor(const ImageBuffer& raster) {
-  return std::clamp(raster.height / kScanRows, kFinestRowStep, kCoarsestRowStep);
+  return std::clamp(raster.height / kScanRows, kFineRowStep, kCoarsestRowStep);
 }
 
 // The quarter turn whose stacks the census shows balanced, at least kMinStackedPatterns of the
@@ -931,16 +926,6 @@ ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy) {
   outcome.sourceHeight = copy.height;
   outcome.decoded = std::move(record.decoded);
   return outcome;
-}
-
-bool ExtendedCorrectionTrusted(std::int32_t codewords, std::int32_t ecLevel,
-                               std::int32_t corrections) {
-  if (corrections <= 0) return true;
-  if (ecLevel < 0 || ecLevel > 8 || corrections > codewords) return false;
-  const double e = corrections;
-  const double checks = static_cast<double>(2 << ecLevel);
-  const double logChance = LogBinomial(codewords, corrections) + (e - checks) * std::log(929.0);
-  return logChance < kLogTrustedChance;
 }
 
 ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,

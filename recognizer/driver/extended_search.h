@@ -80,13 +80,6 @@ bool Reads(const AttemptRecord& record);
 // The outcome of an attempt that read on `copy`; its decoded content moves into it.
 ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy);
 
-// Many more passes than the twenty give a wrong correction more chances. An extended read keeps
-// a decoding of `codewords` codewords at `ecLevel` that corrected `corrections` errors only when
-// a word beyond repair would land that close to some other codeword by chance (about
-// C(n, e) · 929^e / 929^(2^(level+1))) less than once in 10^7.
-bool ExtendedCorrectionTrusted(std::int32_t codewords, std::int32_t ecLevel,
-                               std::int32_t corrections);
-
 // Runs the extended attempts in order on copies of `pristineFramed` until one decodes, the
 // attempts run out or `hooks.cancelled` says so; none where `census` (of `pristineFramed`) shows
 // no stacked pattern. `t0` is the starting threshold of the run. The passes on the picture's own

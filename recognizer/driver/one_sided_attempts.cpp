@@ -24,7 +24,6 @@ namespace kelvaro {
 namespace {
 
 constexpr std::int32_t kFewPatterns = 2;  // candidates of a kind a side is fitted from
-constexpr std::int32_t kFineRowStep = 3;
 
 }  // namespace
 

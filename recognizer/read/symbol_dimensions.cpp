@@ -2,11 +2,12 @@
 // the error-correction level from the first usable left row indicator of a cluster-3 row.
 #include "recognizer/read/symbol_dimensions.h"
 
+#include "decoder/ec_level.h"
+
 namespace kelvaro {
 
 namespace {
 constexpr std::int32_t kMinRows = 3;
-constexpr std::int32_t kMaxEcLevel = 8;
 }  // namespace
 
 PassStatus DeriveSymbolDimensions(PDF417& object, const RowScan& scan) {

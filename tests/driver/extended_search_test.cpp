@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "decoder/decode_codewords.h"
+#include "recognizer/driver/correction_trust.h"
 #include "recognizer/driver/memory_platform.h"
 #include "recognizer/driver/run_recognition.h"
 #include "tests/support/zint_symbol.h"
