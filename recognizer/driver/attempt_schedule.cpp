@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decoder/decode_codewords.h"
+#include "recognizer/driver/caught_reason.h"
 #include "recognizer/driver/extended_decode.h"
 #include "recognizer/driver/extended_search.h"
 #include "recognizer/driver/image_buffer.h"
@@ -236,6 +237,7 @@ ScheduleResult RunAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
       throw;
     } catch (...) {
       allOutlined = false;
+      host.ReportPassThrew(report, CaughtReason());
       host.ReportAttempt(report);
       continue;
     }

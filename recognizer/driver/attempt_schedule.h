@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "decoder/decoded_symbol.h"
 #include "kelvaro/attempt_report.h"
@@ -40,6 +41,8 @@ class AttemptHost {
   // pool's threads); none: a stop that asks CancelRequested.
   virtual const ReadStop* Stop() { return nullptr; }
   virtual void ReportAttempt(const AttemptReport& /*report*/) {}
+  // Before ReportAttempt of an attempt whose pass threw: why (see CaughtReason).
+  virtual void ReportPassThrew(const AttemptReport& /*report*/, const std::string& /*reason*/) {}
   // False runs the twenty attempts alone; true lets the extended search follow when they fail.
   virtual bool ExtendedSearchEnabled() { return true; }
   virtual void ReportExtendedAttempt(const ExtendedAttemptReport& /*report*/) {}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "recognizer/driver/raster_transform.h"
@@ -30,6 +31,9 @@ struct ExtendedAttemptReport {
   std::int32_t sampleLineCount = 0;
   PassStatus passStatus = PassStatus::kRead;
   std::int32_t decodeResult = 0;
+  // What the pass, or a second reading of the attempt, threw (see CaughtReason); empty when
+  // nothing did. The attempt fails alone.
+  std::string thrown;
 };
 
 }  // namespace kelvaro

@@ -22,6 +22,7 @@
 
 #include "recognizer/driver/angle_search.h"
 #include "recognizer/driver/attempt_schedule.h"
+#include "recognizer/driver/caught_reason.h"
 #include "recognizer/driver/correction_trust.h"
 #include "recognizer/driver/grouped_pass.h"
 #include "recognizer/driver/look_ahead.h"
@@ -802,6 +803,7 @@ class Search {
       throw;
     } catch (...) {
       report.passStatus = PassStatus::kThrew;
+      report.thrown = CaughtReason();
     }
     // A busy background: the symbol's patterns found but outnumbered by the texture's. Its
     // one-sided readings draw on the raster, which a grey plane would not show.
@@ -813,13 +815,14 @@ class Search {
       } catch (const ReadStopped&) {
         throw;
       } catch (...) {
+        report.thrown = CaughtReason();
       }
     }
     record.passStatus = report.passStatus;
     if (Outlines(record)) record.outline = object.edgePoints;
     if (StageRefused(record.passStatus) && hooks_->retry && !onGreyPlane) {
-      report.passStatus =
-          hooks_->retry(object, record.passStatus, report.rowStep, report.sampleLineCount);
+      report.passStatus = hooks_->retry(object, record.passStatus, report.rowStep,
+                                        report.sampleLineCount, report.thrown);
     }
     if (report.passStatus == PassStatus::kRead && hooks_->decode) {
       report.decodeResult = hooks_->decode(object, record.decoded);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "kelvaro/work_pool.h"
@@ -28,8 +29,9 @@ struct ExtendedHooks {
   std::function<std::int32_t(const PDF417&, ExtendedDecoded&)> decode;
   // After a pass that did not return 0, on the raster it binarized: may read it another way and
   // gives the status the attempt goes on with (the search's own choices keep the pass's).
+  // What a reading that it survives threw goes to `thrown`.
   std::function<PassStatus(PDF417&, PassStatus status, std::int32_t rowStep,
-                           std::int32_t sampleLineCount)>
+                           std::int32_t sampleLineCount, std::string& thrown)>
       retry;
   std::function<void(const ExtendedAttemptReport&)> report;  // after every attempt
   std::function<void()> progress;                            // before every attempt

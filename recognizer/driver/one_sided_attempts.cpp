@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "recognizer/driver/attempt_schedule.h"
+#include "recognizer/driver/caught_reason.h"
 #include "recognizer/driver/look_ahead.h"
 #include "recognizer/driver/raster_transform.h"
 #include "recognizer/driver/task_set.h"
@@ -28,7 +29,7 @@ constexpr std::int32_t kFewPatterns = 2;  // candidates of a kind a side is fitt
 }  // namespace
 
 PassStatus RetryFromOneSide(PDF417& object, PassStatus status, std::int32_t rowStep,
-                            std::int32_t sampleLineCount) {
+                            std::int32_t sampleLineCount, std::string& thrown) {
   if (status == PassStatus::kBadEcLevel) {
     if (object.rowCount < 1 || object.rowCount > kMatrixRows || object.columnCount < 1 ||
         object.columnCount > kMaxDataColumns) {
@@ -53,6 +54,7 @@ PassStatus RetryFromOneSide(PDF417& object, PassStatus status, std::int32_t rowS
     throw;
   } catch (...) {
     oneSided = PassStatus::kThrew;
+    thrown = CaughtReason();
   }
   if (oneSided == PassStatus::kRead) return PassStatus::kRead;
   // The saved raster itself goes back: no second copy.
@@ -78,6 +80,7 @@ AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const E
     throw;
   } catch (...) {
     report.passStatus = PassStatus::kThrew;
+    report.thrown = CaughtReason();
   }
   if (report.passStatus == PassStatus::kRead && hooks.decode) {
     report.decodeResult = hooks.decode(object, record.decoded);

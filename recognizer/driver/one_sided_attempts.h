@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "recognizer/driver/extended_search.h"
 #include "recognizer/driver/image_buffer.h"
@@ -15,9 +16,10 @@ namespace kelvaro {
 // After a pass on the object's binarized raster returned `status`: when its sides are missing
 // the one-sided pass on the same raster, which is restored when that fails; for kBadEcLevel (no
 // plausible level from the scan's row count) the level that the row indicators vote, when they
-// agree on one. Gives the status the attempt goes on with.
+// agree on one. Gives the status the attempt goes on with; what the one-sided pass threw goes
+// to `thrown`.
 PassStatus RetryFromOneSide(PDF417& object, PassStatus status, std::int32_t rowStep,
-                            std::int32_t sampleLineCount);
+                            std::int32_t sampleLineCount, std::string& thrown);
 
 // The one-sided pass on copies of `pristine` turned by `turn` (0, 90, 180 or 270) at the twenty
 // attempts' thresholds, numbered from `firstIndex`, decoded with `hooks.decode`, until one
