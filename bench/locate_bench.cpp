@@ -85,13 +85,13 @@ void BM_Binarize(benchmark::State& state) {
 BENCHMARK(BM_Binarize)->Unit(benchmark::kMillisecond);
 
 void BM_LocateOutline(benchmark::State& state) {
-  std::int32_t status = -1;
+  PassStatus status = PassStatus::kThrew;
   RunOnFreshPicture(state, [&status](PDF417& object) {
     EdgeLines lines;
     status = LocateOutline(object, kRowStep, lines);
     benchmark::DoNotOptimize(lines);
   });
-  if (status != 0) state.SkipWithError("the symbol was not located");
+  if (status != PassStatus::kRead) state.SkipWithError("the symbol was not located");
 }
 BENCHMARK(BM_LocateOutline)->Unit(benchmark::kMillisecond);
 

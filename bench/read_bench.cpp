@@ -101,8 +101,8 @@ void BM_RecognitionPass(benchmark::State& state) {
   PDF417 object;
   PlacePassPicture(object);
   for (auto _ : state) {
-    const std::int32_t status = RecognitionPass(object, 20, 15);
-    if (status != 0) {
+    const PassStatus status = RecognitionPass(object, 20, 15);
+    if (status != PassStatus::kRead) {
       state.SkipWithError("the pass did not read the symbol");
       break;
     }

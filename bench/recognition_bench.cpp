@@ -43,13 +43,13 @@ void BM_FirstPassOnDeskPicture(benchmark::State& state) {
   SetThreshold(object, static_cast<std::uint8_t>(
                            MeanBrightness(brightestSum, object.image.width, object.image.height)));
   object.grey = MakeGreyPlane(object.image);
-  std::int32_t status = -1;
+  PassStatus status = PassStatus::kThrew;
   for (auto _ : state) {
     std::fill(object.grey.rowFilled.begin(), object.grey.rowFilled.end(), std::uint8_t{0});
     status = RecognitionPass(object, kPassRowStep, kPassSampleLineCount);
     benchmark::DoNotOptimize(object.cells.data());
   }
-  if (status != 0) state.SkipWithError("the pass did not read the symbol");
+  if (status != PassStatus::kRead) state.SkipWithError("the pass did not read the symbol");
 }
 BENCHMARK(BM_FirstPassOnDeskPicture)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include "decoder/block_status.h"
 #include "decoder/decode_block.h"
 #include "decoder/decoded_text.h"
+#include "decoder/ec_level.h"
 #include "decoder/macro_control_block.h"
 #include "decoder/mode_walk.h"
 #include "decoder/reed_solomon.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr std::int32_t kEndMark = -200;
 // Above this, two positions share one power of 3 and the correction cannot tell them apart.
 constexpr std::int32_t kMaxCodewords = 928;
-constexpr std::int32_t kMaxEcLevel = 8;
 
 // 926 carries (c1 + 1)·900 + c2, 925 carries 810900 + c.
 constexpr std::int32_t kEciLargeBase = 810900;

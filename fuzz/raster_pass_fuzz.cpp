@@ -41,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kelvaro::CopyImageBuffer(object.image, inPlace.image);
   kelvaro::SetThreshold(object, threshold);
   kelvaro::SetThreshold(inPlace, threshold);
-  const std::int32_t status =
+  const kelvaro::PassStatus status =
       kelvaro::RecognitionPass(object, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount);
   if (status !=
           kelvaro::RecognitionPass(inPlace, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount) ||
-      (status == 0 && object.cells != inPlace.cells)) {
+      (status == kelvaro::PassStatus::kRead && object.cells != inPlace.cells)) {
     __builtin_trap();
   }
   return 0;

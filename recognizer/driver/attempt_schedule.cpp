@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decoder/decode_codewords.h"
+#include "recognizer/driver/caught_reason.h"
 #include "recognizer/driver/extended_decode.h"
 #include "recognizer/driver/extended_search.h"
 #include "recognizer/driver/image_buffer.h"
@@ -26,12 +27,8 @@ namespace kelvaro {
 namespace {
 
 constexpr std::int32_t kThresholdStep = 10;
-constexpr std::int32_t kLowestThreshold = 20;
-constexpr std::int32_t kHighestThreshold = 235;
 // The regions read to find the largest symbol when one is asked for.
 constexpr std::int32_t kRegionsForOne = 8;
-// Statuses 1 to 4 end a pass before the outline is complete.
-constexpr std::int32_t kNoStopSide = 4;
 
 void KeepDimensions(const PDF417& object, ScheduleResult& result) {
   result.rows = object.rowCount;
@@ -237,18 +234,21 @@ ScheduleResult RunAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
     const std::int32_t threshold = AttemptThreshold(t0, attempt);
     SetThreshold(object, static_cast<std::uint8_t>(threshold));
 
-    AttemptReport report{attempt, threshold, -1, 0};
+    AttemptReport report{attempt, threshold, PassCode(PassStatus::kThrew), 0};
+    PassStatus status = PassStatus::kThrew;
     try {
-      report.passStatus = RecognitionPass(object, kPassRowStep, kPassSampleLineCount);
+      status = RecognitionPass(object, kPassRowStep, kPassSampleLineCount);
     } catch (const ReadStopped&) {
       throw;
     } catch (...) {
       allOutlined = false;
+      host.ReportPassThrew(report, CaughtReason());
       host.ReportAttempt(report);
       continue;
     }
-    allOutlined = allOutlined && (report.passStatus == 0 || report.passStatus > kNoStopSide);
-    if (report.passStatus != 0) {
+    report.passStatus = PassCode(status);
+    allOutlined = allOutlined && SidesFitted(status);
+    if (status != PassStatus::kRead) {
       host.ReportAttempt(report);
       continue;
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "decoder/decoded_symbol.h"
 #include "kelvaro/attempt_report.h"
@@ -17,6 +18,11 @@ namespace kelvaro {
 inline constexpr std::int32_t kRecognitionAttempts = 20;
 inline constexpr std::int32_t kPassRowStep = 20;
 inline constexpr std::int32_t kPassSampleLineCount = 15;
+// Every pass threshold, of the twenty attempts and of the extended search, lies within these.
+inline constexpr std::int32_t kLowestThreshold = 20;
+inline constexpr std::int32_t kHighestThreshold = 235;
+// The finest row step a pass is run at: a symbol of few rows wants more scan rows.
+inline constexpr std::int32_t kFineRowStep = 3;
 
 // Threshold of attempt `attempt` (0..19) for the starting threshold `t0`: alternately below and
 // above t0 by a growing step of 10, clamped to 20..235.
@@ -35,6 +41,8 @@ class AttemptHost {
   // pool's threads); none: a stop that asks CancelRequested.
   virtual const ReadStop* Stop() { return nullptr; }
   virtual void ReportAttempt(const AttemptReport& /*report*/) {}
+  // Before ReportAttempt of an attempt whose pass threw: why (see CaughtReason).
+  virtual void ReportPassThrew(const AttemptReport& /*report*/, const std::string& /*reason*/) {}
   // False runs the twenty attempts alone; true lets the extended search follow when they fail.
   virtual bool ExtendedSearchEnabled() { return true; }
   virtual void ReportExtendedAttempt(const ExtendedAttemptReport& /*report*/) {}

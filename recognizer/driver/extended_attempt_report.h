@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "recognizer/driver/raster_transform.h"
+#include "recognizer/locate/pass_status.h"
 
 namespace kelvaro {
 
@@ -18,8 +20,8 @@ inline constexpr std::string_view kSharpened2Binarizer = "sharp2";
 inline constexpr std::string_view kMergedMatrices = "merged";
 
 // `threshold` is the pass threshold of the global binarizer, or the offset below the
-// neighbourhood mean of the local one. `decodeResult` is meaningful only when `passStatus` is 0;
-// a pass that threw reports -1.
+// neighbourhood mean of the local one. `decodeResult` is meaningful only when `passStatus` is
+// kRead.
 struct ExtendedAttemptReport {
   std::int32_t index = 0;
   RasterTransform transform;
@@ -27,8 +29,11 @@ struct ExtendedAttemptReport {
   std::string_view binarizer = kGlobalBinarizer;
   std::int32_t rowStep = 0;
   std::int32_t sampleLineCount = 0;
-  std::int32_t passStatus = 0;
+  PassStatus passStatus = PassStatus::kRead;
   std::int32_t decodeResult = 0;
+  // What the pass, or a second reading of the attempt, threw (see CaughtReason); empty when
+  // nothing did. The attempt fails alone.
+  std::string thrown;
 };
 
 }  // namespace kelvaro

@@ -8,38 +8,17 @@
 #include <utility>
 
 #include "decoder/decode_codewords.h"
+#include "decoder/ec_level.h"
 #include "decoder/erasure_correction.h"
+#include "recognizer/driver/correction_trust.h"
 #include "recognizer/read/row_indicator_vote.h"
 
 namespace kelvaro {
 
 namespace {
 
-constexpr std::int32_t kMaxEcLevel = 8;
 constexpr std::int32_t kHighestCodeword = 928;
-constexpr double kLogTrustedChance = -16.1;  // ln 10^-7
-
-// The chance that a word beyond repair lands within t errors of a codeword of the code left
-// after e erasures: C(n − e, t) · 928^t / 929^(k − e).
-bool ErasureCorrectionTrusted(std::int32_t n, std::int32_t k, std::int32_t errors,
-                              std::int32_t erasures) {
-  if (errors < 0 || erasures < 0 || errors + erasures > n) return false;
-  const double t = errors;
-  const double logChance =
-      LogBinomial(n - erasures, errors) + t * std::log(928.0) - (k - erasures) * std::log(929.0);
-  return logChance < kLogTrustedChance;
-}
-
 }  // namespace
-
-double LogBinomial(std::int32_t n, std::int32_t k) {
-  k = std::min(k, n - k);
-  double sum = 0.0;
-  for (std::int32_t i = 1; i <= k; ++i) {
-    sum += std::log(static_cast<double>(n - k + i)) - std::log(static_cast<double>(i));
-  }
-  return sum;
-}
 
 std::int32_t DecodeWithErasures(std::span<const std::int32_t> codewords,
                                 std::span<const std::int32_t> erasures, std::int32_t ecLevel,

@@ -19,10 +19,6 @@ struct ExtendedDecodeDimensions {
   bool rowsReversed = false;    // and they put the rows read in reverse order
 };
 
-// ln C(n, k) for 0 <= k <= n, summed term by term: std::lgamma writes the global signgam, on
-// which reads on several threads would race.
-double LogBinomial(std::int32_t n, std::int32_t k);
-
 // A decoding that succeeded: the content and the dimensions it saw.
 struct ExtendedDecoded {
   DecodedSymbol symbol;

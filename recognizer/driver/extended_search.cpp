@@ -22,6 +22,8 @@
 
 #include "recognizer/driver/angle_search.h"
 #include "recognizer/driver/attempt_schedule.h"
+#include "recognizer/driver/caught_reason.h"
+#include "recognizer/driver/correction_trust.h"
 #include "recognizer/driver/grouped_pass.h"
 #include "recognizer/driver/look_ahead.h"
 #include "recognizer/driver/outline_rectify.h"
@@ -39,12 +41,9 @@ namespace kelvaro {
 namespace {
 
 constexpr std::int32_t kSampleLineCount = 30;
-constexpr std::int32_t kLowestThreshold = 20;
-constexpr std::int32_t kHighestThreshold = 235;
 // About this many scan rows over the raster: fine enough for a symbol a tenth of the picture
 // high, coarse enough that a tall symbol does not fill the candidate table before its end.
 constexpr std::int32_t kScanRows = 90;
-constexpr std::int32_t kFinestRowStep = 3;
 constexpr std::int32_t kCoarsestRowStep = 20;
 // Enlarged copies beyond this many pixels are not made.
 constexpr std::int64_t kMaxCopyPixels = 24'000'000;
@@ -67,9 +66,6 @@ constexpr std::int32_t kLargeProbeRowStep = 4;
 constexpr std::int64_t kLargePicturePixels = 1'000'000;
 constexpr std::int32_t kProbeBand = 30;
 constexpr std::int32_t kMinStackedPatterns = 2;
-// A symbol's two sides stack about alike; at most 5 of one kind to 2 of the other.
-constexpr std::int32_t kMaxStackImbalance = 5;
-constexpr double kLogTrustedChance = -16.1;  // ln 10^-7
 // tan 7°: below this tilt the passes read the picture as it lies.
 constexpr double kPlainLean = 0.1228;
 // The splitting threshold gets attempts of its own at scale 1 when this far from t0.
@@ -183,7 +179,7 @@ ImageBuffer ScanLines(const ImageBuffer& binary, std::int32_t turn, std::int32_t
 }
 
 std::int32_t RowStepFor(const ImageBuffer& raster) {
-  return std::clamp(raster.height / kScanRows, kFinestRowStep, kCoarsestRowStep);
+  return std::clamp(raster.height / kScanRows, kFineRowStep, kCoarsestRowStep);
 }
 
 // The quarter turn whose stacks the census shows balanced, at least kMinStackedPatterns of the
@@ -743,7 +739,7 @@ class Search {
     }
     const std::int32_t coarse = std::min(kCoarsestRowStep * transform.scale, view.height / 2);
     const std::int32_t fine = RowStepFor(view);
-    std::int32_t status = 0;
+    PassStatus status = PassStatus::kRead;
     // True when the group ends here: not admitted, or read.
     const auto attempt = [&](std::int32_t rowStep, bool freshCopy) {
       if (!admit()) return true;
@@ -757,14 +753,14 @@ class Search {
       const bool tryCoarse =
           outlined.count(KeyOf(transform, group.binarizer, threshold, coarse)) > 0;
       if (tryCoarse && attempt(coarse, true)) return;
-      if ((tryCoarse && status != 2) || fine >= coarse ||
+      if ((tryCoarse && status != PassStatus::kNoCandidates) || fine >= coarse ||
           outlined.count(KeyOf(transform, group.binarizer, threshold, fine)) == 0) {
         return;
       }
       attempt(fine, !tryCoarse);
       return;
     }
-    if (attempt(coarse, true) || status != 2 || fine >= coarse) return;
+    if (attempt(coarse, true) || status != PassStatus::kNoCandidates || fine >= coarse) return;
     attempt(fine, false);
   }
 
@@ -806,25 +802,29 @@ class Search {
     } catch (const ReadStopped&) {
       throw;
     } catch (...) {
-      report.passStatus = -1;
+      report.passStatus = PassStatus::kThrew;
+      report.thrown = CaughtReason();
     }
     // A busy background: the symbol's patterns found but outnumbered by the texture's. Its
     // one-sided readings draw on the raster, which a grey plane would not show.
-    if (report.passStatus >= 2 && report.passStatus <= 4 && !onGreyPlane) {
+    if (SidesMissing(report.passStatus) && !onGreyPlane) {
       try {
-        if (GroupedCandidatesPass(object, rowStep, kSampleLineCount) == 0) report.passStatus = 0;
+        if (GroupedCandidatesPass(object, rowStep, kSampleLineCount) == PassStatus::kRead) {
+          report.passStatus = PassStatus::kRead;
+        }
       } catch (const ReadStopped&) {
         throw;
       } catch (...) {
+        report.thrown = CaughtReason();
       }
     }
     record.passStatus = report.passStatus;
     if (Outlines(record)) record.outline = object.edgePoints;
-    if (record.passStatus > 0 && hooks_->retry && !onGreyPlane) {
-      report.passStatus =
-          hooks_->retry(object, record.passStatus, report.rowStep, report.sampleLineCount);
+    if (StageRefused(record.passStatus) && hooks_->retry && !onGreyPlane) {
+      report.passStatus = hooks_->retry(object, record.passStatus, report.rowStep,
+                                        report.sampleLineCount, report.thrown);
     }
-    if (report.passStatus == 0 && hooks_->decode) {
+    if (report.passStatus == PassStatus::kRead && hooks_->decode) {
       report.decodeResult = hooks_->decode(object, record.decoded);
       if (!ExtendedCorrectionTrusted(object.rowCount * object.columnCount, object.ecLevel,
                                      report.decodeResult)) {
@@ -874,9 +874,7 @@ class Search {
   const ReadStop* Stop() const { return hooks_ != nullptr ? hooks_->stop : nullptr; }
   std::int64_t PicturePixels() const { return std::int64_t{pristine_.width} * pristine_.height; }
 
-  static bool Outlines(const AttemptRecord& record) {
-    return record.passStatus == 0 || record.passStatus > 4;
-  }
+  static bool Outlines(const AttemptRecord& record) { return SidesFitted(record.passStatus); }
   const ImageBuffer& pristine_;
   std::int32_t t0_;
   ExtendedHooks* hooks_ = nullptr;
@@ -913,12 +911,12 @@ AttemptRecord NewRecord(const RasterTransform& transform, std::int32_t threshold
   report.binarizer = binarizer;
   report.rowStep = rowStep;
   report.sampleLineCount = sampleLineCount;
-  report.passStatus = -1;
+  report.passStatus = PassStatus::kThrew;
   return record;
 }
 
 bool Reads(const AttemptRecord& record) {
-  return record.report.passStatus == 0 && record.report.decodeResult >= 0;
+  return record.report.passStatus == PassStatus::kRead && record.report.decodeResult >= 0;
 }
 
 ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy) {
@@ -931,16 +929,6 @@ ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy) {
   outcome.sourceHeight = copy.height;
   outcome.decoded = std::move(record.decoded);
   return outcome;
-}
-
-bool ExtendedCorrectionTrusted(std::int32_t codewords, std::int32_t ecLevel,
-                               std::int32_t corrections) {
-  if (corrections <= 0) return true;
-  if (ecLevel < 0 || ecLevel > 8 || corrections > codewords) return false;
-  const double e = corrections;
-  const double checks = static_cast<double>(2 << ecLevel);
-  const double logChance = LogBinomial(codewords, corrections) + (e - checks) * std::log(929.0);
-  return logChance < kLogTrustedChance;
 }
 
 ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "kelvaro/work_pool.h"
@@ -28,8 +29,9 @@ struct ExtendedHooks {
   std::function<std::int32_t(const PDF417&, ExtendedDecoded&)> decode;
   // After a pass that did not return 0, on the raster it binarized: may read it another way and
   // gives the status the attempt goes on with (the search's own choices keep the pass's).
-  std::function<std::int32_t(PDF417&, std::int32_t status, std::int32_t rowStep,
-                             std::int32_t sampleLineCount)>
+  // What a reading that it survives threw goes to `thrown`.
+  std::function<PassStatus(PDF417&, PassStatus status, std::int32_t rowStep,
+                           std::int32_t sampleLineCount, std::string& thrown)>
       retry;
   std::function<void(const ExtendedAttemptReport&)> report;  // after every attempt
   std::function<void()> progress;                            // before every attempt
@@ -61,11 +63,11 @@ struct ExtendedOutcome {
 
 // What an attempt found, kept until the search takes it up in order.
 struct AttemptRecord {
-  ExtendedAttemptReport report;         // numbered when taken up
-  std::int32_t passStatus = -1;         // the pass's, before the retry
-  std::array<PixelPoint, 8> outline{};  // the edge points as the pass left them
-  std::array<PixelPoint, 8> edges{};    // as the reading left them
-  bool compactForm = false;             // as the reading left it
+  ExtendedAttemptReport report;                // numbered when taken up
+  PassStatus passStatus = PassStatus::kThrew;  // the pass's, before the retry
+  std::array<PixelPoint, 8> outline{};         // the edge points as the pass left them
+  std::array<PixelPoint, 8> edges{};           // as the reading left them
+  bool compactForm = false;                    // as the reading left it
   ExtendedDecoded decoded;
   // Pixels of work it counts against the budget: its pass, and the copy it was the first to read.
   std::int64_t work = 0;
@@ -79,13 +81,6 @@ AttemptRecord NewRecord(const RasterTransform& transform, std::int32_t threshold
 bool Reads(const AttemptRecord& record);
 // The outcome of an attempt that read on `copy`; its decoded content moves into it.
 ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy);
-
-// Many more passes than the twenty give a wrong correction more chances. An extended read keeps
-// a decoding of `codewords` codewords at `ecLevel` that corrected `corrections` errors only when
-// a word beyond repair would land that close to some other codeword by chance (about
-// C(n, e) · 929^e / 929^(2^(level+1))) less than once in 10^7.
-bool ExtendedCorrectionTrusted(std::int32_t codewords, std::int32_t ecLevel,
-                               std::int32_t corrections);
 
 // Runs the extended attempts in order on copies of `pristineFramed` until one decodes, the
 // attempts run out or `hooks.cancelled` says so; none where `census` (of `pristineFramed`) shows

@@ -18,17 +18,17 @@ constexpr std::size_t kMaxGroups = 24;
 
 }  // namespace
 
-std::int32_t GroupedCandidatesPass(PDF417& object, std::int32_t rowStep,
-                                   std::int32_t sampleLineCount) {
-  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return 1;
+PassStatus GroupedCandidatesPass(PDF417& object, std::int32_t rowStep,
+                                 std::int32_t sampleLineCount) {
+  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return PassStatus::kBadArguments;
   object.candidateLimit = kMaxGroupedCandidates;
   CollectCandidates(object, rowStep);
   object.candidateLimit = kMaxCandidates;
   const std::vector<SymbolRegion> regions = FindSymbolRegions(object, rowStep);
-  std::int32_t status = 2;
+  PassStatus status = PassStatus::kNoCandidates;
   for (std::size_t i = 0; i < regions.size() && i < kMaxGroups; ++i) {
-    status = ReadSymbolRegion(object, regions[i], rowStep, sampleLineCount);
-    if (status == 0) return 0;
+    status = PassStatusOf(ReadSymbolRegion(object, regions[i], rowStep, sampleLineCount));
+    if (status == PassStatus::kRead) return PassStatus::kRead;
   }
   return status;
 }

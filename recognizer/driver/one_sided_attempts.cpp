@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "recognizer/driver/attempt_schedule.h"
+#include "recognizer/driver/caught_reason.h"
 #include "recognizer/driver/look_ahead.h"
 #include "recognizer/driver/raster_transform.h"
 #include "recognizer/driver/task_set.h"
@@ -23,16 +24,13 @@ namespace kelvaro {
 
 namespace {
 
-constexpr std::int32_t kFewPatterns = 2;
-constexpr std::int32_t kNoSideFitted = 4;
-constexpr std::int32_t kImplausibleLevel = 11;
-constexpr std::int32_t kFineRowStep = 3;
+constexpr std::int32_t kFewPatterns = 2;  // candidates of a kind a side is fitted from
 
 }  // namespace
 
-std::int32_t RetryFromOneSide(PDF417& object, std::int32_t status, std::int32_t rowStep,
-                              std::int32_t sampleLineCount) {
-  if (status == kImplausibleLevel) {
+PassStatus RetryFromOneSide(PDF417& object, PassStatus status, std::int32_t rowStep,
+                            std::int32_t sampleLineCount, std::string& thrown) {
+  if (status == PassStatus::kBadEcLevel) {
     if (object.rowCount < 1 || object.rowCount > kMatrixRows || object.columnCount < 1 ||
         object.columnCount > kMaxDataColumns) {
       return status;
@@ -41,23 +39,24 @@ std::int32_t RetryFromOneSide(PDF417& object, std::int32_t status, std::int32_t 
         VoteRowIndicators(object.cells, object.rowCount, object.columnCount);
     if (vote.status != kIndicatorsPlaced) return status;
     object.ecLevel = vote.ecLevel;
-    return 0;
+    return PassStatus::kRead;
   }
-  if (status < kFewPatterns || status > kNoSideFitted) return status;
+  if (!SidesMissing(status)) return status;
   // The one-sided reading may close the last column with a drawn bar; a failure gives back the
   // raster that a finer row step would reuse.
   ImageBuffer saved{};
   ReleaseOnExit release{saved};
   CopyImageBuffer(object.image, saved, object.stop.Stop());
-  std::int32_t oneSided = -1;
+  PassStatus oneSided = PassStatus::kThrew;
   try {
     oneSided = ReadOneSided(object, rowStep, sampleLineCount);
   } catch (const ReadStopped&) {
     throw;
   } catch (...) {
-    oneSided = -1;
+    oneSided = PassStatus::kThrew;
+    thrown = CaughtReason();
   }
-  if (oneSided == 0) return 0;
+  if (oneSided == PassStatus::kRead) return PassStatus::kRead;
   // The saved raster itself goes back: no second copy.
   ReleaseImageBuffer(object.image);
   std::swap(object.image, saved);
@@ -80,9 +79,10 @@ AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const E
   } catch (const ReadStopped&) {
     throw;
   } catch (...) {
-    report.passStatus = -1;
+    report.passStatus = PassStatus::kThrew;
+    report.thrown = CaughtReason();
   }
-  if (report.passStatus == 0 && hooks.decode) {
+  if (report.passStatus == PassStatus::kRead && hooks.decode) {
     report.decodeResult = hooks.decode(object, record.decoded);
   }
   record.edges = object.edgePoints;
@@ -100,9 +100,9 @@ void RunUnit(PDF417& object, const ImageBuffer& raster, const ExtendedHooks& hoo
              Admit&& admit, Keep&& keep) {
   if (!admit()) return;
   AttemptRecord record = OneSidedAttempt(object, raster, hooks, transform, threshold, rowStep);
-  const std::int32_t status = record.report.passStatus;
+  const PassStatus status = record.report.passStatus;
   if (keep(record)) return;
-  if (status > kNoSideFitted && rowStep != kFineRowStep && admit()) {
+  if (ReadingFailed(status) && rowStep != kFineRowStep && admit()) {
     AttemptRecord fine = OneSidedAttempt(object, raster, hooks, transform, threshold, kFineRowStep);
     keep(fine);
   }

@@ -4,19 +4,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "recognizer/driver/extended_search.h"
 #include "recognizer/driver/image_buffer.h"
+#include "recognizer/locate/pass_status.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
 
-// After a pass on the object's binarized raster returned `status`: for 2, 3 or 4 the one-sided
-// pass on the same raster, which is restored when that fails; for 11 (no plausible level from
-// the scan's row count) the level that the row indicators vote, when they agree on one. Gives the
-// status the attempt goes on with.
-std::int32_t RetryFromOneSide(PDF417& object, std::int32_t status, std::int32_t rowStep,
-                              std::int32_t sampleLineCount);
+// After a pass on the object's binarized raster returned `status`: when its sides are missing
+// the one-sided pass on the same raster, which is restored when that fails; for kBadEcLevel (no
+// plausible level from the scan's row count) the level that the row indicators vote, when they
+// agree on one. Gives the status the attempt goes on with; what the one-sided pass threw goes
+// to `thrown`.
+PassStatus RetryFromOneSide(PDF417& object, PassStatus status, std::int32_t rowStep,
+                            std::int32_t sampleLineCount, std::string& thrown);
 
 // The one-sided pass on copies of `pristine` turned by `turn` (0, 90, 180 or 270) at the twenty
 // attempts' thresholds, numbered from `firstIndex`, decoded with `hooks.decode`, until one

@@ -14,6 +14,8 @@ namespace kelvaro {
 // Turns in the order the census counts them: a pass on the raster turned by kCensusTurns[i]
 // reads the lines of turn i left to right.
 inline constexpr std::array<std::int32_t, 4> kCensusTurns{0, 90, 180, 270};
+// A symbol's two sides stack about alike; at most 5 of one kind to 2 of the other.
+inline constexpr std::int32_t kMaxStackImbalance = 5;
 
 struct PatternCensus {
   // Per turn and kind (start, stop): the patterns found again on a line 3 px to either side at

@@ -52,10 +52,10 @@ class OptionsHost final : public AttemptHost {
   void DropPool() { withoutPool_ = true; }
   void ReportExtendedAttempt(const ExtendedAttemptReport& r) override {
     if (!options_.onExtendedAttempt) return;
-    options_.onExtendedAttempt(
-        ExtendedAttempt{r.index, r.transform.turn, r.transform.mirrored, r.transform.scale,
-                        r.transform.rectified, r.threshold, r.binarizer, r.rowStep,
-                        r.sampleLineCount, r.passStatus, r.decodeResult, r.transform.angle});
+    options_.onExtendedAttempt(ExtendedAttempt{
+        r.index, r.transform.turn, r.transform.mirrored, r.transform.scale, r.transform.rectified,
+        r.threshold, r.binarizer, r.rowStep, r.sampleLineCount, PassCode(r.passStatus),
+        r.decodeResult, r.transform.angle});
   }
 
  private:

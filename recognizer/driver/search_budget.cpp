@@ -18,8 +18,6 @@ constexpr std::int32_t kMostStacks = 24;
 constexpr double kFirstPasses = 288.0;
 constexpr double kPassesPerStack = 288.0;
 constexpr double kSidePasses = 480.0;
-// A symbol's two sides stack about alike; at most 5 of one kind to 2 of the other.
-constexpr std::int32_t kMaxStackImbalance = 5;
 
 }  // namespace
 

@@ -225,13 +225,13 @@ void PlaceStopSideAfter(PDF417& object, std::size_t last, bool compact, double e
 }
 
 // The reader stages on an outline whose other side was placed from `reading`'s indicators.
-std::int32_t ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,
-                               std::int32_t sampleLineCount, bool stopPlaced) {
+PassStatus ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,
+                             std::int32_t sampleLineCount, bool stopPlaced) {
   const IndicatorDimensions& size = reading.dimensions;
   const EdgeLines lines = BuildEdgeLines(object);
   std::int32_t found = 0;
-  if (const std::int32_t status = FindColumnBoundaries(object, lines, sampleLineCount, found);
-      status != 0) {
+  if (const PassStatus status = FindColumnBoundaries(object, lines, sampleLineCount, found);
+      status != PassStatus::kRead) {
     return status;
   }
   // A boundary after the left indicator and after each data column; the last closes at the
@@ -254,19 +254,20 @@ std::int32_t ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,
   }
 
   RowScan scan;
-  if (const std::int32_t status = ScanCodewordRows(object, lines, boundaries, scan); status != 0) {
+  if (const PassStatus status = ScanCodewordRows(object, lines, boundaries, scan);
+      status != PassStatus::kRead) {
     return status;
   }
   // The scan counts the rows by their clusters; the extent placed from the indicators is this
   // symbol's only if they say the same.
   const std::int32_t rows = scan.rowCounter > 0 ? scan.rowCounter + 1 : 0;
-  if (rows != size.rowCount) return kIndicatorsDisagree;
+  if (rows != size.rowCount) return PassStatus::kIndicatorsDisagree;
   object.rowCount = rows;
   object.columnCount = size.columnCount;
   object.ecLevel = size.ecLevel;
   FillMissingCodewords(object, scan.lineCount);
   if (stopPlaced) PlaceStopSideAfter(object, last, compact, extent);
-  return 0;
+  return PassStatus::kRead;
 }
 
 bool UsableDimensions(const IndicatorDimensions& size) {
@@ -276,37 +277,37 @@ bool UsableDimensions(const IndicatorDimensions& size) {
 
 }  // namespace
 
-std::int32_t RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
-                                     std::int32_t sampleLineCount) {
-  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return 1;
+PassStatus RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
+                                   std::int32_t sampleLineCount) {
+  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return PassStatus::kBadArguments;
   Binarize(object);
   return ReadOneSided(object, rowStep, sampleLineCount);
 }
 
-std::int32_t ReadOneSided(PDF417& object, std::int32_t rowStep, std::int32_t sampleLineCount) {
+PassStatus ReadOneSided(PDF417& object, std::int32_t rowStep, std::int32_t sampleLineCount) {
   const CandidateCounts counts = CollectCandidates(object, rowStep);
-  if (counts.nStart < 2 && counts.nStop < 2) return 2;
+  if (counts.nStart < 2 && counts.nStop < 2) return PassStatus::kNoCandidates;
   for (PixelPoint& point : object.edgePoints) point.x = -1;
   RealPoint intersection{0.0, 0.0};
-  std::int32_t status = 3;
+  PassStatus status = PassStatus::kNoStartSide;
   if (counts.nStart >= 2) {
     FitPatternSide(object, kStartKind, counts.nStart, rowStep, intersection);
-    if (StartSideFitted(object)) status = ReadFromStartSide(object, sampleLineCount);
-    if (status == 0) return 0;
+    if (StartSideFitted(object)) status = ReadFromStartSideStatus(object, sampleLineCount);
+    if (status == PassStatus::kRead) return PassStatus::kRead;
   }
   if (counts.nStop < 2) return status;
   // The start side's reading placed a stop side of its own.
   for (std::size_t i = 4; i < 8; ++i) object.edgePoints[i].x = -1;
   FitPatternSide(object, kStopKind, counts.nStop, rowStep, intersection);
   if (!StopSideFitted(object)) return status;
-  return ReadFromStopSide(object, sampleLineCount);
+  return ReadFromStopSideStatus(object, sampleLineCount);
 }
 
-std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount) {
+PassStatus ReadFromStartSideStatus(PDF417& object, std::int32_t sampleLineCount) {
   IndicatorReading reading;
   if (!ReadRowIndicators(object, IndicatorSide::kLeft, reading) ||
       !UsableDimensions(reading.dimensions)) {
-    return kNoIndicatorDimensions;
+    return PassStatus::kNoIndicatorDimensions;
   }
   // The stop pattern's first pixel: after the left indicator, the data and the right indicator.
   const double codeword = reading.codewordLength;
@@ -320,11 +321,11 @@ std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount) {
   return ReadPlacedOutline(object, reading, sampleLineCount, true);
 }
 
-std::int32_t ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount) {
+PassStatus ReadFromStopSideStatus(PDF417& object, std::int32_t sampleLineCount) {
   IndicatorReading reading;
   if (!ReadRowIndicators(object, IndicatorSide::kRight, reading) ||
       !UsableDimensions(reading.dimensions)) {
-    return kNoIndicatorDimensions;
+    return PassStatus::kNoIndicatorDimensions;
   }
   // The start pattern's last pixel, the other way along the rows.
   const double codeword = reading.codewordLength;
@@ -335,6 +336,14 @@ std::int32_t ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount) {
   p[0] = Offset(p[1], reading.rowDirection, codeword - 1.0);
   p[2] = Offset(p[3], reading.rowDirection, codeword - 1.0);
   return ReadPlacedOutline(object, reading, sampleLineCount, false);
+}
+
+std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount) {
+  return PassCode(ReadFromStartSideStatus(object, sampleLineCount));
+}
+
+std::int32_t ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount) {
+  return PassCode(ReadFromStopSideStatus(object, sampleLineCount));
 }
 
 }  // namespace kelvaro

@@ -5,31 +5,32 @@
 #include <cstdint>
 
 #include "recognizer/locate/outline.h"
+#include "recognizer/locate/pass_status.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
 
-// Statuses of this attempt beyond those of the two-sided pass.
-inline constexpr std::int32_t kNoIndicatorDimensions = 14;  // the indicators agree on no size
-inline constexpr std::int32_t kIndicatorsDisagree = 15;     // the scan's size is not theirs
-
-// The same contract as RecognitionPass: 0 with the matrix and its dimensions ready for decoding.
-// Read from the start side when it is fitted, and from the stop side when that fails. 1 for
-// arguments out of range, 2 for fewer than two candidates of either kind, 3 when neither side is
-// fitted, 5, 9 or 10 as the reader stages give them, and 14 or 15 above; after both routes failed,
-// the start side's status. The dimensions are the indicators': the data columns and the level as
+// The same contract as RecognitionPass: kRead with the matrix and its dimensions ready for
+// decoding. Read from the start side when it is fitted, and from the stop side when that fails.
+// kBadArguments, kNoCandidates for fewer than two candidates of either kind, kNoStartSide when
+// neither side is fitted, kNoColumns, kNoRowGeometry or kSamplesFull as the reader stages give
+// them, kNoIndicatorDimensions or kIndicatorsDisagree; after both routes failed, the start side's
+// status. The dimensions are the indicators': the data columns and the level as
 // they vote, the rows as the scan counts them, equal to their vote.
-std::int32_t RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
-                                     std::int32_t sampleLineCount);
+PassStatus RecognitionPassOneSided(PDF417& object, std::int32_t rowStep,
+                                   std::int32_t sampleLineCount);
 
 // The same on a raster a pass has just binarized at the object's threshold, with arguments it
 // has checked.
-std::int32_t ReadOneSided(PDF417& object, std::int32_t rowStep, std::int32_t sampleLineCount);
+PassStatus ReadOneSided(PDF417& object, std::int32_t rowStep, std::int32_t sampleLineCount);
 
-// The attempt after the start side is fitted in edgePoints[0..3], the image binarized: 0, or
-// the statuses above from 5 on.
-std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount);
+// The attempt after the start side is fitted in edgePoints[0..3], the image binarized: kRead, or
+// the statuses above from kNoColumns on.
+PassStatus ReadFromStartSideStatus(PDF417& object, std::int32_t sampleLineCount);
 // The same from the stop side fitted in edgePoints[4..7].
+PassStatus ReadFromStopSideStatus(PDF417& object, std::int32_t sampleLineCount);
+// The two as plain codes, for the region reader.
+std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount);
 std::int32_t ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount);
 
 // Whether FitPatternSide fitted the start side (edgePoints[0..3] all set).

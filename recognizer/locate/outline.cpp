@@ -173,21 +173,21 @@ EdgeLines BuildEdgeLines(const PDF417& object) {
                    through(p[3], p[6])};
 }
 
-std::int32_t LocateOutline(PDF417& object, std::int32_t rowStep, EdgeLines& lines) {
+PassStatus LocateOutline(PDF417& object, std::int32_t rowStep, EdgeLines& lines) {
   Binarize(object);
   const CandidateCounts counts = CollectCandidates(object, rowStep);
-  if (counts.nStart < 2 || counts.nStop < 2) return 2;
+  if (counts.nStart < 2 || counts.nStop < 2) return PassStatus::kNoCandidates;
 
   for (PixelPoint& point : object.edgePoints) point.x = -1;
   // One crossing point for the whole pass: an end that meets a near-parallel crossing keeps the
   // point the previous step, end or side left behind.
   RealPoint intersection{0.0, 0.0};
   FitPatternSide(object, kStartKind, counts.nStart, rowStep, intersection);
-  if (!SideFitted(object, 0)) return 3;
+  if (!SideFitted(object, 0)) return PassStatus::kNoStartSide;
   FitPatternSide(object, kStopKind, counts.nStop, rowStep, intersection);
-  if (!SideFitted(object, 4)) return 4;
+  if (!SideFitted(object, 4)) return PassStatus::kNoStopSide;
   lines = BuildEdgeLines(object);
-  return 0;
+  return PassStatus::kRead;
 }
 
 }  // namespace kelvaro

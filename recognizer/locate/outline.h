@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "recognizer/locate/geometry.h"
+#include "recognizer/locate/pass_status.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
@@ -28,7 +29,8 @@ void FitPatternSide(PDF417& object, std::uint8_t kind, std::int32_t n, std::int3
 EdgeLines BuildEdgeLines(const PDF417& object);
 
 // The locator half of a pass on arguments already checked: binarizes `image`, collects the
-// candidates, fits both sides and fills `lines`. 0 when located, else the pass status 2, 3 or 4.
-std::int32_t LocateOutline(PDF417& object, std::int32_t rowStep, EdgeLines& lines);
+// candidates, fits both sides and fills `lines`. kRead when located, else kNoCandidates,
+// kNoStartSide or kNoStopSide.
+PassStatus LocateOutline(PDF417& object, std::int32_t rowStep, EdgeLines& lines);
 
 }  // namespace kelvaro

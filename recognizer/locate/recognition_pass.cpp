@@ -19,24 +19,30 @@ bool PassArgumentsValid(const PDF417& object, std::int32_t rowStep, std::int32_t
   return image.pixels != nullptr && image.stride / 3 >= image.width;
 }
 
-std::int32_t RecognitionPass(PDF417& object, std::int32_t rowStep, std::int32_t sampleLineCount) {
-  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return 1;
+PassStatus RecognitionPass(PDF417& object, std::int32_t rowStep, std::int32_t sampleLineCount) {
+  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return PassStatus::kBadArguments;
 
   EdgeLines lines;
-  const std::int32_t status = LocateOutline(object, rowStep, lines);
-  if (status != 0) return status;
-  return ReadOutline(object, lines, sampleLineCount);
+  const PassStatus status = LocateOutline(object, rowStep, lines);
+  if (status != PassStatus::kRead) return status;
+  return ReadOutlineStages(object, lines, sampleLineCount);
+}
+
+PassStatus ReadOutlineStages(PDF417& object, const EdgeLines& lines, std::int32_t sampleLineCount) {
+  std::int32_t boundaryCount = 0;
+  PassStatus status = FindColumnBoundaries(object, lines, sampleLineCount, boundaryCount);
+  if (status != PassStatus::kRead) return status;
+  RowScan scan;
+  if (status = ScanCodewordRows(object, lines, boundaryCount, scan); status != PassStatus::kRead) {
+    return status;
+  }
+  if (status = DeriveSymbolDimensions(object, scan); status != PassStatus::kRead) return status;
+  FillMissingCodewords(object, scan.lineCount);
+  return PassStatus::kRead;
 }
 
 std::int32_t ReadOutline(PDF417& object, const EdgeLines& lines, std::int32_t sampleLineCount) {
-  std::int32_t boundaryCount = 0;
-  std::int32_t status = FindColumnBoundaries(object, lines, sampleLineCount, boundaryCount);
-  if (status != 0) return status;
-  RowScan scan;
-  if (status = ScanCodewordRows(object, lines, boundaryCount, scan); status != 0) return status;
-  if (status = DeriveSymbolDimensions(object, scan); status != 0) return status;
-  FillMissingCodewords(object, scan.lineCount);
-  return 0;
+  return PassCode(ReadOutlineStages(object, lines, sampleLineCount));
 }
 
 }  // namespace kelvaro

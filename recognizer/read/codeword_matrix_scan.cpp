@@ -39,13 +39,13 @@ void CommitScanLine(PDF417& object, RowCommit& commit, std::int32_t nextMajority
 
 }  // namespace
 
-std::int32_t CutScanLine(PDF417& object, std::span<const std::int32_t> columnEnds,
-                         std::int32_t lineIndex, std::int32_t rowCounter, ScanLineCodewords& line) {
+PassStatus CutScanLine(PDF417& object, std::span<const std::int32_t> columnEnds,
+                       std::int32_t lineIndex, std::int32_t rowCounter, ScanLineCodewords& line) {
   line.values.fill(-1);
   line.clusters.fill(0);
   line.columnCount = static_cast<std::int32_t>(std::min(columnEnds.size(), line.values.size()));
   const std::int32_t runCount = object.runCount;
-  if (runCount <= 0 || runCount > kMaxRuns) return 0;
+  if (runCount <= 0 || runCount > kMaxRuns) return PassStatus::kRead;
   std::int32_t j = 0;
   std::int64_t p = 0;
   for (std::int32_t e = 0; e < line.columnCount; ++e) {
@@ -62,7 +62,7 @@ std::int32_t CutScanLine(PDF417& object, std::span<const std::int32_t> columnEnd
 
     // A light first run is the end of the previous codeword's last space.
     const std::int32_t first = dark ? s : s + 1;
-    if (lineIndex < 0 || lineIndex >= kSampleLines) return 10;
+    if (lineIndex < 0 || lineIndex >= kSampleLines) return PassStatus::kSamplesFull;
     std::array<std::int32_t, kCodewordElements> widths{};
     const auto entry =
         static_cast<std::size_t>(lineIndex * kSampleBytesPerLine + e * kSampleBytesPerCodeword);
@@ -81,7 +81,7 @@ std::int32_t CutScanLine(PDF417& object, std::span<const std::int32_t> columnEnd
       }
     }
   }
-  return 0;
+  return PassStatus::kRead;
 }
 
 void TallyScanLine(ScanLineCodewords& line) {
@@ -115,10 +115,10 @@ void FinishScanLines(PDF417& object, RowCommit& commit) {
   commit.havePrevious = false;
 }
 
-std::int32_t ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32_t boundaryCount,
-                              RowScan& scan) {
+PassStatus ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32_t boundaryCount,
+                            RowScan& scan) {
   object.cells.fill(-1);
-  if (boundaryCount < 0 || boundaryCount >= kMatrixSlots) return 9;
+  if (boundaryCount < 0 || boundaryCount >= kMatrixSlots) return PassStatus::kNoRowGeometry;
   const Line& start = lines.startEdgeLine;
   const Line& stop = lines.stopEdgeLine;
   const PixelPoint& lb = object.edgePoints[1];
@@ -128,10 +128,10 @@ std::int32_t ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32
 
   const std::int32_t leftFrom = MajorOf(start, lb);
   const std::int32_t leftTo = MajorOf(start, la);
-  if (leftFrom == leftTo) return 9;
+  if (leftFrom == leftTo) return PassStatus::kNoRowGeometry;
   // Stepping the right point along the start edge's major axis needs the stop edge solved for
   // its other coordinate; a stop edge of the other orientation with slope 0 has no solution.
-  if (stop.orientation != start.orientation && stop.slope == 0.0) return 9;
+  if (stop.orientation != start.orientation && stop.slope == 0.0) return PassStatus::kNoRowGeometry;
   const std::int32_t h = leftFrom > leftTo ? -1 : 1;
   const double q = AbsoluteValue((static_cast<double>(MajorOf(start, ra)) - MajorOf(start, rb)) /
                                  (static_cast<double>(leftTo) - leftFrom));
@@ -160,10 +160,10 @@ std::int32_t ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32
       columnEnds[e] =
           RoundToNearest(AbsoluteValue(Major(scanLine, crossX, crossY) - Major(scanLine, xL, yL)));
     }
-    const std::int32_t status =
+    const PassStatus status =
         CutScanLine(object, std::span<const std::int32_t>(columnEnds.data(), columns), l,
                     commit.rowCounter, line);
-    if (status != 0) return status;
+    if (status != PassStatus::kRead) return status;
     TallyScanLine(line);
     AcceptScanLine(object, commit, line);
 
@@ -194,7 +194,7 @@ std::int32_t ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32
   scan.rowCounter = commit.rowCounter;
   scan.lineCount = l;
   scan.columnsPerLine = boundaryCount + 1;
-  return 0;
+  return PassStatus::kRead;
 }
 
 }  // namespace kelvaro

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "recognizer/locate/outline.h"
+#include "recognizer/locate/pass_status.h"
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/read/codeword_patterns.h"
 
@@ -18,9 +19,9 @@ struct RowScan {
   std::int32_t columnsPerLine = 0;  // boundary count + 1
 };
 
-// 0 with `scan` filled, or the pass status 9 or 10.
-std::int32_t ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32_t boundaryCount,
-                              RowScan& scan);
+// kRead with `scan` filled, or kNoRowGeometry or kSamplesFull.
+PassStatus ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32_t boundaryCount,
+                            RowScan& scan);
 
 // The codewords of one scan line, column by column.
 struct ScanLineCodewords {
@@ -33,10 +34,10 @@ struct ScanLineCodewords {
 
 // Cuts the object's run table at the columns' closing samples `columnEnds` (one per column,
 // at most 32), saves each cut codeword's widths as entry (`lineIndex`, column) of the samples
-// block and classifies it, trying the cluster of `rowCounter` first. 0, or 10 when a codeword
-// would be saved beyond the block's last line.
-std::int32_t CutScanLine(PDF417& object, std::span<const std::int32_t> columnEnds,
-                         std::int32_t lineIndex, std::int32_t rowCounter, ScanLineCodewords& line);
+// block and classifies it, trying the cluster of `rowCounter` first. kRead, or kSamplesFull when a
+// codeword would be saved beyond the block's last line.
+PassStatus CutScanLine(PDF417& object, std::span<const std::int32_t> columnEnds,
+                       std::int32_t lineIndex, std::int32_t rowCounter, ScanLineCodewords& line);
 
 // Sets `majority` and `fitToCommit` from the values and clusters.
 void TallyScanLine(ScanLineCodewords& line);

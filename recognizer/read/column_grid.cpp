@@ -110,10 +110,10 @@ bool FitColumnBoundary(std::span<const RealPoint> points, Line& boundary) {
   return true;
 }
 
-std::int32_t FindColumnBoundaries(PDF417& object, const EdgeLines& lines,
-                                  std::int32_t sampleLineCount, std::int32_t& boundaryCount) {
+PassStatus FindColumnBoundaries(PDF417& object, const EdgeLines& lines,
+                                std::int32_t sampleLineCount, std::int32_t& boundaryCount) {
   boundaryCount = 0;
-  if (sampleLineCount < 1 || sampleLineCount > kMaxSampleLineCount) return 5;
+  if (sampleLineCount < 1 || sampleLineCount > kMaxSampleLineCount) return PassStatus::kNoColumns;
   const std::int32_t n = sampleLineCount;
   const PixelPoint& lb = object.edgePoints[1];
   const PixelPoint& la = object.edgePoints[3];
@@ -146,7 +146,7 @@ std::int32_t FindColumnBoundaries(PDF417& object, const EdgeLines& lines,
         IntersectLines(s.line, previous, crossing.x, crossing.y);
         const std::int32_t d =
             RoundToNearest(AbsoluteValue(Major(s.line, crossing) - Major(s.line, s.left)));
-        if (s.runCount == 0) return 5;
+        if (s.runCount == 0) return PassStatus::kNoColumns;
         // Find the run holding sample d + 1, the pixel at the previous boundary.
         std::int64_t end = 0;
         for (r = 0; r < s.runCount; ++r) {
@@ -163,9 +163,9 @@ std::int32_t FindColumnBoundaries(PDF417& object, const EdgeLines& lines,
     Line boundary{};
     if (!FitColumnBoundary(std::span<const RealPoint>(ends.data(), static_cast<std::size_t>(n)),
                            boundary)) {
-      return 0;
+      return PassStatus::kRead;
     }
-    if (boundaryCount == kMaxColumnBoundaries) return 5;
+    if (boundaryCount == kMaxColumnBoundaries) return PassStatus::kNoColumns;
     const auto b = static_cast<std::size_t>(boundaryCount);
     IntersectLines(boundary, lines.edgeLineB, crossing.x, crossing.y);
     object.columnEndsB[b] = crossing;

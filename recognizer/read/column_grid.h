@@ -6,15 +6,16 @@
 #include <span>
 
 #include "recognizer/locate/outline.h"
+#include "recognizer/locate/pass_status.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
 
-// 0 with `boundaryCount` set and the boundary ends in the object, or the pass status 5: a
+// kRead with `boundaryCount` set and the boundary ends in the object, or kNoColumns: a
 // sample line without runs, or a further boundary found with all 31 already stored (more than
 // 30 data columns, a pass that cannot succeed).
-std::int32_t FindColumnBoundaries(PDF417& object, const EdgeLines& lines,
-                                  std::int32_t sampleLineCount, std::int32_t& boundaryCount);
+PassStatus FindColumnBoundaries(PDF417& object, const EdgeLines& lines,
+                                std::int32_t sampleLineCount, std::int32_t& boundaryCount);
 
 // The steps, from the sample point P along the sample line's major axis, to the last pixel of
 // the codeword that starts at run `r` (u steps in); -1 when the profile is too short for it.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "decoder/ec_level.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
@@ -11,7 +12,6 @@ namespace kelvaro {
 namespace {
 
 constexpr std::int32_t kGroups = 30;  // an indicator is 30·(r div 3) + a quantity below 30
-constexpr std::int32_t kMaxEcLevel = 8;
 constexpr std::int32_t kMinRows = 3;
 
 // What an indicator carries, by cluster (row mod 3) and side.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "decoder/ec_level.h"
 #include "recognizer/locate/geometry.h"
 #include "recognizer/locate/segment_sampling.h"
 #include "recognizer/read/classify_codeword.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::int32_t kTrustedLines = 2;
 constexpr std::int32_t kRowsPerGroup = 30;  // an indicator is 30·(row div 3) + its information
-constexpr std::int32_t kMaxEcLevel = 8;
 // The sample line covers the indicator and most of the codeword after it.
 constexpr double kSampledCodewords = 2.5;
 

@@ -2,19 +2,20 @@
 // the error-correction level from the first usable left row indicator of a cluster-3 row.
 #include "recognizer/read/symbol_dimensions.h"
 
+#include "decoder/ec_level.h"
+
 namespace kelvaro {
 
 namespace {
 constexpr std::int32_t kMinRows = 3;
-constexpr std::int32_t kMaxEcLevel = 8;
 }  // namespace
 
-std::int32_t DeriveSymbolDimensions(PDF417& object, const RowScan& scan) {
+PassStatus DeriveSymbolDimensions(PDF417& object, const RowScan& scan) {
   const std::int32_t lastRow = scan.rowCounter;
   // A counter that never moved leaves the row count at 0: one row cannot be told from none.
-  if (lastRow < 0 || lastRow >= kMatrixRows) return 7;
+  if (lastRow < 0 || lastRow >= kMatrixRows) return PassStatus::kNoRows;
   const std::int32_t rows = lastRow > 0 ? lastRow + 1 : lastRow;
-  if (rows < 1) return 7;
+  if (rows < 1) return PassStatus::kNoRows;
 
   object.rowCount = rows;
   object.columnCount = scan.columnsPerLine - 2;
@@ -24,10 +25,11 @@ std::int32_t DeriveSymbolDimensions(PDF417& object, const RowScan& scan) {
     object.ecLevel = (object.Cell(r, 0) - 30 * (r / 3) - (object.rowCount - 1) % 3) / 3;
   }
 
-  if (object.ecLevel < 0 || object.ecLevel > kMaxEcLevel) return 11;
-  if (object.rowCount < kMinRows || object.rowCount > kMatrixRows) return 12;
-  if (object.columnCount < 1 || object.columnCount > kMaxDataColumns) return 13;
-  return 0;
+  if (object.ecLevel < 0 || object.ecLevel > kMaxEcLevel) return PassStatus::kBadEcLevel;
+  if (object.rowCount < kMinRows || object.rowCount > kMatrixRows) return PassStatus::kBadRowCount;
+  if (object.columnCount < 1 || object.columnCount > kMaxDataColumns)
+    return PassStatus::kBadColumnCount;
+  return PassStatus::kRead;
 }
 
 }  // namespace kelvaro

@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "recognizer/locate/pass_status.h"
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/read/codeword_matrix_scan.h"
 
 namespace kelvaro {
 
-// 0 to go on, or the pass status 7, 11, 12 or 13.
-std::int32_t DeriveSymbolDimensions(PDF417& object, const RowScan& scan);
+// kRead to go on, or kNoRows, kBadEcLevel, kBadRowCount or kBadColumnCount.
+PassStatus DeriveSymbolDimensions(PDF417& object, const RowScan& scan);
 
 }  // namespace kelvaro

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "decoder/decode_codewords.h"
+#include "recognizer/driver/correction_trust.h"
 #include "recognizer/driver/memory_platform.h"
 #include "recognizer/driver/run_recognition.h"
 #include "tests/support/zint_symbol.h"
@@ -164,7 +165,7 @@ TEST_P(ExtendedCapability, TwentyAttemptsFailAndTheExtendedSearchReadsIt) {
     EXPECT_EQ(platform.extendedAttempts[i].index, static_cast<std::int32_t>(i));
   }
   const ExtendedAttemptReport& last = platform.extendedAttempts.back();
-  EXPECT_EQ(last.passStatus, 0);
+  EXPECT_EQ(last.passStatus, PassStatus::kRead);
   EXPECT_GE(last.decodeResult, 0);
   if (c.expectRectified) {
     // Foreshortened columns lean, so the tilt probe may turn the copy upright before the outline

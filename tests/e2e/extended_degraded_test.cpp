@@ -39,7 +39,7 @@ std::string AttemptLines(const MemoryPlatform& platform) {
              (r.transform.rectified ? "r " : " ") + std::to_string(r.transform.angle) + " " +
              std::to_string(r.threshold) + " " + std::string(r.binarizer) + " " +
              std::to_string(r.rowStep) + " " + std::to_string(r.sampleLineCount) + " " +
-             std::to_string(r.passStatus) + " " + std::to_string(r.decodeResult) + "\n";
+             std::to_string(PassCode(r.passStatus)) + " " + std::to_string(r.decodeResult) + "\n";
   }
   return lines;
 }

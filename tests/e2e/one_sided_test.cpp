@@ -29,7 +29,7 @@ namespace kelvaro {
 namespace {
 
 using Payload = std::vector<std::uint8_t>;
-using Pass = std::int32_t (*)(PDF417&, std::int32_t, std::int32_t);
+using Pass = PassStatus (*)(PDF417&, std::int32_t, std::int32_t);
 
 // The first payload that `pass` and the decoder give at the driver's thresholds, on the framed
 // picture restored before each attempt.
@@ -47,7 +47,7 @@ std::optional<Payload> ReadAtTwentyThresholds(const Raster& raster, Pass pass) {
       CopyImageBuffer(pristine, object.image);
     }
     SetThreshold(object, static_cast<std::uint8_t>(AttemptThreshold(t0, attempt)));
-    if (pass(object, kPassRowStep, kPassSampleLineCount) != 0) continue;
+    if (pass(object, kPassRowStep, kPassSampleLineCount) != PassStatus::kRead) continue;
     if (DecodeCodewords(object, text) < 0) continue;
     const auto& content = text.payload;
     payload = Payload(content.begin(), content.end());

@@ -68,7 +68,7 @@ SheetReading ReadSheet(const Raster& raster) {
     Restore(object, pristine);
     SetThreshold(object, threshold);
     if (reading.twoSided.empty() &&
-        RecognitionPass(object, kPassRowStep, kPassSampleLineCount) == 0) {
+        RecognitionPass(object, kPassRowStep, kPassSampleLineCount) == PassStatus::kRead) {
       decoded(reading.twoSided);
     }
     Restore(object, pristine);

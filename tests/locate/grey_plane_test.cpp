@@ -186,9 +186,9 @@ TEST(GreyPlane, PassesEndAsWithBinarizingInPlace) {
       ASSERT_EQ(CopyImageBuffer(pristine, inPlace.image), 0);
       SetThreshold(inPlace, static_cast<std::uint8_t>(t));
       SetThreshold(plane, static_cast<std::uint8_t>(t));
-      const std::int32_t status = RecognitionPass(inPlace, 20, 15);
+      const PassStatus status = RecognitionPass(inPlace, 20, 15);
       EXPECT_EQ(RecognitionPass(plane, 20, 15), status);
-      if (status == 0) ++successes;
+      if (status == PassStatus::kRead) ++successes;
       ExpectSameTables(plane, inPlace);
     }
     EXPECT_EQ(std::memcmp(plane.image.pixels, pristine.pixels,

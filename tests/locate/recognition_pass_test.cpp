@@ -35,19 +35,19 @@ void ExpectPoint(const PixelPoint& actual, std::int32_t x, std::int32_t y, const
 TEST(RecognitionPass, ChecksItsArgumentsBeforeBinarizing) {
   struct Case {
     std::int32_t width, height, rowStep, sampleLineCount;
-    std::int32_t status;
+    PassStatus status;
   };
   for (const Case& c : {
-           Case{40, 40, 0, 15, 1},
-           Case{40, 40, -3, 15, 1},
-           Case{40, 40, 21, 15, 1},
-           Case{40, 60, 21, 15, 1},  // beyond half the width
-           Case{60, 40, 21, 15, 1},  // beyond half the height
-           Case{41, 41, 20, 15, 2},  // integer halves: 20 is allowed
-           Case{40, 40, 20, 0, 1},
-           Case{40, 40, 20, 51, 1},
-           Case{40, 40, 20, 50, 2},
-           Case{40, 40, 1, 1, 2},
+           Case{40, 40, 0, 15, PassStatus::kBadArguments},
+           Case{40, 40, -3, 15, PassStatus::kBadArguments},
+           Case{40, 40, 21, 15, PassStatus::kBadArguments},
+           Case{40, 60, 21, 15, PassStatus::kBadArguments},  // beyond half the width
+           Case{60, 40, 21, 15, PassStatus::kBadArguments},  // beyond half the height
+           Case{41, 41, 20, 15, PassStatus::kNoCandidates},  // integer halves: 20 is allowed
+           Case{40, 40, 20, 0, PassStatus::kBadArguments},
+           Case{40, 40, 20, 51, PassStatus::kBadArguments},
+           Case{40, 40, 20, 50, PassStatus::kNoCandidates},
+           Case{40, 40, 1, 1, PassStatus::kNoCandidates},
        }) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " step " << c.rowStep
                                       << " lines " << c.sampleLineCount);
@@ -55,14 +55,14 @@ TEST(RecognitionPass, ChecksItsArgumentsBeforeBinarizing) {
     testing::PlaceRaster(object, testing::SolidRaster(c.width, c.height, 100, 100, 100));
     EXPECT_EQ(RecognitionPass(object, c.rowStep, c.sampleLineCount), c.status);
     // Grey 99 is at or below the default threshold 128: binarizing makes it black.
-    EXPECT_EQ(object.image.pixels[0], c.status == 1 ? 100 : 0);
+    EXPECT_EQ(object.image.pixels[0], c.status == PassStatus::kBadArguments ? 100 : 0);
   }
 }
 
 TEST(RecognitionPass, RefusesAnImageWithoutPixels) {
   PDF417 object;
   object.image = ImageBuffer{nullptr, 100, 300, 100, 0};
-  EXPECT_EQ(RecognitionPass(object, 20, 15), 1);
+  EXPECT_EQ(RecognitionPass(object, 20, 15), PassStatus::kBadArguments);
 }
 
 // Start patterns at x = 10 and stop patterns at x = 100 across the given rows.
@@ -72,7 +72,7 @@ Sketch Columns(std::int32_t height, std::int32_t y0, std::int32_t y1) {
   return sketch;
 }
 
-std::int32_t Pass(PDF417& object, const Sketch& sketch, std::int32_t rowStep) {
+PassStatus Pass(PDF417& object, const Sketch& sketch, std::int32_t rowStep) {
   testing::PlaceRaster(object, sketch.ToRaster());
   return RecognitionPass(object, rowStep, 15);
 }
@@ -81,10 +81,11 @@ TEST(RecognitionPass, NeedsTwoCandidatesOfEachKind) {
   PDF417 object;
   Sketch oneStop(150, 100);
   oneStop.Bars(10, 0, 99, kStartBars, kModule).Bars(100, 33, 37, kStopBars, kModule);
-  EXPECT_EQ(Pass(object, oneStop, 10), 2);  // the stop pattern meets scan row 35 only
+  EXPECT_EQ(Pass(object, oneStop, 10),
+            PassStatus::kNoCandidates);  // the stop pattern meets scan row 35 only
   Sketch oneStart(150, 100);
   oneStart.Bars(10, 53, 57, kStartBars, kModule).Bars(100, 0, 99, kStopBars, kModule);
-  EXPECT_EQ(Pass(object, oneStart, 10), 2);
+  EXPECT_EQ(Pass(object, oneStart, 10), PassStatus::kNoCandidates);
 }
 
 // Four short strips of one kind so placed that no pair's lines pass near a third.
@@ -101,13 +102,13 @@ TEST(RecognitionPass, SidesWithoutSupportEndThePass) {
   Sketch scatteredStarts(200, 40);
   Zigzag(scatteredStarts, 0, kStartBars);
   scatteredStarts.Bars(150, 0, 39, kStopBars, 1);
-  EXPECT_EQ(Pass(object, scatteredStarts, 10), 3);
+  EXPECT_EQ(Pass(object, scatteredStarts, 10), PassStatus::kNoStartSide);
   for (const PixelPoint& point : object.edgePoints) EXPECT_EQ(point.x, -1);
 
   Sketch scatteredStops(200, 40);
   scatteredStops.Bars(5, 0, 39, kStartBars, 1);
   Zigzag(scatteredStops, 100, kStopBars);
-  EXPECT_EQ(Pass(object, scatteredStops, 10), 4);
+  EXPECT_EQ(Pass(object, scatteredStops, 10), PassStatus::kNoStopSide);
   EXPECT_TRUE(StartSideFound(object));
   for (std::size_t i = 4; i < 8; ++i) EXPECT_EQ(object.edgePoints[i].x, -1) << i;
 }
@@ -132,7 +133,7 @@ TEST(RecognitionPass, SupportNeedsBothPointsWithinThreeAndAHalf) {
     sketch.Bars(14, 63, 67, c.thirdBars, 1).Bars(60, 83, 87, kStartBars, kModule);
     sketch.Bars(120, 0, 111, kStopBars, kModule);
     PDF417 object;
-    const std::int32_t status = Pass(object, sketch, 10);
+    const PassStatus status = Pass(object, sketch, 10);
     std::vector<PatternCandidate> starts;
     for (std::int32_t i = 0; i < object.candidateCount; ++i) {
       const PatternCandidate& candidate = object.candidates[static_cast<std::size_t>(i)];
@@ -143,7 +144,7 @@ TEST(RecognitionPass, SupportNeedsBothPointsWithinThreeAndAHalf) {
     EXPECT_EQ(starts[1].lastX, c.thirdLast);
     EXPECT_EQ(StartSideFound(object), c.fitted);
     if (!c.fitted) {
-      EXPECT_EQ(status, 3);
+      EXPECT_EQ(status, PassStatus::kNoStartSide);
     }
   }
 }
@@ -223,7 +224,7 @@ TEST(RecognitionPass, EachPassStartsFromFreshCorners) {
   Sketch scatteredStops(200, 100);
   scatteredStops.Bars(5, 0, 99, kStartBars, 1);
   Zigzag(scatteredStops, 100, kStopBars);
-  EXPECT_EQ(Pass(object, scatteredStops, 10), 4);
+  EXPECT_EQ(Pass(object, scatteredStops, 10), PassStatus::kNoStopSide);
   EXPECT_EQ(object.edgePoints[4].x, -1);  // not the previous pass's corner
 }
 
@@ -269,10 +270,10 @@ TEST(RecognitionPass, LocatesAnEncodedSymbol) {
     PDF417 object;
     testing::PlaceRaster(object, drawn);
     object.image = AddWhiteBorder(object.image);
-    const std::int32_t status = RecognitionPass(object, 20, 15);
-    EXPECT_NE(status, 2);
-    EXPECT_NE(status, 3);
-    EXPECT_NE(status, 4);
+    const PassStatus status = RecognitionPass(object, 20, 15);
+    EXPECT_NE(status, PassStatus::kNoCandidates);
+    EXPECT_NE(status, PassStatus::kNoStartSide);
+    EXPECT_NE(status, PassStatus::kNoStopSide);
 
     // Rows are stored bottom-up: the symbol's bottom row is raster row 10 + margin.
     const std::int32_t left = 10 + margin;

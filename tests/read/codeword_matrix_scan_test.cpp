@@ -68,7 +68,7 @@ TEST(CutScanLine, ColumnsCutByTheirRunCounts) {
     PDF417 object;
     SetRuns(object, c.runs, c.firstDark);
     ScanLineCodewords line;
-    ASSERT_EQ(CutScanLine(object, c.columnEnds, 0, 0, line), 0) << c.what;
+    ASSERT_EQ(CutScanLine(object, c.columnEnds, 0, 0, line), PassStatus::kRead) << c.what;
     ASSERT_EQ(line.columnCount, static_cast<std::int32_t>(c.values.size())) << c.what;
     EXPECT_EQ(
         std::vector<std::int32_t>(line.values.begin(), line.values.begin() + line.columnCount),
@@ -82,7 +82,7 @@ TEST(CutScanLine, SavesLowBytesOfTheWidthsAndClassifiesTheFullOnes) {
   SetRuns(object, Concat({{3}, Pattern(2, 600, 50), {9, 9}}), false);  // widths up to 300
   ScanLineCodewords line;
   const std::vector<std::int32_t> ends = {-1, 3 + 17 * 50 - 2};
-  ASSERT_EQ(CutScanLine(object, ends, kSampleLines - 1, 4, line), 0);
+  ASSERT_EQ(CutScanLine(object, ends, kSampleLines - 1, 4, line), PassStatus::kRead);
   EXPECT_EQ(line.values[1], 600);
   EXPECT_EQ(line.clusters[1], 2);
   const auto widths = PatternWidths(2, 600, 50);
@@ -98,8 +98,8 @@ TEST(CutScanLine, LineBeyondTheSamplesBlock) {
   ScanLineCodewords line;
   const std::vector<std::int32_t> cut = {35};
   const std::vector<std::int32_t> uncut = {20};
-  EXPECT_EQ(CutScanLine(object, cut, kSampleLines, 0, line), 10);
-  EXPECT_EQ(CutScanLine(object, uncut, kSampleLines, 0, line), 0);
+  EXPECT_EQ(CutScanLine(object, cut, kSampleLines, 0, line), PassStatus::kSamplesFull);
+  EXPECT_EQ(CutScanLine(object, uncut, kSampleLines, 0, line), PassStatus::kRead);
 }
 
 // A line whose columns 2k and 2k + 1 hold `value` in cluster index `majority`.
@@ -216,7 +216,8 @@ TEST_F(ScanCodewordRowsTest, ReadsEveryLineFromEndBToEndA) {
   PlaceStripes(40);
   object.columnEndsB[0] = {29 + 34, 39};
   object.columnEndsA[0] = {29 + 34, 0};
-  ASSERT_EQ(ScanCodewordRows(object, testing::EdgeLinesFromCorners(object), 1, scan), 0);
+  ASSERT_EQ(ScanCodewordRows(object, testing::EdgeLinesFromCorners(object), 1, scan),
+            PassStatus::kRead);
   EXPECT_EQ(scan.lineCount, 40);
   EXPECT_EQ(scan.columnsPerLine, 2);
   EXPECT_EQ(scan.rowCounter, 0);
@@ -229,22 +230,23 @@ TEST_F(ScanCodewordRowsTest, StartEdgeWithoutExtentOrStopEdgeWithoutInverse) {
   PlaceStripes(40);
   EdgeLines lines = testing::EdgeLinesFromCorners(object);
   object.edgePoints[3] = object.edgePoints[1];
-  EXPECT_EQ(ScanCodewordRows(object, lines, 1, scan), 9);
+  EXPECT_EQ(ScanCodewordRows(object, lines, 1, scan), PassStatus::kNoRowGeometry);
   EXPECT_EQ(object.Cell(0, 0), -1);
 
   PlaceStripes(40);
   lines = testing::EdgeLinesFromCorners(object);
   lines.startEdgeLine = {1, 0.5, 0.0};  // stepped along x ...
   lines.stopEdgeLine = {2, 0.0, 98.0};  // ... while the stop edge has no y for a given x
-  EXPECT_EQ(ScanCodewordRows(object, lines, 1, scan), 9);
-  EXPECT_EQ(ScanCodewordRows(object, lines, kMatrixSlots, scan), 9);
+  EXPECT_EQ(ScanCodewordRows(object, lines, 1, scan), PassStatus::kNoRowGeometry);
+  EXPECT_EQ(ScanCodewordRows(object, lines, kMatrixSlots, scan), PassStatus::kNoRowGeometry);
 }
 
 TEST_F(ScanCodewordRowsTest, MoreLinesThanTheSamplesBlockHolds) {
   PlaceStripes(kSampleLines + 10);
   object.columnEndsB[0] = {29 + 34, kSampleLines + 9};
   object.columnEndsA[0] = {29 + 34, 0};
-  ASSERT_EQ(ScanCodewordRows(object, testing::EdgeLinesFromCorners(object), 1, scan), 10);
+  ASSERT_EQ(ScanCodewordRows(object, testing::EdgeLinesFromCorners(object), 1, scan),
+            PassStatus::kSamplesFull);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST(FindColumnBoundaries, CleanSymbolGetsABoundaryAfterEveryColumn) {
     testing::SetDrawnCorners(object, symbol, draw);
     std::int32_t boundaryCount = -1;
     ASSERT_EQ(
-        FindColumnBoundaries(object, testing::EdgeLinesFromCorners(object), 15, boundaryCount), 0);
+        FindColumnBoundaries(object, testing::EdgeLinesFromCorners(object), 15, boundaryCount),
+        PassStatus::kRead);
     ASSERT_EQ(boundaryCount, symbol.columns + 1) << "columns " << c.columns;
     for (std::int32_t b = 0; b < boundaryCount; ++b) {
       // Boundary b is the last pixel of codeword slot b (left indicator first).
@@ -151,7 +152,7 @@ TEST(FindColumnBoundaries, FurtherBoundaryWithTheTablesFullEndsThePass) {
   PlaceCodewordRow(object, 40, 5);
   std::int32_t boundaryCount = 0;
   EXPECT_EQ(FindColumnBoundaries(object, testing::EdgeLinesFromCorners(object), 15, boundaryCount),
-            5);
+            PassStatus::kNoColumns);
   EXPECT_EQ(boundaryCount, kMaxColumnBoundaries);
   EXPECT_NEAR(object.columnEndsB[30].x, 29 + 31 * 34, 1e-9);
 }
@@ -163,7 +164,7 @@ TEST(FindColumnBoundaries, SampleLineWithoutRunsAfterTheFirstBoundaryEndsThePass
   PlaceCodewordRow(object, 3, -45);
   std::int32_t boundaryCount = 0;
   EXPECT_EQ(FindColumnBoundaries(object, testing::EdgeLinesFromCorners(object), 15, boundaryCount),
-            5);
+            PassStatus::kNoColumns);
   EXPECT_EQ(boundaryCount, 1);
 }
 

@@ -21,12 +21,16 @@ void Paint(Raster& raster, std::int32_t x, std::int32_t y, std::uint8_t value) {
 }
 
 void ExpectDefinedOutcome(const Raster& raster) {
-  static const std::set<std::int32_t> statuses = {0, 1, 2, 3, 4, 5, 7, 9, 10, 11, 12, 13};
+  static const std::set<PassStatus> statuses = {
+      PassStatus::kRead,        PassStatus::kBadArguments,  PassStatus::kNoCandidates,
+      PassStatus::kNoStartSide, PassStatus::kNoStopSide,    PassStatus::kNoColumns,
+      PassStatus::kNoRows,      PassStatus::kNoRowGeometry, PassStatus::kSamplesFull,
+      PassStatus::kBadEcLevel,  PassStatus::kBadRowCount,   PassStatus::kBadColumnCount};
   PDF417 object;
   testing::PlaceFramedPicture(object, raster);
-  const std::int32_t status = RecognitionPass(object, 20, 15);
-  EXPECT_TRUE(statuses.contains(status)) << status;
-  if (status != 0) return;
+  const PassStatus status = RecognitionPass(object, 20, 15);
+  EXPECT_TRUE(statuses.contains(status)) << PassCode(status);
+  if (status != PassStatus::kRead) return;
   EXPECT_GE(object.rowCount, 3);
   EXPECT_LE(object.rowCount, kMatrixRows);
   EXPECT_GE(object.columnCount, 1);

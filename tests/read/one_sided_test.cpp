@@ -78,7 +78,7 @@ constexpr std::int32_t kFramed = 10;  // the white frame PlaceFramedPicture lays
 
 struct Reading {
   Outcome outcome = Outcome::kRefused;
-  std::int32_t pass = -1;
+  PassStatus pass = PassStatus::kThrew;
   std::int32_t decoded = -1;
   bool compact = false;
   std::int32_t rightEnd = 0;  // of the outline, in the picture's columns
@@ -89,7 +89,7 @@ Reading ReadOneSided(const Picture& p) {
   testing::PlaceFramedPicture(object, p.raster);
   Reading reading;
   reading.pass = RecognitionPassOneSided(object, 20, 15);
-  if (reading.pass != 0) return reading;
+  if (reading.pass != PassStatus::kRead) return reading;
   reading.compact = object.compactForm;
   reading.rightEnd = std::max(object.edgePoints[5].x, object.edgePoints[7].x) - kFramed;
   DecodedSymbol text;
@@ -131,10 +131,10 @@ TEST(OneSidedPass, ReadsCompactSymbolsTheTwoSidedPassCannot) {
     SCOPED_TRACE(Describe(p));
     PDF417 twoSided;
     testing::PlaceFramedPicture(twoSided, p.raster);
-    EXPECT_NE(RecognitionPass(twoSided, 20, 15), 0);
+    EXPECT_NE(RecognitionPass(twoSided, 20, 15), PassStatus::kRead);
 
     const Reading reading = ReadOneSided(p);
-    EXPECT_EQ(reading.pass, 0);
+    EXPECT_EQ(reading.pass, PassStatus::kRead);
     EXPECT_GE(reading.decoded, 0);
     EXPECT_EQ(reading.outcome, Outcome::kRead);
     // Its side on its closing bar, the symbol's last module.
@@ -177,11 +177,11 @@ TEST(OneSidedPass, ReadsCutSymbolsWhileTheCheckCodewordsCoverTheLoss) {
     CutAfter(p, p.symbol.width - c.modulesLost);
     PDF417 twoSided;
     testing::PlaceFramedPicture(twoSided, p.raster);
-    EXPECT_NE(RecognitionPass(twoSided, 20, 15), 0);
+    EXPECT_NE(RecognitionPass(twoSided, 20, 15), PassStatus::kRead);
     const Reading reading = ReadOneSided(p);
     EXPECT_EQ(reading.outcome, c.readable ? Outcome::kRead : Outcome::kRefused)
-        << "pass " << reading.pass << " decoded " << reading.decoded;
-    if (reading.pass != 0) continue;
+        << "pass " << PassCode(reading.pass) << " decoded " << reading.decoded;
+    if (reading.pass != PassStatus::kRead) continue;
     EXPECT_FALSE(reading.compact);
     // Cut within the right indicator or the stop pattern: the side where the ink ends, after
     // the last data column and not past the cut.
@@ -208,10 +208,10 @@ TEST(OneSidedPass, ReadsFromTheStopSideWhenTheStartSideIsLost) {
     CutBefore(p, c.modulesLost);
     PDF417 twoSided;
     testing::PlaceFramedPicture(twoSided, p.raster);
-    EXPECT_NE(RecognitionPass(twoSided, 20, 15), 0);
+    EXPECT_NE(RecognitionPass(twoSided, 20, 15), PassStatus::kRead);
     const Reading reading = ReadOneSided(p);
     EXPECT_EQ(reading.outcome, c.readable ? Outcome::kRead : Outcome::kRefused)
-        << "pass " << reading.pass << " decoded " << reading.decoded;
+        << "pass " << PassCode(reading.pass) << " decoded " << reading.decoded;
   }
 }
 

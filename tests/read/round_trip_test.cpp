@@ -93,7 +93,7 @@ TEST(RecognitionPass, ReadsTheMatrixTheEncoderDrew) {
     ASSERT_LE(height, 1390) << "too high for the sides to be pushed to its ends";
     PDF417 object;
     testing::PlaceFramedPicture(object, testing::DrawSymbol(s.symbol, s.draw));
-    ASSERT_EQ(RecognitionPass(object, 20, 15), 0);
+    ASSERT_EQ(RecognitionPass(object, 20, 15), PassStatus::kRead);
     ExpectDrawnMatrix(object, s.symbol);
   }
 }
@@ -111,10 +111,10 @@ TEST(ReaderStages, ReadDrawnSymbolsFromTheirCorners) {
     testing::SetDrawnCorners(object, s.symbol, s.draw);
     const EdgeLines lines = testing::EdgeLinesFromCorners(object);
     std::int32_t boundaryCount = 0;
-    ASSERT_EQ(FindColumnBoundaries(object, lines, 15, boundaryCount), 0);
+    ASSERT_EQ(FindColumnBoundaries(object, lines, 15, boundaryCount), PassStatus::kRead);
     RowScan scan;
-    ASSERT_EQ(ScanCodewordRows(object, lines, boundaryCount, scan), 0);
-    ASSERT_EQ(DeriveSymbolDimensions(object, scan), 0);
+    ASSERT_EQ(ScanCodewordRows(object, lines, boundaryCount, scan), PassStatus::kRead);
+    ASSERT_EQ(DeriveSymbolDimensions(object, scan), PassStatus::kRead);
     FillMissingCodewords(object, scan.lineCount);
     ExpectDrawnMatrix(object, s.symbol);
   }

@@ -17,32 +17,42 @@ TEST(DeriveSymbolDimensions, ChecksInOrder) {
     std::int32_t columnsPerLine;
     std::int32_t row1Indicator;
     std::int32_t row4Indicator;
-    std::int32_t status;
-    std::int32_t rowCount;  // checked when status is not 7
+    PassStatus status;
+    std::int32_t rowCount;  // checked when status is not kNoRows
     std::int32_t columnCount;
     std::int32_t ecLevel;
   };
   const std::int32_t unread = -1;
   for (const Case& c : {
-           Case{"clean symbol", 9, 7, LeftIndicator(1, 10, 3), LeftIndicator(4, 10, 3), 0, 10, 5,
-                3},
-           Case{"the largest matrix", 89, 32, LeftIndicator(1, 90, 8), unread, 0, 90, 30, 8},
-           Case{"one row: counter never moved", 0, 7, LeftIndicator(1, 10, 3), unread, 7, 0, 0, 0},
-           Case{"counter at 90", 90, 7, LeftIndicator(1, 10, 3), unread, 7, 0, 0, 0},
-           Case{"negative counter", -1, 7, LeftIndicator(1, 10, 3), unread, 7, 0, 0, 0},
-           Case{"two rows", 1, 7, LeftIndicator(1, 2, 4), unread, 12, 2, 5, 4},
-           Case{"two rows, level out of range", 1, 7, 40, unread, 11, 2, 5, 13},
-           Case{"two rows, no column, bad level: 11 first", 1, 2, 40, unread, 11, 2, 0, 13},
-           Case{"unread row 1, (rows - 1) mod 3 = 0", 3, 7, unread, unread, 0, 4, 5, 0},
-           Case{"unread row 1, (rows - 1) mod 3 = 1", 4, 7, unread, unread, 0, 5, 5, 0},
+           Case{"clean symbol", 9, 7, LeftIndicator(1, 10, 3), LeftIndicator(4, 10, 3),
+                PassStatus::kRead, 10, 5, 3},
+           Case{"the largest matrix", 89, 32, LeftIndicator(1, 90, 8), unread, PassStatus::kRead,
+                90, 30, 8},
+           Case{"one row: counter never moved", 0, 7, LeftIndicator(1, 10, 3), unread,
+                PassStatus::kNoRows, 0, 0, 0},
+           Case{"counter at 90", 90, 7, LeftIndicator(1, 10, 3), unread, PassStatus::kNoRows, 0, 0,
+                0},
+           Case{"negative counter", -1, 7, LeftIndicator(1, 10, 3), unread, PassStatus::kNoRows, 0,
+                0, 0},
+           Case{"two rows", 1, 7, LeftIndicator(1, 2, 4), unread, PassStatus::kBadRowCount, 2, 5,
+                4},
+           Case{"two rows, level out of range", 1, 7, 40, unread, PassStatus::kBadEcLevel, 2, 5,
+                13},
+           Case{"two rows, no column, bad level: the level first", 1, 2, 40, unread,
+                PassStatus::kBadEcLevel, 2, 0, 13},
+           Case{"unread row 1, (rows - 1) mod 3 = 0", 3, 7, unread, unread, PassStatus::kRead, 4, 5,
+                0},
+           Case{"unread row 1, (rows - 1) mod 3 = 1", 4, 7, unread, unread, PassStatus::kRead, 5, 5,
+                0},
            Case{"unread row 1, (rows - 1) mod 3 = 2: row 4 decides", 5, 7, unread,
-                LeftIndicator(4, 6, 5), 0, 6, 5, 5},
-           Case{"unread rows 1 and 4", 5, 7, unread, unread, 11, 6, 5, -11},
+                LeftIndicator(4, 6, 5), PassStatus::kRead, 6, 5, 5},
+           Case{"unread rows 1 and 4", 5, 7, unread, unread, PassStatus::kBadEcLevel, 6, 5, -11},
            Case{"misread row 1 wins over row 4", 9, 7, LeftIndicator(1, 10, 7),
-                LeftIndicator(4, 10, 2), 0, 10, 5, 7},
-           Case{"one boundary: no data column", 9, 2, LeftIndicator(1, 10, 3), unread, 13, 10, 0,
-                3},
-           Case{"31 data columns", 9, 33, LeftIndicator(1, 10, 3), unread, 13, 10, 31, 3},
+                LeftIndicator(4, 10, 2), PassStatus::kRead, 10, 5, 7},
+           Case{"one boundary: no data column", 9, 2, LeftIndicator(1, 10, 3), unread,
+                PassStatus::kBadColumnCount, 10, 0, 3},
+           Case{"31 data columns", 9, 33, LeftIndicator(1, 10, 3), unread,
+                PassStatus::kBadColumnCount, 10, 31, 3},
        }) {
     PDF417 object;
     object.cells.fill(-1);
@@ -50,7 +60,7 @@ TEST(DeriveSymbolDimensions, ChecksInOrder) {
     object.Cell(4, 0) = c.row4Indicator;
     const RowScan scan{c.rowCounter, 100, c.columnsPerLine};
     EXPECT_EQ(DeriveSymbolDimensions(object, scan), c.status) << c.what;
-    if (c.status == 7) continue;
+    if (c.status == PassStatus::kNoRows) continue;
     EXPECT_EQ(object.rowCount, c.rowCount) << c.what;
     EXPECT_EQ(object.columnCount, c.columnCount) << c.what;
     EXPECT_EQ(object.ecLevel, c.ecLevel) << c.what;

@@ -120,7 +120,7 @@ TEST(SymbolRegions, OneSymbolIsOneRegionReadAsTheWholePassReadsIt) {
     const Composed composed = Compose(Layout{"one", {part}, {1, 0}});
     PDF417 whole;
     testing::PlaceFramedPicture(whole, composed.raster);
-    ASSERT_EQ(RecognitionPass(whole, 20, 15), 0);
+    ASSERT_EQ(RecognitionPass(whole, 20, 15), PassStatus::kRead);
 
     PDF417 object;
     testing::PlaceFramedPicture(object, composed.raster);
