@@ -254,6 +254,7 @@ std::int32_t ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,
   }
 
   RowScan scan;
+  scan.rowLimit = size.rowCount - 1;
   if (const std::int32_t status = ScanCodewordRows(object, lines, boundaries, scan); status != 0) {
     return status;
   }

@@ -3,6 +3,7 @@
 #include "recognizer/read/codeword_matrix_scan.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "recognizer/locate/geometry.h"
 #include "recognizer/locate/segment_sampling.h"
@@ -35,6 +36,16 @@ void CommitScanLine(PDF417& object, RowCommit& commit, std::int32_t nextMajority
       cell = line.values[slot];
     }
   }
+}
+
+// Whether the scan may end now for a caller that rejects a row counter above `scan.rowLimit`. The
+// counter only grows, and a scan of fewer lines than the samples block holds fails no later
+// line, so the full scan would end above the limit with status 0 too.
+bool RowLimitPassed(const RowScan& scan, std::int32_t rowCounter, std::int32_t leftFrom,
+                    std::int32_t leftTo) {
+  if (scan.rowLimit < 0 || rowCounter <= scan.rowLimit) return false;
+  const std::int64_t lastLine = std::abs(static_cast<std::int64_t>(leftTo) - leftFrom);
+  return lastLine < kSampleLines;
 }
 
 }  // namespace
@@ -166,6 +177,12 @@ std::int32_t ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32
     if (status != 0) return status;
     TallyScanLine(line);
     AcceptScanLine(object, commit, line);
+    if (RowLimitPassed(scan, commit.rowCounter, leftFrom, leftTo)) {
+      scan.rowCounter = commit.rowCounter;
+      scan.lineCount = l + 1;
+      scan.columnsPerLine = boundaryCount + 1;
+      return 0;
+    }
 
     if (start.orientation == 1) {
       xL += h;
