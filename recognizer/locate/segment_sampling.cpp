@@ -211,12 +211,23 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
         const std::int64_t last = LastInRow(rowAt, x, step, y, slope * step, available);
         const std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * kStep;
         const std::ptrdiff_t advance = step * kStep;
+        // Runs of one colour are counted in one sweep; each change starts a run.
         std::int64_t k = 0;
-        for (; k <= last; ++k, pixel += advance) {
-          if (!runs.Add(*pixel > lightAbove ? 0 : 1)) {
+        while (k <= last) {
+          const std::int64_t from = k;
+          if (runs.Dark() != 0) {
+            while (k <= last && *pixel <= lightAbove) ++k, pixel += advance;
+          } else {
+            while (k <= last && *pixel > lightAbove) ++k, pixel += advance;
+          }
+          runs.Extend(static_cast<std::int32_t>(k - from));
+          if (k > last) break;
+          if (!runs.Add(runs.Dark() != 0 ? 0 : 1)) {
             more = false;
             break;
           }
+          ++k;
+          pixel += advance;
         }
         g += k;
       }
