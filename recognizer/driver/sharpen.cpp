@@ -3,12 +3,11 @@
 // of rows starts its sums afresh, as integers, so its rows come out as the whole's would.
 #include "recognizer/driver/sharpen.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "recognizer/driver/channel_vectors.h"
 #include "recognizer/driver/row_bands.h"
 
 namespace kelvaro {
@@ -31,6 +30,7 @@ struct BoxDivision {
 };
 static_assert(BoxDivision<1>::Exact() && BoxDivision<2>::Exact());
 
+#if KELVARO_CHANNEL_VECTORS
 // Eight bytes' sums along a row at a time, for bytes i in [begin, end) whose window lies inside
 // the row; returns where it stopped.
 template <std::int32_t Radius>
@@ -66,18 +66,12 @@ __attribute__((target("avx2"))) std::size_t PushedBytesAvx2(const std::uint8_t* 
     const __m256i sums = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + i));
     const __m256i mean = _mm256_srli_epi32(_mm256_mullo_epi32(sums, factor), Division::kShift);
     const __m256i pushed = _mm256_sub_epi32(_mm256_add_epi32(v, v), mean);
-    const __m256i clamped = _mm256_min_epi32(_mm256_max_epi32(pushed, zero), white);
-    // Packing works within each half: bytes 0..3 of the low half and 4..7 of the high one.
-    const __m256i words = _mm256_packus_epi32(clamped, clamped);
-    const __m256i packed = _mm256_packus_epi16(words, words);
-    const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(packed)));
-    const auto high =
-        static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1)));
-    std::memcpy(out + i, &low, sizeof low);
-    std::memcpy(out + i + 4, &high, sizeof high);
+    avx2::StoreEightBytes(_mm256_min_epi32(_mm256_max_epi32(pushed, zero), white), out + i);
   }
   return i;
 }
+
+#endif
 
 // `Radius` fixed at compile time lets the mean's division become a multiplication; 0 takes
 // `radius` as it comes.
@@ -85,7 +79,9 @@ template <std::int32_t Radius>
 void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius, std::int32_t first,
              std::int32_t end, StopMeter& meter) {
   if constexpr (Radius > 0) radius = Radius;
+#if KELVARO_CHANNEL_VECTORS
   const bool avx2 = Radius > 0 && __builtin_cpu_supports("avx2");
+#endif
   const std::int32_t width = source.width;
   const std::int32_t height = source.height;
   const auto bytes = 3 * static_cast<std::size_t>(width);
@@ -118,9 +114,11 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius, 
     for (std::int32_t x = 0; x < interiorBegin; ++x) clipped(x);
     const auto reach = static_cast<std::ptrdiff_t>(3 * radius);
     auto i = static_cast<std::ptrdiff_t>(3 * interiorBegin);
+#if KELVARO_CHANNEL_VECTORS
     if constexpr (Radius > 0) {
       if (avx2) i = RowSumsAvx2<Radius>(row, out, i, static_cast<std::ptrdiff_t>(3 * interiorEnd));
     }
+#endif
     for (; i < static_cast<std::ptrdiff_t>(3 * interiorEnd); ++i) {
       std::int32_t sum = 0;
       for (std::ptrdiff_t d = -reach; d <= reach; d += 3) sum += row[i + d];
@@ -143,9 +141,11 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius, 
     const std::uint8_t* in = rowOf(source, y);
     std::uint8_t* out = rowOf(copy, y);
     std::size_t b = 0;
+#if KELVARO_CHANNEL_VECTORS
     if constexpr (Radius > 0) {
       if (avx2) b = PushedBytesAvx2<Radius>(in, column.data(), out, bytes);
     }
+#endif
     for (; b < bytes; ++b) {
       const std::int32_t v = in[b];
       out[b] = static_cast<std::uint8_t>(std::clamp(v + (v - column[b] / area), 0, 255));
