@@ -82,9 +82,12 @@ std::int32_t CutScanLine(PDF417& object, std::span<const std::int32_t> columnEnd
       object.Samples()[entry + i] = static_cast<std::uint8_t>(widths[i] & 0xFF);
     }
     line.values[static_cast<std::size_t>(e)] = -2;
+    // The widths normalise alike in every cluster: once, then looked up in each.
+    CodewordPattern modules{};
+    const bool normalised = NormalizeCodewordWidths(widths, modules);
     for (std::int32_t t = 0; t < kClusterCount; ++t) {
       const std::int32_t clusterNumber = (rowCounter % 3 + t) % 3 + 1;
-      const std::int32_t value = ClassifyCodeword(clusterNumber, widths);
+      const std::int32_t value = normalised ? ClassifyModules(clusterNumber, modules) : -1;
       if (value >= 0) {
         line.values[static_cast<std::size_t>(e)] = value;
         line.clusters[static_cast<std::size_t>(e)] = clusterNumber;
