@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kelvaro::avx2 {
 
@@ -66,6 +67,18 @@ __attribute__((target("avx2"))) inline void LoadChannels(const std::uint8_t* p,
                                                  _mm256_shuffle_epi8(chunk[1], gather.mask[c][1])),
                                  _mm256_shuffle_epi8(chunk[2], gather.mask[c][2]));
   }
+}
+
+// Stores eight 32-bit values of 0–255 as eight bytes at out (packing works within each lane: the
+// low lane gives bytes 0–3, the high one 4–7).
+__attribute__((target("avx2"))) inline void StoreEightBytes(__m256i values, std::uint8_t* out) {
+  const __m256i words = _mm256_packus_epi32(values, values);
+  const __m256i packed = _mm256_packus_epi16(words, words);
+  const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(packed)));
+  const auto high =
+      static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1)));
+  std::memcpy(out, &low, sizeof low);
+  std::memcpy(out + 4, &high, sizeof high);
 }
 
 }  // namespace kelvaro::avx2

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "recognizer/driver/channel_vectors.h"
 #include "recognizer/driver/rotate_upright.h"
 #include "recognizer/driver/row_bands.h"
 
@@ -114,6 +115,28 @@ ImageBuffer Turned(const ImageBuffer& source, const RasterTransform& transform,
 
 // Bilinear enlargement: copy pixel i lies at source position (i + 0.5) / scale - 0.5. Each band
 // blends source rows interpolated along x once, for the copy's rows between them.
+#if KELVARO_CHANNEL_VECTORS
+// Eight bytes at a time of the blend of two rows interpolated along x (in 1/256, so each at most
+// 255 · 256), weighted `wy` / 256 toward `bottom`; returns where it stopped.
+__attribute__((target("avx2"))) std::size_t BlendRowsAvx2(const std::int32_t* top,
+                                                          const std::int32_t* bottom,
+                                                          std::int32_t wy, std::uint8_t* out,
+                                                          std::size_t bytes) {
+  const __m256i upper = _mm256_set1_epi32(256 - wy);
+  const __m256i lower = _mm256_set1_epi32(wy);
+  const __m256i half = _mm256_set1_epi32(32768);
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i));
+    const __m256i sum = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(t, upper), _mm256_mullo_epi32(b, lower)), half);
+    avx2::StoreEightBytes(_mm256_srli_epi32(sum, 16), out + i);
+  }
+  return i;
+}
+#endif
+
 void EnlargeInto(const ImageBuffer& source, std::int32_t scale, ImageBuffer& enlarged,
                  WorkPool* pool, const ReadStop* stop) {
   const std::int32_t width = enlarged.width;
@@ -178,7 +201,11 @@ void EnlargeInto(const ImageBuffer& source, std::int32_t scale, ImageBuffer& enl
       const std::int32_t* bottom = interpolated(y1);
       std::uint8_t* row =
           enlarged.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(enlarged.stride);
-      for (std::size_t i = 0; i < bytes; ++i) {
+      std::size_t i = 0;
+#if KELVARO_CHANNEL_VECTORS
+      if (__builtin_cpu_supports("avx2")) i = BlendRowsAvx2(top, bottom, wy, row, bytes);
+#endif
+      for (; i < bytes; ++i) {
         row[i] = static_cast<std::uint8_t>((top[i] * (256 - wy) + bottom[i] * wy + 32768) >> 16);
       }
       meter.Add(width);

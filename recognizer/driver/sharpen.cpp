@@ -7,11 +7,71 @@
 #include <cstring>
 #include <vector>
 
+#include "recognizer/driver/channel_vectors.h"
 #include "recognizer/driver/row_bands.h"
 
 namespace kelvaro {
 
 namespace {
+
+// The box mean's division by the area as a multiplication and a shift, for sums of up to 255 a
+// pixel; checked for every such sum when compiled.
+template <std::int32_t Radius>
+struct BoxDivision {
+  static constexpr std::int32_t kArea = (2 * Radius + 1) * (2 * Radius + 1);
+  static constexpr int kShift = 20;
+  static constexpr std::uint32_t kFactor = (1u << kShift) / kArea + 1;
+  static constexpr bool Exact() {
+    for (std::uint32_t sum = 0; sum <= 255u * kArea; ++sum) {
+      if ((sum * kFactor) >> kShift != sum / kArea) return false;
+    }
+    return true;
+  }
+};
+static_assert(BoxDivision<1>::Exact() && BoxDivision<2>::Exact());
+
+#if KELVARO_CHANNEL_VECTORS
+// Eight bytes' sums along a row at a time, for bytes i in [begin, end) whose window lies inside
+// the row; returns where it stopped.
+template <std::int32_t Radius>
+__attribute__((target("avx2"))) std::ptrdiff_t RowSumsAvx2(const std::uint8_t* row,
+                                                           std::int32_t* out, std::ptrdiff_t begin,
+                                                           std::ptrdiff_t end) {
+  std::ptrdiff_t i = begin;
+  for (; i + 8 <= end; i += 8) {
+    __m256i sum = _mm256_setzero_si256();
+    for (std::ptrdiff_t d = -3 * Radius; d <= 3 * Radius; d += 3) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i + d));
+      sum = _mm256_add_epi32(sum, _mm256_cvtepu8_epi32(bytes));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), sum);
+  }
+  return i;
+}
+
+// Eight output bytes at a time: each pushed from its window's mean by as much as it differs,
+// clamped; returns where it stopped.
+template <std::int32_t Radius>
+__attribute__((target("avx2"))) std::size_t PushedBytesAvx2(const std::uint8_t* in,
+                                                            const std::int32_t* column,
+                                                            std::uint8_t* out, std::size_t bytes) {
+  using Division = BoxDivision<Radius>;
+  const __m256i factor = _mm256_set1_epi32(static_cast<std::int32_t>(Division::kFactor));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i white = _mm256_set1_epi32(255);
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    const __m256i v =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i)));
+    const __m256i sums = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + i));
+    const __m256i mean = _mm256_srli_epi32(_mm256_mullo_epi32(sums, factor), Division::kShift);
+    const __m256i pushed = _mm256_sub_epi32(_mm256_add_epi32(v, v), mean);
+    avx2::StoreEightBytes(_mm256_min_epi32(_mm256_max_epi32(pushed, zero), white), out + i);
+  }
+  return i;
+}
+
+#endif
 
 // `Radius` fixed at compile time lets the mean's division become a multiplication; 0 takes
 // `radius` as it comes.
@@ -19,6 +79,9 @@ template <std::int32_t Radius>
 void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius, std::int32_t first,
              std::int32_t end, StopMeter& meter) {
   if constexpr (Radius > 0) radius = Radius;
+#if KELVARO_CHANNEL_VECTORS
+  const bool avx2 = Radius > 0 && __builtin_cpu_supports("avx2");
+#endif
   const std::int32_t width = source.width;
   const std::int32_t height = source.height;
   const auto bytes = 3 * static_cast<std::size_t>(width);
@@ -50,8 +113,13 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius, 
     const std::int32_t interiorEnd = std::max(interiorBegin, width - radius);
     for (std::int32_t x = 0; x < interiorBegin; ++x) clipped(x);
     const auto reach = static_cast<std::ptrdiff_t>(3 * radius);
-    for (auto i = static_cast<std::ptrdiff_t>(3 * interiorBegin);
-         i < static_cast<std::ptrdiff_t>(3 * interiorEnd); ++i) {
+    auto i = static_cast<std::ptrdiff_t>(3 * interiorBegin);
+#if KELVARO_CHANNEL_VECTORS
+    if constexpr (Radius > 0) {
+      if (avx2) i = RowSumsAvx2<Radius>(row, out, i, static_cast<std::ptrdiff_t>(3 * interiorEnd));
+    }
+#endif
+    for (; i < static_cast<std::ptrdiff_t>(3 * interiorEnd); ++i) {
       std::int32_t sum = 0;
       for (std::ptrdiff_t d = -reach; d <= reach; d += 3) sum += row[i + d];
       out[i] = sum;
@@ -72,9 +140,15 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius, 
     meter.Add(side * width);
     const std::uint8_t* in = rowOf(source, y);
     std::uint8_t* out = rowOf(copy, y);
-    for (std::size_t i = 0; i < bytes; ++i) {
-      const std::int32_t v = in[i];
-      out[i] = static_cast<std::uint8_t>(std::clamp(v + (v - column[i] / area), 0, 255));
+    std::size_t b = 0;
+#if KELVARO_CHANNEL_VECTORS
+    if constexpr (Radius > 0) {
+      if (avx2) b = PushedBytesAvx2<Radius>(in, column.data(), out, bytes);
+    }
+#endif
+    for (; b < bytes; ++b) {
+      const std::int32_t v = in[b];
+      out[b] = static_cast<std::uint8_t>(std::clamp(v + (v - column[b] / area), 0, 255));
     }
     if (y + 1 == end) break;
     const std::int32_t entering = y + radius + 1;

@@ -254,6 +254,7 @@ PassStatus ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,
   }
 
   RowScan scan;
+  scan.rowLimit = size.rowCount - 1;
   if (const PassStatus status = ScanCodewordRows(object, lines, boundaries, scan);
       status != PassStatus::kRead) {
     return status;

@@ -76,6 +76,10 @@ class RunTableBuilder {
     return count_ + 1 < static_cast<std::size_t>(kMaxRuns);
   }
 
+  // The colour of the run in progress, and `pixels` more of it.
+  std::uint8_t Dark() const { return dark_; }
+  void Extend(std::int32_t pixels) { length_ += pixels; }
+
   // Stores the run in progress and the run count.
   void Finish() {
     object_.runDark[count_] = dark_;

@@ -50,6 +50,11 @@ class MajorSteps {
     step_ = s > 0 ? 1 : -1;
   }
 
+  // Whether the pixels are counted; then the next call's pixel is `Next()`, and each call after
+  // it moves one pixel in the walk's direction.
+  bool Counted() const { return counted_; }
+  std::int32_t Next() const { return counter_; }
+
   // The pixel of step g, where `steps` is g as a double; calls come for g = -1, 0, 1, … in turn.
   std::int32_t At(double steps) {
     if (!counted_) return MajorPixel<kXMajor>(start_ + s_ * steps);
@@ -69,6 +74,62 @@ class MajorSteps {
   bool notWhole_ = false;
   std::int32_t counter_ = 0;
   std::int32_t step_ = 1;
+};
+
+// Whether rows can be found by stretches along an x-major walk from `first` over at most
+// `maxSteps` pixels: finite line, rows well inside the int32 range, so the rounded row moves
+// monotonically with x.
+bool RowsMoveMonotonically(double slope, double intercept, std::int32_t first,
+                           std::int64_t maxSteps) {
+  if (!std::isfinite(slope) || !std::isfinite(intercept)) return false;
+  const double reach = std::fabs(static_cast<double>(first)) + static_cast<double>(maxSteps) + 1.0;
+  return std::fabs(slope) * reach + std::fabs(intercept) < 0x1p30;
+}
+
+// The last step k < `available` of an x-major walk from `x` whose row `rowAt` gives is still
+// `y`, the row of step 0; the row is monotone in x. The guess from the line (`rise` a step) is
+// checked and corrected by halving below it or doubling above it, so a wrong guess costs time,
+// never a different stretch.
+template <typename RowAt>
+std::int64_t LastInRow(const RowAt& rowAt, std::int64_t x, std::int32_t step, std::int32_t y,
+                       double rise, std::int64_t available) {
+  const auto rowOfStep = [&](std::int64_t k) { return rowAt(x + step * k); };
+  double guess = static_cast<double>(available - 1);
+  if (rise != 0.0) {
+    const double edge = rise > 0.0 ? y + 0.5 : y - 0.5;
+    const double ahead =
+        std::floor((edge - rowAt.Value(x)) / rise);  // NaN and beyond the ends are clamped
+    if (ahead < guess) guess = ahead;
+    if (!(guess > 0.0)) guess = 0.0;
+  }
+  std::int64_t last = static_cast<std::int64_t>(guess);
+  if (rowOfStep(last) != y) {
+    std::int64_t different = last;  // the row of step 0 is y
+    last = 0;
+    while (different - last > 1) {
+      const std::int64_t middle = last + (different - last) / 2;
+      (rowOfStep(middle) == y ? last : different) = middle;
+    }
+    return last;
+  }
+  std::int64_t probe = 1;
+  while (last + probe < available && rowOfStep(last + probe) == y) {
+    last += probe;
+    probe *= 2;
+  }
+  while (probe > 1) {
+    probe /= 2;
+    if (last + probe < available && rowOfStep(last + probe) == y) last += probe;
+  }
+  return last;
+}
+
+// The rounded row of an x-major line at pixel x, as the walk computes it per pixel.
+struct RowOfLine {
+  double slope;
+  double intercept;
+  double Value(std::int64_t x) const { return slope * static_cast<std::int32_t>(x) + intercept; }
+  std::int32_t operator()(std::int64_t x) const { return RoundToNearest(Value(x)); }
 };
 
 // One walk per orientation and kind of picture, so that the per-pixel work is the rounding and
@@ -95,6 +156,18 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
   MajorSteps<kXMajor> majors(start, s, maxSteps);
   std::int32_t rowY = -1;
   const std::uint8_t* row = nullptr;
+  // Along a row-major walk the row seldom changes: find it only when it does.
+  const auto enterRow = [&](std::int32_t y) {
+    if (y == rowY) return;
+    if constexpr (kGrey) {
+      if (filled[y] == 0) {
+        FillGreyRow(*source.grey, *source.image, y);
+        object.stop.Add(static_cast<std::int64_t>(width));
+      }
+    }
+    row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    rowY = y;
+  };
   // The colour of the pixel at step g (`steps` holds g as a double, counted exactly); false
   // past the far end or outside the raster.
   const auto darkAt = [&](double steps, std::uint8_t& dark) {
@@ -107,23 +180,62 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
     if (static_cast<std::uint32_t>(x) >= width || static_cast<std::uint32_t>(y) >= height) {
       return false;
     }
-    // Along a row-major walk the row seldom changes: find it only when it does.
-    if (y != rowY) {
-      if constexpr (kGrey) {
-        if (filled[y] == 0) {
-          FillGreyRow(*source.grey, *source.image, y);
-          object.stop.Add(static_cast<std::int64_t>(width));
-        }
-      }
-      row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-      rowY = y;
-    }
+    enterRow(y);
     dark = row[static_cast<std::ptrdiff_t>(x) * kStep] > lightAbove ? 0 : 1;
     return true;
   };
   std::uint8_t dark = 0;
   if (!darkAt(-1.0, dark)) return;
   RunTableBuilder runs(object, dark);
+  if constexpr (kXMajor) {
+    if (majors.Counted() && RowsMoveMonotonically(slope, intercept, majors.Next(), maxSteps)) {
+      const std::int32_t step = s > 0 ? 1 : -1;
+      const std::int32_t first = majors.Next();  // the pixel of step 0
+      // Where the row changes is found exactly rather than per pixel: the rounded row of
+      // slope·x + intercept, as computed per pixel, is monotone in x, so a stretch whose ends
+      // share a row is all in that row.
+      const RowOfLine rowAt{slope, intercept};
+      std::int64_t g = 0;
+      for (bool more = true; more;) {
+        const std::int64_t x = first + std::int64_t{step} * g;
+        std::int64_t available = maxSteps - 1 - g;
+        if (const std::int64_t toStop = (stopAt - x) * step; toStop >= 0) {
+          available = std::min(available, toStop);
+        }
+        if (x < 0 || x >= static_cast<std::int64_t>(width)) break;
+        available = std::min(available, step > 0 ? static_cast<std::int64_t>(width) - x : x + 1);
+        if (available <= 0) break;
+        const std::int32_t y = rowAt(x);
+        if (static_cast<std::uint32_t>(y) >= height) break;
+        enterRow(y);
+        const std::int64_t last = LastInRow(rowAt, x, step, y, slope * step, available);
+        const std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * kStep;
+        const std::ptrdiff_t advance = step * kStep;
+        // Runs of one colour are counted in one sweep; each change starts a run.
+        std::int64_t k = 0;
+        while (k <= last) {
+          const std::int64_t from = k;
+          if (runs.Dark() != 0) {
+            while (k <= last && *pixel <= lightAbove) ++k, pixel += advance;
+          } else {
+            while (k <= last && *pixel > lightAbove) ++k, pixel += advance;
+          }
+          runs.Extend(static_cast<std::int32_t>(k - from));
+          if (k > last) break;
+          if (!runs.Add(runs.Dark() != 0 ? 0 : 1)) {
+            more = false;
+            break;
+          }
+          ++k;
+          pixel += advance;
+        }
+        g += k;
+      }
+      runs.Finish();
+      object.stop.Add(g);
+      return;
+    }
+  }
   double steps = 0.0;
   std::int64_t g = 0;
   for (; g + 1 < maxSteps && darkAt(steps, dark) && runs.Add(dark); ++g) {

@@ -120,6 +120,11 @@ std::int32_t ClassifyCodeword(std::int32_t clusterNumber, CodewordWidths widths)
   return Classify(clusterNumber, widths, LookUpPattern);
 }
 
+std::int32_t ClassifyModules(std::int32_t clusterNumber, const CodewordPattern& modules) {
+  if (clusterNumber < 1 || clusterNumber > kClusterCount) return -2;
+  return LookUpPattern(clusterNumber, modules);
+}
+
 std::int32_t ClassifyCodewordByScan(std::int32_t clusterNumber, CodewordWidths widths) {
   return Classify(clusterNumber, widths, ScanPatterns);
 }

@@ -19,6 +19,11 @@ bool NormalizeCodewordWidths(CodewordWidths widths, CodewordPattern& modules);
 // -1 when none does, -2 when `clusterNumber` is not 1, 2 or 3. Widths summing to 0 give -1.
 std::int32_t ClassifyCodeword(std::int32_t clusterNumber, CodewordWidths widths);
 
+// The codeword value 0..928 whose pattern in the cluster's table is `modules` (normalised), -1
+// when none is, -2 when `clusterNumber` is not 1, 2 or 3: widths normalised once, tried in
+// several clusters.
+std::int32_t ClassifyModules(std::int32_t clusterNumber, const CodewordPattern& modules);
+
 // The same result from a plain scan of the table: the reference for the index, and its baseline.
 std::int32_t ClassifyCodewordByScan(std::int32_t clusterNumber, CodewordWidths widths);
 

@@ -3,6 +3,7 @@
 #include "recognizer/read/codeword_matrix_scan.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "recognizer/locate/geometry.h"
 #include "recognizer/locate/segment_sampling.h"
@@ -35,6 +36,16 @@ void CommitScanLine(PDF417& object, RowCommit& commit, std::int32_t nextMajority
       cell = line.values[slot];
     }
   }
+}
+
+// Whether the scan may end now for a caller that rejects a row counter above `scan.rowLimit`. The
+// counter only grows, and a scan of fewer lines than the samples block holds fails no later
+// line, so the full scan would end above the limit with status 0 too.
+bool RowLimitPassed(const RowScan& scan, std::int32_t rowCounter, std::int32_t leftFrom,
+                    std::int32_t leftTo) {
+  if (scan.rowLimit < 0 || rowCounter <= scan.rowLimit) return false;
+  const std::int64_t lastLine = std::abs(static_cast<std::int64_t>(leftTo) - leftFrom);
+  return lastLine < kSampleLines;
 }
 
 }  // namespace
@@ -71,9 +82,12 @@ PassStatus CutScanLine(PDF417& object, std::span<const std::int32_t> columnEnds,
       object.Samples()[entry + i] = static_cast<std::uint8_t>(widths[i] & 0xFF);
     }
     line.values[static_cast<std::size_t>(e)] = -2;
+    // The widths normalise alike in every cluster: once, then looked up in each.
+    CodewordPattern modules{};
+    const bool normalised = NormalizeCodewordWidths(widths, modules);
     for (std::int32_t t = 0; t < kClusterCount; ++t) {
       const std::int32_t clusterNumber = (rowCounter % 3 + t) % 3 + 1;
-      const std::int32_t value = ClassifyCodeword(clusterNumber, widths);
+      const std::int32_t value = normalised ? ClassifyModules(clusterNumber, modules) : -1;
       if (value >= 0) {
         line.values[static_cast<std::size_t>(e)] = value;
         line.clusters[static_cast<std::size_t>(e)] = clusterNumber;
@@ -166,6 +180,12 @@ PassStatus ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32_t
     if (status != PassStatus::kRead) return status;
     TallyScanLine(line);
     AcceptScanLine(object, commit, line);
+    if (RowLimitPassed(scan, commit.rowCounter, leftFrom, leftTo)) {
+      scan.rowCounter = commit.rowCounter;
+      scan.lineCount = l + 1;
+      scan.columnsPerLine = boundaryCount + 1;
+      return PassStatus::kRead;
+    }
 
     if (start.orientation == 1) {
       xL += h;

@@ -17,6 +17,9 @@ struct RowScan {
   std::int32_t rowCounter = 0;      // index of the last row committed to
   std::int32_t lineCount = 0;       // scan lines read
   std::int32_t columnsPerLine = 0;  // boundary count + 1
+  // When ≥ 0, a caller that rejects any larger row counter: the scan ends as soon as the counter
+  // passes it, with `rowCounter` above it and the rest of the matrix unread.
+  std::int32_t rowLimit = -1;
 };
 
 // kRead with `scan` filled, or kNoRowGeometry or kSamplesFull.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace kelvaro {
@@ -92,6 +94,53 @@ TEST(RasterTransform, EnlargementBlendsBetweenPixelCentresAndClampsAtTheEdges) {
     ReleaseImageBuffer(copy);
   }
   ReleaseImageBuffer(source);
+}
+
+// Every byte of an enlarged copy, rows of all lengths (the vector blend and its scalar end): the
+// horizontal blend of the two source rows around it in 1/256, then the vertical one, rounded.
+TEST(RasterTransform, EnlargementAgreesWithThePlainBlendOfEveryByte) {
+  std::mt19937 random(5531);
+  // Source pixel and weight in 1/256 of copy coordinate i, clamped at the edges.
+  const auto position = [](std::int32_t i, std::int32_t scale, std::int32_t limit) {
+    const std::int32_t twice = 2 * i + 1 - scale;  // 2·scale times the source coordinate
+    if (twice < 0) return std::pair{0, 0};
+    const std::int32_t low = twice / (2 * scale);
+    if (low >= limit - 1) return std::pair{limit - 1, 0};
+    return std::pair{low, (twice - low * 2 * scale) * 256 / (2 * scale)};
+  };
+  for (const std::int32_t scale : {2, 3}) {
+    for (const std::int32_t width : {1, 2, 3, 5, 13, 41}) {
+      const std::int32_t height = 1 + static_cast<std::int32_t>(random() % 5);
+      ImageBuffer source = Numbered(width, height);
+      for (std::int32_t i = 0; i < source.stride * height; ++i) {
+        source.pixels[i] = static_cast<std::uint8_t>(random() % 4 == 0 ? 255 : random() % 256);
+      }
+      ImageBuffer copy = TransformedCopy(source, {0, false, scale});
+      std::int32_t wrong = 0;
+      for (std::int32_t y = 0; y < copy.height; ++y) {
+        const auto [y0, wy] = position(y, scale, height);
+        for (std::int32_t x = 0; x < copy.width; ++x) {
+          const auto [x0, wx] = position(x, scale, width);
+          for (std::int32_t k = 0; k < 3; ++k) {
+            const auto at = [&](std::int32_t sx, std::int32_t sy) -> std::int32_t {
+              return source.pixels[sy * source.stride + 3 * sx + k];
+            };
+            const auto along = [&](std::int32_t sy) {
+              return at(x0, sy) * (256 - wx) + at(wx > 0 ? x0 + 1 : x0, sy) * wx;
+            };
+            const std::int32_t expected =
+                (along(y0) * (256 - wy) + along(wy > 0 ? y0 + 1 : y0) * wy + 32768) >> 16;
+            if (copy.pixels[y * copy.stride + 3 * x + k] != expected && ++wrong <= 3) {
+              ADD_FAILURE() << "scale " << scale << ", " << width << " x " << height << " at (" << x
+                            << ", " << y << ") channel " << k;
+            }
+          }
+        }
+      }
+      ReleaseImageBuffer(copy);
+      ReleaseImageBuffer(source);
+    }
+  }
 }
 
 }  // namespace

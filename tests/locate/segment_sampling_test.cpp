@@ -221,6 +221,13 @@ TEST(SampleSegmentRuns, AgreesWithAppendingEveryPixel) {
       // Alternating pixels fill the run table before either edge of the raster is reached.
       {"wide", testing::TwoToneRaster(3000, 3, [](auto x, auto) { return x % 2 == 1; })},
       {"tall", testing::TwoToneRaster(3, 3000, [](auto, auto y) { return y % 2 == 1; })},
+      // Shallow lines across a wide raster stay in one row for long stretches, whose ends the
+      // walk finds without visiting every pixel's row.
+      {"shallow",
+       testing::TwoToneRaster(1500, 40,
+                              [&random](auto x, auto) {
+                                return (static_cast<unsigned long>(x) + random() % 5) % 7 < 3;
+                              })},
   };
   for (const Picture& picture : pictures) {
     PDF417 object;

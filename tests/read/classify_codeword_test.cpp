@@ -76,6 +76,12 @@ TEST(ClassifyCodeword, IndexAgreesWithTableScan) {
     const std::int32_t asked = cluster(random);
     const std::int32_t expected = ClassifyCodewordByScan(asked, widths);
     ASSERT_EQ(ClassifyCodeword(asked, widths), expected) << "case " << n;
+    // Widths normalised once and looked up per cluster, as the row scan does.
+    CodewordPattern modules{};
+    const bool normalised = NormalizeCodewordWidths(widths, modules);
+    const std::int32_t looked =
+        normalised || asked < 1 || asked > 3 ? ClassifyModules(asked, modules) : -1;
+    ASSERT_EQ(looked, expected) << "case " << n;
     if (expected >= 0) ++matched;
   }
   EXPECT_GT(matched, 1000);  // the mix must exercise successful look-ups, not only misses
