@@ -444,7 +444,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->StatusText(), QStringLiteral("Sorry! Recognized problem!"));
     QCOMPARE(painted.Dotted(), GrowingStatus(20));
     QVERIFY(form_->Memo2->toPlainText().isEmpty());
-    QVERIFY(!form_->Image1->Outline());
+    QVERIFY(form_->Image1->Outlines().empty());
   }
 
   void symbolRecognizedTwice() {
@@ -618,8 +618,8 @@ class MainWindowTest : public QObject {
     const QImage before = form_->Image1->grab().toImage();
     QVERIFY(Recognize());
     QCOMPARE(form_->StatusText(), QStringLiteral("Picture recognized"));
-    QVERIFY(form_->Image1->Outline());
-    const kelvaro::SymbolOutline outline = *form_->Image1->Outline();
+    QCOMPARE(form_->Image1->Outlines().size(), std::size_t{1});
+    const kelvaro::SymbolOutline outline = form_->Image1->Outlines().front();
 
     // The corners sit on the corners of the symbol's dark pixels, going round it from the
     // start side's bottom.
@@ -665,7 +665,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->Image1->Picture(), loaded);
 
     QVERIFY(Open(kSymbolPicture));
-    QVERIFY(!form_->Image1->Outline());
+    QVERIFY(form_->Image1->Outlines().empty());
     QCOMPARE(form_->Image1->grab().toImage(), before);
   }
 
@@ -745,7 +745,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, how);
     QVERIFY(OpenAndRead(kSymbolPicture));
     QVERIFY(!form_->Memo2->toPlainText().isEmpty());
-    QVERIFY(form_->Image1->Outline());
+    QVERIFY(!form_->Image1->Outlines().empty());
     QVERIFY(form_->CopyText1->isEnabled());
 
     QImage other(60, 40, QImage::Format_RGB888);
@@ -764,11 +764,11 @@ class MainWindowTest : public QObject {
     }
     // Gone as soon as the old picture goes, before the new one has loaded.
     QVERIFY(form_->Memo2->toPlainText().isEmpty());
-    QVERIFY(!form_->Image1->Outline());
+    QVERIFY(form_->Image1->Outlines().empty());
     QVERIFY(Settle());
     QCOMPARE(form_->Image1->HasPicture(), how != "failed open");
     QVERIFY(form_->Memo2->toPlainText().isEmpty());
-    QVERIFY(!form_->Image1->Outline());
+    QVERIFY(form_->Image1->Outlines().empty());
     QVERIFY(form_->Results().empty());
     QVERIFY(!form_->CopyText1->isEnabled());
     QVERIFY(!form_->SaveContent1->isEnabled());
