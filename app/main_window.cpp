@@ -31,6 +31,8 @@
 #include <cfenv>
 #include <exception>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/about_box.h"
 #include "app/app_icon.h"
@@ -396,10 +398,10 @@ void TForm1::FinishRecognition(const std::vector<ReadResult>& results) {
   const ReadStatus status = results.empty() ? ReadStatus::kNotFound : results.front().status;
   if (status == ReadStatus::kRead) {
     results_ = results;
-    for (const ReadResult& result : results_) {
-      for (const QString& line : ResultBoxLines(result)) Memo2->appendPlainText(line);
-    }
-    Image1->SetOutline(OutlineOf(results_.front()));
+    for (const QString& line : ResultBoxLines(results_)) Memo2->appendPlainText(line);
+    std::vector<SymbolOutline> outlines;
+    for (const ReadResult& result : results_) outlines.push_back(OutlineOf(result));
+    Image1->SetOutlines(std::move(outlines));
     CopyText1->setEnabled(true);
     SaveContent1->setEnabled(true);
     SetStatusText(QString::fromUtf8(kStatusRecognized));
@@ -416,7 +418,7 @@ void TForm1::FinishRecognition(const std::vector<ReadResult>& results) {
 
 void TForm1::ClearResults() {
   Memo2->clear();
-  Image1->ClearOutline();
+  Image1->ClearOutlines();
   results_.clear();
   CopyText1->setEnabled(false);
   SaveContent1->setEnabled(false);

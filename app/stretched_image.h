@@ -1,5 +1,5 @@
 // The picture area of the main window: holds the opened picture at its own size and paints it
-// scaled to fill the whole area, its proportions not kept, with the outline of a read symbol.
+// scaled to fill the whole area, its proportions not kept, with the outlines of read symbols.
 #pragma once
 
 #include <QColor>
@@ -8,7 +8,7 @@
 #include <QPointF>
 #include <QWidget>
 #include <array>
-#include <optional>
+#include <vector>
 
 namespace kelvaro {
 
@@ -24,14 +24,14 @@ class StretchedImage : public QWidget {
 
   bool HasPicture() const { return !picture_.isNull(); }
   const QImage& Picture() const { return picture_; }
-  // A new picture, or none, also drops the outline.
+  // A new picture, or none, also drops the outlines.
   void SetPicture(const QImage& picture);
   void ClearPicture();
 
-  // Drawn over the picture, which itself stays as it is.
-  void SetOutline(const SymbolOutline& outline);
-  void ClearOutline();
-  const std::optional<SymbolOutline>& Outline() const { return outline_; }
+  // One a symbol, drawn over the picture, which itself stays as it is.
+  void SetOutlines(std::vector<SymbolOutline> outlines);
+  void ClearOutlines();
+  const std::vector<SymbolOutline>& Outlines() const { return outlines_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -39,7 +39,7 @@ class StretchedImage : public QWidget {
  private:
   QImage picture_;
   QPixmap shown_;  // the picture scaled to the area, made once rather than at every paint
-  std::optional<SymbolOutline> outline_;
+  std::vector<SymbolOutline> outlines_;
 };
 
 }  // namespace kelvaro

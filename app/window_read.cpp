@@ -25,13 +25,21 @@ std::vector<ReadResult> ReadShownPicture(const QImage& picture, const std::atomi
   const QDate today = QDate::currentDate();  // a card's expiry and its holder's age
   options.referenceDate = CalendarDate{today.year(), today.month(), today.day()};
   options.pool = pool;
+  options.maxSymbols = kWindowMaxSymbols;
   options.onAttempt = [&attemptEnded](const AttemptReport&) { attemptEnded(); };
   options.onExtendedAttempt = [&attemptEnded](const ExtendedAttempt&) { attemptEnded(); };
   return ReadBarcodes(view, options);
 }
 
-QStringList ResultBoxLines(const ReadResult& result) {
-  return {QString::fromLatin1(kResultLegend), ResultBoxText(result.resultText)};
+QStringList ResultBoxLines(std::span<const ReadResult> results) {
+  QStringList lines{QString::fromLatin1(kResultLegend)};
+  for (const ReadResult& result : results) {
+    // A symbol's text ends with a line break, which already leaves the empty line before the
+    // next one; the box adds a line only after a text that does not.
+    if (lines.size() > 1 && !lines.back().endsWith(QLatin1Char('\n'))) lines << QString();
+    lines << ResultBoxText(result.resultText);
+  }
+  return lines;
 }
 
 SymbolOutline OutlineOf(const ReadResult& result) {

@@ -1,7 +1,7 @@
 // Drives the real main window and about box on the offscreen platform: start-up state, Open and
 // Recognize with their status messages, the keyboard, runs off the GUI thread and their cancel,
-// drops and pastes, the outline of a read symbol, the content copied as text and saved, the
-// language toggle, the links, the about box.
+// drops and pastes, the outline of each read symbol, pictures of several symbols, the content
+// copied as text and saved, the language toggle, the links, the about box.
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -20,8 +20,10 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTransform>
 #include <QUrl>
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -35,8 +37,10 @@
 #include "app/picture_loading.h"
 #include "app/stretched_image.h"
 #include "app/window_platform.h"
+#include "app/window_read.h"
 #include "recognizer/driver/memory_platform.h"
 #include "recognizer/driver/run_recognition.h"
+#include "tests/support/symbol_sheet.h"
 #include "tests/support/zint_symbol.h"
 
 namespace {
@@ -98,6 +102,70 @@ void WholeTextInsideItsPanel(QLabel* label) {
 
 void ClickOn(QWidget* label) {
   QTest::mouseClick(label, Qt::LeftButton);
+}
+
+// Where the middle of the outline's edge `edge` shows on the widget's grab, kept inside it.
+QPoint ShownEdgeMiddle(const kelvaro::SymbolOutline& outline, std::size_t edge,
+                       const QSize& pictureSize, const QImage& shown) {
+  const QPointF middle = (outline[edge] + outline[(edge + 1) % 4]) / 2;
+  const double scaleX = double(shown.width()) / pictureSize.width();
+  const double scaleY = double(shown.height()) / pictureSize.height();
+  return {qBound(0, int(middle.x() * scaleX), shown.width() - 1),
+          qBound(0, int(middle.y() * scaleY), shown.height() - 1)};
+}
+
+int OffOutlineColour(const QColor& seen) {
+  return std::abs(seen.red() - kelvaro::kOutlineColour.red()) +
+         std::abs(seen.green() - kelvaro::kOutlineColour.green()) +
+         std::abs(seen.blue() - kelvaro::kOutlineColour.blue());
+}
+
+// The bounding boxes of the dark areas that white gaps of `gap` pixels or more part, cut across
+// and down in turn, in reading order: by rows of areas, left to right within a row.
+void CutDarkAreas(const QImage& picture, QRect area, int gap, QList<QRect>& areas) {
+  QRect dark;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qGray(picture.pixel(x, y)) < 128) dark |= QRect(x, y, 1, 1);
+    }
+  }
+  if (dark.isEmpty()) return;
+  for (const bool across : {true, false}) {
+    const int from = across ? dark.left() : dark.top();
+    const int to = across ? dark.right() : dark.bottom();
+    int white = 0;
+    for (int i = from; i <= to; ++i) {
+      bool anyDark = false;
+      for (int j = across ? dark.top() : dark.left(); j <= (across ? dark.bottom() : dark.right());
+           ++j) {
+        anyDark |= qGray(across ? picture.pixel(i, j) : picture.pixel(j, i)) < 128;
+      }
+      white = anyDark ? 0 : white + 1;
+      if (white < gap) continue;
+      QRect first = dark, second = dark;
+      if (across) {
+        first.setRight(i);
+        second.setLeft(i);
+      } else {
+        first.setBottom(i);
+        second.setTop(i);
+      }
+      CutDarkAreas(picture, first, gap, areas);
+      CutDarkAreas(picture, second, gap, areas);
+      return;
+    }
+  }
+  areas << dark;
+}
+
+QList<QRect> DarkAreas(const QImage& picture, int gap) {
+  QList<QRect> areas;
+  CutDarkAreas(picture, picture.rect(), gap, areas);
+  std::sort(areas.begin(), areas.end(), [](const QRect& a, const QRect& b) {
+    if (a.bottom() < b.top() || b.bottom() < a.top()) return a.top() < b.top();
+    return a.left() < b.left();
+  });
+  return areas;
 }
 
 }  // namespace
@@ -444,7 +512,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->StatusText(), QStringLiteral("Sorry! Recognized problem!"));
     QCOMPARE(painted.Dotted(), GrowingStatus(20));
     QVERIFY(form_->Memo2->toPlainText().isEmpty());
-    QVERIFY(!form_->Image1->Outline());
+    QVERIFY(form_->Image1->Outlines().empty());
   }
 
   void symbolRecognizedTwice() {
@@ -618,8 +686,8 @@ class MainWindowTest : public QObject {
     const QImage before = form_->Image1->grab().toImage();
     QVERIFY(Recognize());
     QCOMPARE(form_->StatusText(), QStringLiteral("Picture recognized"));
-    QVERIFY(form_->Image1->Outline());
-    const kelvaro::SymbolOutline outline = *form_->Image1->Outline();
+    QCOMPARE(form_->Image1->Outlines().size(), std::size_t{1});
+    const kelvaro::SymbolOutline outline = form_->Image1->Outlines().front();
 
     // The corners sit on the corners of the symbol's dark pixels, going round it from the
     // start side's bottom.
@@ -643,19 +711,13 @@ class MainWindowTest : public QObject {
     const double scaleX = double(form_->Image1->width()) / loaded.width();
     const double scaleY = double(form_->Image1->height()) / loaded.height();
     for (std::size_t i = 0; i < 4; ++i) {
-      const QPointF middle = (outline[i] + outline[(i + 1) % 4]) / 2;
-      const QPoint shown(int(middle.x() * scaleX), int(middle.y() * scaleY));
-      const QPoint inside(qBound(0, shown.x(), after.width() - 1),
-                          qBound(0, shown.y(), after.height() - 1));
+      const QPoint inside = ShownEdgeMiddle(outline, i, loaded.size(), after);
       const QColor seen = after.pixelColor(inside);
-      const int distance = std::abs(seen.red() - kelvaro::kOutlineColour.red()) +
-                           std::abs(seen.green() - kelvaro::kOutlineColour.green()) +
-                           std::abs(seen.blue() - kelvaro::kOutlineColour.blue());
-      QVERIFY2(distance < 60, qPrintable(QString("edge %1 at %2,%3 is %4")
-                                             .arg(i)
-                                             .arg(inside.x())
-                                             .arg(inside.y())
-                                             .arg(seen.name())));
+      QVERIFY2(OffOutlineColour(seen) < 60, qPrintable(QString("edge %1 at %2,%3 is %4")
+                                                           .arg(i)
+                                                           .arg(inside.x())
+                                                           .arg(inside.y())
+                                                           .arg(seen.name())));
       QVERIFY(before.pixelColor(inside) != seen);
     }
     // Away from the outline, amid the symbol, the picture shows as before.
@@ -665,8 +727,112 @@ class MainWindowTest : public QObject {
     QCOMPARE(form_->Image1->Picture(), loaded);
 
     QVERIFY(Open(kSymbolPicture));
-    QVERIFY(!form_->Image1->Outline());
+    QVERIFY(form_->Image1->Outlines().empty());
     QCOMPARE(form_->Image1->grab().toImage(), before);
+  }
+
+  // The box's lines for the symbols read: the legend once; a symbol's text that ends without a
+  // line break (or is empty) gets the empty line before the next symbol from the box.
+  void resultBoxLinesOfSeveralSymbols_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("one symbol") << QStringList{"Text $$$ab$$$\r\nByte $$$0A$$$\r\n"}
+                                << kLegend + "\nText $$$ab$$$\nByte $$$0A$$$\n";
+    QTest::newRow("two symbols") << QStringList{"Text $$$ab$$$\r\n", "Number $$$ 12$$$\r\n"}
+                                 << kLegend + "\nText $$$ab$$$\n\nNumber $$$ 12$$$\n";
+    QTest::newRow("a text without a final line break")
+        << QStringList{"Text $$$ab$$$", "Text $$$cd$$$\r\n"}
+        << kLegend + "\nText $$$ab$$$\n\nText $$$cd$$$\n";
+    QTest::newRow("an empty symbol between two")
+        << QStringList{"Text $$$ab$$$\r\n", "", "Text $$$cd$$$\r\n"}
+        << kLegend + "\nText $$$ab$$$\n\n\n\nText $$$cd$$$\n";
+  }
+  void resultBoxLinesOfSeveralSymbols() {
+    QFETCH(QStringList, texts);
+    QFETCH(QString, box);
+    std::vector<kelvaro::ReadResult> results(static_cast<std::size_t>(texts.size()));
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      results[i].status = kelvaro::ReadStatus::kRead;
+      results[i].resultText = texts[static_cast<qsizetype>(i)].toStdString();
+    }
+    QPlainTextEdit shown;
+    for (const QString& line : kelvaro::ResultBoxLines(results)) shown.appendPlainText(line);
+    QCOMPARE(shown.toPlainText(), box);
+  }
+
+  // A picture of several symbols shows every symbol's blocks in reading order under one legend,
+  // an empty line before each symbol after the first, and outlines each where it lies; Copy as
+  // text and Save content take them all in that order. A picture of one shows the box as ever.
+  void everySymbolOfASheetShown_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("quarterTurns");  // clockwise
+    QTest::addColumn<QList<int>>("order");  // the sheet's symbols, top left first, as read
+    QTest::newRow("one symbol") << 1 << 1 << 0 << QList<int>{0};
+    QTest::newRow("row of 3") << 3 << 3 << 0 << QList<int>{0, 1, 2};
+    QTest::newRow("column of 2 turned 180") << 2 << 1 << 2 << QList<int>{1, 0};
+    QTest::newRow("column of 3 turned 90") << 3 << 1 << 1 << QList<int>{2, 1, 0};
+  }
+  void everySymbolOfASheetShown() {
+    QFETCH(int, count);
+    QFETCH(int, across);
+    QFETCH(int, quarterTurns);
+    QFETCH(QList<int>, order);
+    const QStringList labels{"KELVARO SHEET LABEL ONE", "SECOND LABEL", "THIRD LABEL OF THREE"};
+    std::vector<kelvaro::testing::SheetSymbol> symbols;
+    for (int i = 0; i < count; ++i) {
+      kelvaro::testing::SheetSymbol symbol;
+      symbol.request.data = kelvaro::testing::Bytes(labels[i].toStdString());
+      symbol.request.columns = 2 + i;
+      symbols.push_back(symbol);
+    }
+    kelvaro::testing::SheetLayout layout;
+    layout.across = across;
+    const QImage sheet = kelvaro::ImageFromRaster(kelvaro::testing::DrawSheet(symbols, layout));
+    const QImage picture = sheet.transformed(QTransform().rotate(90.0 * quarterTurns));
+    QVERIFY(OpenAndRead(Save(picture, "sheet.png")));
+
+    QStringList blocks, paragraphs;
+    QByteArray bytes;
+    for (const int i : order) {
+      blocks << "Text $$$" + labels[i] + "$$$\n";
+      paragraphs << labels[i];
+      bytes += labels[i].toLatin1();
+    }
+    QCOMPARE(form_->Memo2->toPlainText(), kLegend + "\n" + blocks.join("\n"));
+
+    // The symbols lie 20 pixels apart; no white gap inside one is as wide as 14.
+    const QList<QRect> areas = DarkAreas(form_->Image1->Picture(), 14);
+    QCOMPARE(areas.size(), count);
+    const std::vector<kelvaro::SymbolOutline>& outlines = form_->Image1->Outlines();
+    QCOMPARE(outlines.size(), static_cast<std::size_t>(count));
+    const QImage shown = form_->Image1->grab().toImage();
+    for (std::size_t n = 0; n < outlines.size(); ++n) {
+      const QRectF near = QRectF(areas[static_cast<qsizetype>(n)]).adjusted(-4, -4, 5, 5);
+      for (std::size_t i = 0; i < 4; ++i) {
+        QVERIFY2(near.contains(outlines[n][i]), qPrintable(QString("symbol %1 corner %2 at %3,%4")
+                                                               .arg(n)
+                                                               .arg(i)
+                                                               .arg(outlines[n][i].x())
+                                                               .arg(outlines[n][i].y())));
+        const QColor seen =
+            shown.pixelColor(ShownEdgeMiddle(outlines[n], i, picture.size(), shown));
+        QVERIFY2(OffOutlineColour(seen) < 60,
+                 qPrintable(QString("symbol %1 edge %2 is %3").arg(n).arg(i).arg(seen.name())));
+      }
+    }
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    form_->CopyContentAsText();
+    QCOMPARE(QGuiApplication::clipboard()->text(), paragraphs.join("\n\n"));
+    const QString target = Scratch("sheet.out");
+    form_->SaveDialog1.chooser = [&target](QWidget*, const QString&) {
+      return std::optional<QString>(target);
+    };
+    form_->SaveContent();
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
   }
 
   // A dropped file opens like File > Open; a drop of what is not a picture is refused.
@@ -745,7 +911,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, how);
     QVERIFY(OpenAndRead(kSymbolPicture));
     QVERIFY(!form_->Memo2->toPlainText().isEmpty());
-    QVERIFY(form_->Image1->Outline());
+    QVERIFY(!form_->Image1->Outlines().empty());
     QVERIFY(form_->CopyText1->isEnabled());
 
     QImage other(60, 40, QImage::Format_RGB888);
@@ -764,11 +930,11 @@ class MainWindowTest : public QObject {
     }
     // Gone as soon as the old picture goes, before the new one has loaded.
     QVERIFY(form_->Memo2->toPlainText().isEmpty());
-    QVERIFY(!form_->Image1->Outline());
+    QVERIFY(form_->Image1->Outlines().empty());
     QVERIFY(Settle());
     QCOMPARE(form_->Image1->HasPicture(), how != "failed open");
     QVERIFY(form_->Memo2->toPlainText().isEmpty());
-    QVERIFY(!form_->Image1->Outline());
+    QVERIFY(form_->Image1->Outlines().empty());
     QVERIFY(form_->Results().empty());
     QVERIFY(!form_->CopyText1->isEnabled());
     QVERIFY(!form_->SaveContent1->isEnabled());
