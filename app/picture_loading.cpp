@@ -1,4 +1,4 @@
-// Picture loading for the window: the loader decodes, this turns its raster into the QImage
+// Picture loading for the window: the loader decodes, this turns its picture into the QImage
 // that the window shows and back.
 #include "app/picture_loading.h"
 
@@ -6,15 +6,14 @@
 #include <span>
 
 #include "loader/picture_file.h"
-#include "recognizer/driver/image_buffer.h"
 
 namespace kelvaro {
 
 namespace {
 
-LoadedPicture Shown(LoadedRaster loaded) {
+LoadedPicture Shown(PictureLoad loaded) {
   if (!loaded) return {QImage(), std::move(loaded.failure)};
-  QImage image = ImageFromRaster(loaded.raster);
+  QImage image = ImageFromPicture(loaded.picture);
   if (image.isNull()) return {QImage(), "not enough memory for the picture"};
   return {std::move(image), {}};
 }
@@ -30,15 +29,15 @@ LoadedPicture DecodePicture(const QByteArray& contents) {
   return Shown(DecodePicture(std::span(bytes, static_cast<std::size_t>(contents.size()))));
 }
 
-QImage ImageFromRaster(const Raster& raster) {
-  QImage image(raster.width, raster.height, QImage::Format_RGB888);
+QImage ImageFromPicture(const Picture& picture) {
+  QImage image(picture.width, picture.height, QImage::Format_RGB888);
   if (image.isNull()) return image;
-  for (std::int32_t y = 0; y < raster.height; ++y) {
+  for (std::int32_t y = 0; y < picture.height; ++y) {
     const std::uint8_t* from =
-        raster.pixels.data() +
-        static_cast<std::size_t>(raster.height - 1 - y) * static_cast<std::size_t>(raster.stride);
+        picture.pixels.data() +
+        static_cast<std::size_t>(picture.height - 1 - y) * static_cast<std::size_t>(picture.stride);
     std::uint8_t* to = image.scanLine(y);
-    for (std::int32_t x = 0; x < raster.width; ++x, from += 3, to += 3) {
+    for (std::int32_t x = 0; x < picture.width; ++x, from += 3, to += 3) {
       to[0] = from[2];
       to[1] = from[1];
       to[2] = from[0];
@@ -47,31 +46,32 @@ QImage ImageFromRaster(const Raster& raster) {
   return image;
 }
 
-Raster ExportRaster(const QImage& image) {
-  Raster raster;
-  if (image.isNull()) return raster;
+Picture PictureFromImage(const QImage& image) {
+  Picture picture;
+  if (image.isNull()) return picture;
   // Loaded pictures are already RGB888; converting only others spares a full-size copy.
   const QImage rgb = image.format() == QImage::Format_RGB888
                          ? image
                          : image.convertToFormat(QImage::Format_RGB888);
-  if (rgb.isNull()) return raster;
-  raster.width = rgb.width();
-  raster.height = rgb.height();
-  raster.stride = static_cast<std::int32_t>(StrideForWidth(raster.width));
-  raster.pixels.assign(
-      static_cast<std::size_t>(raster.stride) * static_cast<std::size_t>(raster.height), 0);
-  for (std::int32_t y = 0; y < raster.height; ++y) {
-    // Row 0 of the raster is the picture's bottom row; each pixel turns from RGB to BGR.
-    const std::uint8_t* from = rgb.constScanLine(raster.height - 1 - y);
-    std::uint8_t* to = raster.pixels.data() +
-                       static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride);
-    for (std::int32_t x = 0; x < raster.width; ++x, from += 3, to += 3) {
+  if (rgb.isNull()) return picture;
+  picture.width = rgb.width();
+  picture.height = rgb.height();
+  picture.stride = static_cast<std::ptrdiff_t>(PictureStride(picture.width));
+  picture.format = PixelFormat::kBgrBottomUp;
+  picture.pixels.assign(
+      static_cast<std::size_t>(picture.stride) * static_cast<std::size_t>(picture.height), 0);
+  for (std::int32_t y = 0; y < picture.height; ++y) {
+    // Row 0 of the picture is its bottom row; each pixel turns from RGB to BGR.
+    const std::uint8_t* from = rgb.constScanLine(picture.height - 1 - y);
+    std::uint8_t* to = picture.pixels.data() +
+                       static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.stride);
+    for (std::int32_t x = 0; x < picture.width; ++x, from += 3, to += 3) {
       to[0] = from[2];
       to[1] = from[1];
       to[2] = from[0];
     }
   }
-  return raster;
+  return picture;
 }
 
 }  // namespace kelvaro

@@ -1,5 +1,5 @@
-// The window's side of picture loading: the loader's raster as a QImage to show, and a shown
-// picture exported back as the driver's 24-bit raster.
+// The window's side of picture loading: the loader's picture as a QImage to show, and a shown
+// picture exported back as an owned picture for the read.
 #pragma once
 
 #include <QByteArray>
@@ -7,8 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "loader/picture_limits.h"
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 
 namespace kelvaro {
 
@@ -22,10 +21,11 @@ struct LoadedPicture {
 LoadedPicture LoadPictureFile(const QString& fileName);
 LoadedPicture DecodePicture(const QByteArray& contents);
 
-// The raster as a top-down RGB888 picture; a null image when memory runs out.
-QImage ImageFromRaster(const Raster& raster);
+// The picture (blue-green-red, bottom row first) as a top-down RGB888 image; a null image when
+// memory runs out.
+QImage ImageFromPicture(const Picture& picture);
 
-// The picture at its own size as 24-bit blue-green-red rows, bottom row first, 4-byte aligned.
-Raster ExportRaster(const QImage& image);
+// The image at its own size as 24-bit blue-green-red rows, bottom row first, 4-byte aligned.
+Picture PictureFromImage(const QImage& image);
 
 }  // namespace kelvaro

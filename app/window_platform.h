@@ -12,7 +12,7 @@
 
 #include "app/stretched_image.h"
 #include "recognizer/driver/memory_platform.h"
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 
 namespace kelvaro {
 
@@ -32,7 +32,7 @@ class WindowPlatform final : public MemoryPlatform {
     std::function<void(const SymbolOutline& outline)> outline;
   };
 
-  WindowPlatform(Raster&& picture, const std::atomic<bool>& cancel, Reports reports)
+  WindowPlatform(Picture&& picture, const std::atomic<bool>& cancel, Reports reports)
       : MemoryPlatform(std::move(picture)),
         pictureHeight_(PictureHeight()),
         cancel_(cancel),

@@ -17,8 +17,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const Raster& FortyNineMegapixels() {
-  static const Raster picture = [] {
+const Picture& FortyNineMegapixels() {
+  static const Picture picture = [] {
     testing::FakeRowsLayout layout;
     layout.width = 7000;
     layout.height = 7000;
@@ -27,7 +27,7 @@ const Raster& FortyNineMegapixels() {
   return picture;
 }
 
-PictureView ViewOf(const Raster& raster) {
+PictureView ViewOf(const Picture& raster) {
   return PictureView{raster.pixels.data(), raster.width, raster.height, raster.stride,
                      PixelFormat::kBgrBottomUp};
 }

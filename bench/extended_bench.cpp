@@ -22,7 +22,7 @@
 namespace kelvaro {
 namespace {
 
-std::uint8_t* PixelAt(Raster& raster, std::int32_t x, std::int32_t y) {
+std::uint8_t* PixelAt(Picture& raster, std::int32_t x, std::int32_t y) {
   return raster.pixels.data() +
          static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride) +
          3 * static_cast<std::size_t>(x);
@@ -30,10 +30,10 @@ std::uint8_t* PixelAt(Raster& raster, std::int32_t x, std::int32_t y) {
 
 // A grey desk with wood-like grain and a few printed lines of text-like strokes: busy enough to
 // give a pattern matcher something, with no symbol in it.
-Raster DeskWithoutSymbol() {
+Picture DeskWithoutSymbol() {
   constexpr std::int32_t kWidth = 1600;
   constexpr std::int32_t kHeight = 1200;
-  Raster raster = testing::SolidRaster(kWidth, kHeight, 200, 200, 200);
+  Picture raster = testing::SolidRaster(kWidth, kHeight, 200, 200, 200);
   std::mt19937 random(5);
   for (std::int32_t y = 0; y < kHeight; ++y) {
     for (std::int32_t x = 0; x < kWidth; ++x) {
@@ -46,7 +46,7 @@ Raster DeskWithoutSymbol() {
   return raster;
 }
 
-void Recognize(benchmark::State& state, const Raster& raster, bool exact) {
+void Recognize(benchmark::State& state, const Picture& raster, bool exact) {
   std::int32_t result = 0;
   for (auto _ : state) {
     MemoryPlatform platform(raster);
@@ -68,18 +68,18 @@ void BM_NoSymbolExact(benchmark::State& state) {
 BENCHMARK(BM_NoSymbolExact)->Unit(benchmark::kMillisecond);
 
 // The same symbol drawn upright or turned a quarter or a half: the raster's pixels permuted.
-Raster Symbol(std::int32_t turn) {
+Picture Symbol(std::int32_t turn) {
   testing::SymbolRequest request;
   request.data = testing::Bytes("SIDEWAYS LABEL 0123456789 kelvaro extended search");
   request.columns = 6;
   request.securityLevel = 3;
-  Raster upright =
+  Picture upright =
       testing::DrawSymbol(testing::EncodePdf417(request), testing::DrawRequest{3, 9, 40});
   if (turn == 0) return upright;
   const bool quarter = turn == 90;
   const std::int32_t width = quarter ? upright.height : upright.width;
   const std::int32_t height = quarter ? upright.width : upright.height;
-  Raster turned = testing::SolidRaster(width, height, 255, 255, 255);
+  Picture turned = testing::SolidRaster(width, height, 255, 255, 255);
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
       const std::int32_t sx = quarter ? y : upright.width - 1 - x;
@@ -113,11 +113,11 @@ BENCHMARK(BM_SymbolTurned180)->Unit(benchmark::kMillisecond);
 
 // The same symbol tilted between the quarter turns, which a copy turned upright reads, and what the
 // tilt probe alone costs on the picture without a symbol.
-Raster Tilted(const Raster& upright, double degrees) {
+Picture Tilted(const Picture& upright, double degrees) {
   ImageBuffer source = testing::OwnedImageBuffer(upright);
   ImageBuffer turned = RotatedCopy(source, degrees);
   ReleaseImageBuffer(source);
-  Raster tilted = testing::SolidRaster(turned.width, turned.height, 255, 255, 255);
+  Picture tilted = testing::SolidRaster(turned.width, turned.height, 255, 255, 255);
   for (std::int32_t y = 0; y < turned.height; ++y) {
     std::memcpy(
         PixelAt(tilted, 0, y),
@@ -169,7 +169,7 @@ BENCHMARK(BM_PatternCensusNoSymbol)->Unit(benchmark::kMillisecond);
 // A corpus photo whose symbol the search outlines again and again but never reads: every route
 // runs (108 extended attempts, 30 one-sided), alone and with a pool of Arg threads.
 void BM_UnreadPhoto(benchmark::State& state) {
-  LoadedRaster loaded = LoadPictureFile(std::string(KELVARO_CORPUS_DIR) + "/0038-photo3-long.jpg");
+  PictureLoad loaded = LoadPictureFile(std::string(KELVARO_CORPUS_DIR) + "/0038-photo3-long.jpg");
   if (!loaded) {
     state.SkipWithError("the corpus photo is missing");
     return;
@@ -179,7 +179,7 @@ void BM_UnreadPhoto(benchmark::State& state) {
     pool = std::make_unique<WorkPool>(static_cast<std::size_t>(state.range(0)));
   std::int32_t result = 0;
   for (auto _ : state) {
-    MemoryPlatform platform(loaded.raster);
+    MemoryPlatform platform(loaded.picture);
     platform.pool = pool.get();
     result = RunRecognition(platform);
     state.counters["extended"] = static_cast<double>(platform.extendedAttempts.size());
@@ -190,7 +190,7 @@ BENCHMARK(BM_UnreadPhoto)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRea
 
 // Labels printed at one pixel a module: 24 columns and 5 rows (493 x 76), 30 columns and 3 rows
 // (605 x 56); the column cut misreads them at scale 1, so only the enlarged copies read them.
-Raster OneModuleLabel(std::int64_t which) {
+Picture OneModuleLabel(std::int64_t which) {
   testing::SymbolRequest request;
   const bool wide = which != 0;
   request.data = testing::Bytes(wide ? "WIDE LABEL OF THREE ROWS AT ONE PIXEL A MODULE 0123456789"
@@ -212,8 +212,8 @@ void BM_OneModuleLabelExact(benchmark::State& state) {
 BENCHMARK(BM_OneModuleLabelExact)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Grey noise of Arg × Arg pixels, blurred a little as a camera's would be.
-Raster Noise(std::int32_t side) {
-  Raster raster = testing::SolidRaster(side, side, 128, 128, 128);
+Picture Noise(std::int32_t side) {
+  Picture raster = testing::SolidRaster(side, side, 128, 128, 128);
   std::mt19937 random(11);
   for (std::int32_t y = 0; y < side; ++y) {
     std::uint8_t* row = raster.pixels.data() +
@@ -228,10 +228,10 @@ Raster Noise(std::int32_t side) {
 }
 
 // A page of text: lines of letter-like strokes and gaps on white.
-Raster TextPage() {
+Picture TextPage() {
   constexpr std::int32_t kWidth = 1700;
   constexpr std::int32_t kHeight = 2200;
-  Raster raster = testing::SolidRaster(kWidth, kHeight, 245, 245, 245);
+  Picture raster = testing::SolidRaster(kWidth, kHeight, 245, 245, 245);
   std::mt19937 random(3);
   for (std::int32_t line = 120; line + 30 < kHeight - 120; line += 44) {
     std::int32_t x = 150;
@@ -255,9 +255,9 @@ Raster TextPage() {
 }
 
 // A texture of random bars in patches, the kind a pattern matcher stacks now and then.
-Raster BarTexture() {
+Picture BarTexture() {
   constexpr std::int32_t kSide = 1400;
-  Raster raster = testing::SolidRaster(kSide, kSide, 200, 200, 200);
+  Picture raster = testing::SolidRaster(kSide, kSide, 200, 200, 200);
   std::mt19937 random(9);
   for (std::int32_t y = 0; y < kSide; ++y) {
     std::uint8_t* row = raster.pixels.data() +

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool WritePng(const kelvaro::Raster& raster, const char* path) {
+bool WritePng(const kelvaro::Picture& raster, const char* path) {
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

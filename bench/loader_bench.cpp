@@ -30,8 +30,8 @@ void BM_LoaderDecodeJpeg2000x1500(benchmark::State& state) {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(jpeg.constData()),
                                             static_cast<std::size_t>(jpeg.size()));
   for (auto _ : state) {
-    const LoadedRaster loaded = DecodePicture(bytes);
-    benchmark::DoNotOptimize(loaded.raster.pixels.data());
+    const PictureLoad loaded = DecodePicture(bytes);
+    benchmark::DoNotOptimize(loaded.picture.pixels.data());
   }
 }
 BENCHMARK(BM_LoaderDecodeJpeg2000x1500)->Unit(benchmark::kMillisecond);

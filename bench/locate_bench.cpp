@@ -23,7 +23,7 @@ ImageBuffer FramedPictureWithSymbol() {
   const testing::ModuleRows symbol = testing::EncodePdf417(
       {testing::Bytes("Kelvaro benchmark: one symbol in a large picture, located in one pass."), 8,
        3, 0});
-  const Raster drawn = testing::DrawSymbol(symbol, {3, 9, 20});
+  const Picture drawn = testing::DrawSymbol(symbol, {3, 9, 20});
   const auto stride = static_cast<std::int32_t>(StrideForWidth(kWidth));
   ImageBuffer picture{AllocatePixels(std::int64_t{stride} * kHeight), kWidth, stride, kHeight, 1};
   for (std::int32_t y = 0; y < kHeight; ++y) {
@@ -43,13 +43,13 @@ ImageBuffer FramedPictureWithSymbol() {
   return AddWhiteBorder(picture);
 }
 
-std::size_t RasterBytes(const ImageBuffer& image) {
+std::size_t PictureBytes(const ImageBuffer& image) {
   return static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height);
 }
 
 void BM_MemcpyFramedPicture(benchmark::State& state) {
   ImageBuffer framed = FramedPictureWithSymbol();
-  std::vector<std::uint8_t> destination(RasterBytes(framed));
+  std::vector<std::uint8_t> destination(PictureBytes(framed));
   for (auto _ : state) {
     std::memcpy(destination.data(), framed.pixels, destination.size());
     benchmark::DoNotOptimize(destination.data());
@@ -68,7 +68,7 @@ void RunOnFreshPicture(benchmark::State& state, Stage stage) {
   ImageBuffer pristine = FramedPictureWithSymbol();
   PDF417 object;
   CopyImageBuffer(pristine, object.image);
-  const std::size_t bytes = RasterBytes(pristine);
+  const std::size_t bytes = PictureBytes(pristine);
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(object.image.pixels, pristine.pixels, bytes);

@@ -79,7 +79,7 @@ BENCHMARK(BM_ClassifyCodewordByScan);
 void PlacePassPicture(PDF417& object) {
   const testing::ModuleRows symbol = testing::EncodePdf417(
       testing::SymbolRequest{testing::Bytes("Kelvaro benchmark payload"), 10, 5, 30});
-  const Raster drawn = testing::DrawSymbol(symbol, testing::DrawRequest{4, 16, 0});
+  const Picture drawn = testing::DrawSymbol(symbol, testing::DrawRequest{4, 16, 0});
   constexpr std::int32_t kWidth = 2000;
   constexpr std::int32_t kHeight = 1500;
   const auto stride = static_cast<std::int32_t>(StrideForWidth(kWidth));

@@ -20,7 +20,7 @@ namespace {
 
 void RecognizeRaster(benchmark::State& state, bool withSymbol, bool exact = false) {
   const LoadedPicture picture = DecodePicture(Jpeg(PhotoLikePicture(withSymbol)));
-  const Raster raster = ExportRaster(picture.image);
+  const Picture raster = PictureFromImage(picture.image);
   std::int32_t result = 0;
   for (auto _ : state) {
     MemoryPlatform platform(raster);
@@ -36,7 +36,7 @@ void RecognizeRaster(benchmark::State& state, bool withSymbol, bool exact = fals
 // grey plane whose rows are all still to be worked out.
 void BM_FirstPassOnDeskPicture(benchmark::State& state) {
   const LoadedPicture picture = DecodePicture(Jpeg(PhotoLikePicture(true)));
-  const Raster raster = ExportRaster(picture.image);
+  const Picture raster = PictureFromImage(picture.image);
   PDF417 object;
   std::uint64_t brightestSum = 0;
   object.image = AddWhiteBorder(testing::OwnedImageBuffer(raster), brightestSum);

@@ -33,7 +33,7 @@ const QImage& FortyNineMegapixels() {
     kelvaro::testing::FakeRowsLayout layout;
     layout.width = 7000;
     layout.height = 7000;
-    return kelvaro::ImageFromRaster(kelvaro::testing::FakeRowsPicture(layout));
+    return kelvaro::ImageFromPicture(kelvaro::testing::FakeRowsPicture(layout));
   }();
   return picture;
 }

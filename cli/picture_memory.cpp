@@ -55,7 +55,7 @@ PictureAdmission PictureMemory::Admission() {
     // While decoding: the file and the decoder's memory. While reading: the raster until the read
     // has framed it, and the read's own memory.
     const std::int64_t decoding = fileBytes_ + need.decodeBytes;
-    const std::int64_t raster = RasterBytes(need.width, need.height);
+    const std::int64_t raster = PictureBytes(need.width, need.height);
     const auto total = [&](std::size_t threads) {
       return std::max(decoding, raster + ReadMemoryNeed(need.width, need.height, threads));
     };

@@ -1,4 +1,4 @@
-// Loading goes through the picture loader; its raster is read in place as a bottom-up view, so
+// Loading goes through the picture loader; its picture is read in place as a bottom-up view, so
 // the only copy the read makes is the framed raster.
 #include "cli/picture_read.h"
 
@@ -46,9 +46,9 @@ std::string ExtendedAttemptLine(const ExtendedAttempt& r) {
 
 // Loads through `load` under `memory`'s admission, waiting when it defers, and reads the picture.
 void LoadAndRead(PictureRead& read, PictureMemory& memory,
-                 const std::function<LoadedRaster(const PictureAdmission&)>& load,
+                 const std::function<PictureLoad(const PictureAdmission&)>& load,
                  ReadOptions options, bool verbose, std::chrono::steady_clock::time_point started) {
-  LoadedRaster loaded = load(memory.Admission());
+  PictureLoad loaded = load(memory.Admission());
   // A file that changed between two loads may defer again; a third time it is given up.
   for (int again = 0; memory.Deferred() && again < 2; ++again) {
     memory.WaitForDeferredNeed();
@@ -66,10 +66,8 @@ void LoadAndRead(PictureRead& read, PictureMemory& memory,
         std::chrono::steady_clock::now() - started);
     options.timeLimit = std::max(options.timeLimit - loading, std::chrono::milliseconds(1));
   }
-  Raster& raster = loaded.raster;
-  const PictureView view{raster.pixels.empty() ? nullptr : raster.pixels.data(), raster.width,
-                         raster.height, static_cast<std::ptrdiff_t>(raster.stride),
-                         PixelFormat::kBgrBottomUp};
+  Picture& picture = loaded.picture;
+  const PictureView view = picture.view();
   if (verbose) {
     options.onAttempt = [&read](const AttemptReport& r) { read.attemptLines += AttemptLine(r); };
     options.onExtendedAttempt = [&read](const ExtendedAttempt& r) {
@@ -80,7 +78,7 @@ void LoadAndRead(PictureRead& read, PictureMemory& memory,
           "extended budget spent after " + std::to_string(attempts) + " attempts\n";
     };
   }
-  options.onPictureCopied = [&raster] { raster = Raster{}; };  // the read holds its own copy
+  options.onPictureCopied = [&picture] { picture = Picture{}; };  // the read holds its own copy
   read.results = ReadBarcodes(view, options);
   read.loaded = true;
   if (read.results.at(0).status == ReadStatus::kPictureError) {
@@ -135,7 +133,7 @@ PictureRead ReadPictureContents(const std::string& name, std::vector<std::uint8_
     LoadAndRead(
         read, memory,
         [&contents](const PictureAdmission& admit) {
-          LoadedRaster loaded = DecodePicture(contents, admit);
+          PictureLoad loaded = DecodePicture(contents, admit);
           // The bytes are not wanted once decoded, unless a deferral decodes them again.
           if (loaded) contents = {};
           return loaded;

@@ -9,11 +9,11 @@
 #include "recognizer/driver/run_recognition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const kelvaro::LoadedRaster picture = kelvaro::DecodePicture(std::span(data, size));
+  const kelvaro::PictureLoad picture = kelvaro::DecodePicture(std::span(data, size));
   if (!picture) return 0;
   // Larger pictures are valid but slow the search down without reaching new code.
-  if (static_cast<std::int64_t>(picture.raster.width) * picture.raster.height > 250'000) return 0;
-  kelvaro::MemoryPlatform platform(picture.raster);
+  if (static_cast<std::int64_t>(picture.picture.width) * picture.picture.height > 250'000) return 0;
+  kelvaro::MemoryPlatform platform(picture.picture);
   kelvaro::RunRecognition(platform);
   return 0;
 }

@@ -1,5 +1,5 @@
-// The installed face of the picture loader: its raster handed over as an owned picture, without
-// a copy of the pixels.
+// The installed face of the picture loader: its picture handed over as it is, refusals included,
+// and whatever escapes it turned into a refusal.
 #include "kelvaro/picture_file.h"
 
 #include <exception>
@@ -12,20 +12,6 @@ namespace kelvaro {
 
 namespace {
 
-PictureLoad FromRaster(LoadedRaster loaded) {
-  PictureLoad picture;
-  if (!loaded) {
-    picture.failure = std::move(loaded.failure);
-    return picture;
-  }
-  picture.picture.width = loaded.raster.width;
-  picture.picture.height = loaded.raster.height;
-  picture.picture.stride = loaded.raster.stride;
-  picture.picture.format = PixelFormat::kBgrBottomUp;
-  picture.picture.pixels = std::move(loaded.raster.pixels);
-  return picture;
-}
-
 PictureLoad Refused(const char* reason) {
   PictureLoad picture;
   picture.failure = reason;
@@ -36,7 +22,7 @@ PictureLoad Refused(const char* reason) {
 
 PictureLoad LoadPictureFile(const std::filesystem::path& path) {
   try {
-    return FromRaster(LoadPictureFile(path.string()));
+    return LoadPictureFile(path.string(), PictureAdmission{});
   } catch (const std::bad_alloc&) {
     return Refused("not enough memory for the picture");
   } catch (const std::exception& failure) {
@@ -49,7 +35,7 @@ PictureLoad LoadPictureMemory(std::span<const std::uint8_t> contents) {
     if (contents.size() > static_cast<std::size_t>(kMaxPictureFileBytes)) {
       return Refused("file too large for a picture");
     }
-    return FromRaster(DecodePicture(contents));
+    return DecodePicture(contents, PictureAdmission{});
   } catch (const std::bad_alloc&) {
     return Refused("not enough memory for the picture");
   } catch (const std::exception& failure) {

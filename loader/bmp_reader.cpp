@@ -5,7 +5,7 @@
 #include <string>
 
 #include "loader/format_readers.h"
-#include "loader/raster_canvas.h"
+#include "loader/picture_canvas.h"
 
 namespace kelvaro {
 
@@ -73,8 +73,8 @@ struct Header {
   Channel red, green, blue, alpha;
 };
 
-LoadedRaster Broken(const std::string& why) {
-  return {Raster(), "broken picture: " + why};
+PictureLoad Broken(const std::string& why) {
+  return {Picture(), "broken picture: " + why};
 }
 
 // Reads the headers and the palette; an empty string means they are sound.
@@ -190,7 +190,7 @@ void DecodeRow(const Header& header, const std::uint8_t* from, std::uint8_t* to)
 
 // RLE data: runs of one index, absolute stretches, line ends and jumps; pixels the data never
 // reaches keep palette colour 0. Returns false when the data ends before its end marker.
-bool DecodeRle(const Header& header, std::span<const std::uint8_t> data, Raster& raster) {
+bool DecodeRle(const Header& header, std::span<const std::uint8_t> data, Picture& raster) {
   const Colour background = PaletteColour(header, 0);
   for (std::int64_t y = 0; y < header.height; ++y) {
     std::uint8_t* row = TopDownRow(raster, header.height - 1 - y);
@@ -241,7 +241,7 @@ bool DecodeRle(const Header& header, std::span<const std::uint8_t> data, Raster&
 
 }  // namespace
 
-LoadedRaster DecodeBmp(std::span<const std::uint8_t> contents, const PictureAdmission& admit) {
+PictureLoad DecodeBmp(std::span<const std::uint8_t> contents, const PictureAdmission& admit) {
   const Bytes file{contents};
   Header header;
   if (const std::string fault = ReadHeader(file, header); !fault.empty()) return Broken(fault);
@@ -251,35 +251,35 @@ LoadedRaster DecodeBmp(std::span<const std::uint8_t> contents, const PictureAdmi
                   std::to_string(header.height));
   }
   if (std::string refusal = PictureSizeRefusal(header.width, header.height); !refusal.empty()) {
-    return {Raster(), std::move(refusal)};
+    return {Picture(), std::move(refusal)};
   }
-  if (header.dataOffset > contents.size()) return {Raster(), kTruncated};
+  if (header.dataOffset > contents.size()) return {Picture(), kTruncated};
   const std::span<const std::uint8_t> data = contents.subspan(header.dataOffset);
   const bool rle = header.compression == kRle8 || header.compression == kRle4;
   const std::int64_t rowBytes = (header.width * header.bitsPerPixel + 31) / 32 * 4;
   if (!rle && static_cast<std::int64_t>(data.size()) < rowBytes * header.height) {
-    return {Raster(), kTruncated};
+    return {Picture(), kTruncated};
   }
 
   // Rows are decoded straight into the raster: it is all the decoding holds.
   if (std::string refusal =
-          Admit(admit, header.width, header.height, RasterBytes(header.width, header.height));
+          Admit(admit, header.width, header.height, PictureBytes(header.width, header.height));
       !refusal.empty()) {
-    return {Raster(), std::move(refusal)};
+    return {Picture(), std::move(refusal)};
   }
-  LoadedRaster loaded;
-  if (!AllocateRaster(loaded.raster, static_cast<std::int32_t>(header.width),
+  PictureLoad loaded;
+  if (!AllocatePicture(loaded.picture, static_cast<std::int32_t>(header.width),
                       static_cast<std::int32_t>(header.height))) {
-    return {Raster(), kNoMemoryForPicture};
+    return {Picture(), kNoMemoryForPicture};
   }
   if (rle) {
-    if (!DecodeRle(header, data, loaded.raster)) return {Raster(), kTruncated};
+    if (!DecodeRle(header, data, loaded.picture)) return {Picture(), kTruncated};
     return loaded;
   }
   for (std::int64_t y = 0; y < header.height; ++y) {
     // The file stores rows bottom-up unless its height is negative.
     const std::int64_t top = header.topDown ? y : header.height - 1 - y;
-    DecodeRow(header, data.data() + y * rowBytes, TopDownRow(loaded.raster, top));
+    DecodeRow(header, data.data() + y * rowBytes, TopDownRow(loaded.picture, top));
   }
   return loaded;
 }

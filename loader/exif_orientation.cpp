@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "loader/raster_canvas.h"
+#include "loader/picture_canvas.h"
 
 namespace kelvaro {
 
@@ -57,11 +57,11 @@ int ExifOrientation(std::span<const std::uint8_t> tiff) {
   return 1;
 }
 
-bool OrientUpright(const Raster& stored, int orientation, Raster& upright) {
+bool OrientUpright(const Picture& stored, int orientation, Picture& upright) {
   const bool swapsSides = orientation >= 5 && orientation <= 8;
   const std::int32_t width = swapsSides ? stored.height : stored.width;
   const std::int32_t height = swapsSides ? stored.width : stored.height;
-  if (!AllocateRaster(upright, width, height)) return false;
+  if (!AllocatePicture(upright, width, height)) return false;
   const std::int64_t storedWidth = stored.width;
   const std::int64_t storedHeight = stored.height;
   for (std::int64_t y = 0; y < height; ++y) {

@@ -1,10 +1,10 @@
-// The camera's orientation tag (EXIF 0x0112) and turning a raster upright by it.
+// The camera's orientation tag (EXIF 0x0112) and turning a picture upright by it.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 
 namespace kelvaro {
 
@@ -14,6 +14,6 @@ int ExifOrientation(std::span<const std::uint8_t> tiff);
 
 // `stored` as it was taken: orientation 2..8 mirror and turn it (5..8 swap width and height).
 // False when memory runs out.
-bool OrientUpright(const Raster& stored, int orientation, Raster& upright);
+bool OrientUpright(const Picture& stored, int orientation, Picture& upright);
 
 }  // namespace kelvaro

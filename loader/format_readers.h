@@ -12,12 +12,12 @@ namespace kelvaro {
 
 // Each returns the picture as stored, with `orientation` set from the file's EXIF tag where the
 // format carries one (1 = as stored).
-LoadedRaster DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation,
+PictureLoad DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation,
                         const PictureAdmission& admit);
-LoadedRaster DecodePng(std::span<const std::uint8_t> contents, int& orientation,
+PictureLoad DecodePng(std::span<const std::uint8_t> contents, int& orientation,
                        const PictureAdmission& admit);
-LoadedRaster DecodeGif(std::span<const std::uint8_t> contents, const PictureAdmission& admit);
-LoadedRaster DecodeBmp(std::span<const std::uint8_t> contents, const PictureAdmission& admit);
+PictureLoad DecodeGif(std::span<const std::uint8_t> contents, const PictureAdmission& admit);
+PictureLoad DecodeBmp(std::span<const std::uint8_t> contents, const PictureAdmission& admit);
 
 // The size limits, then the caller's say: empty when decoding may allocate `decodeBytes`.
 inline std::string Admit(const PictureAdmission& admit, std::int64_t width, std::int64_t height,

@@ -8,7 +8,7 @@
 #include <gif_lib.h>
 
 #include "loader/format_readers.h"
-#include "loader/raster_canvas.h"
+#include "loader/picture_canvas.h"
 
 namespace kelvaro {
 
@@ -58,33 +58,33 @@ std::int64_t FrameRow(std::int64_t index, std::int64_t height, bool interlaced) 
   return -1;
 }
 
-LoadedRaster DrawFirstFrame(GifFileType* gif, int transparent, const GifSource& source,
+PictureLoad DrawFirstFrame(GifFileType* gif, int transparent, const GifSource& source,
                             const PictureAdmission& admit) {
-  if (DGifGetImageDesc(gif) == GIF_ERROR) return {Raster(), Broken(gif->Error)};
+  if (DGifGetImageDesc(gif) == GIF_ERROR) return {Picture(), Broken(gif->Error)};
   const GifImageDesc& frame = gif->Image;
   const std::int64_t frameWidth = frame.Width, frameHeight = frame.Height;
   if (frameWidth * frameHeight > kImplausiblePicturePixels) {
-    return {Raster(), "broken picture: impossible frame size " + std::to_string(frameWidth) +
+    return {Picture(), "broken picture: impossible frame size " + std::to_string(frameWidth) +
                           " x " + std::to_string(frameHeight)};
   }
   if (frameWidth * frameHeight > kMaxPicturePixels) {
-    return {Raster(), PictureTooLarge(frameWidth, frameHeight)};
+    return {Picture(), PictureTooLarge(frameWidth, frameHeight)};
   }
   // An LZW code gives at most one string of the 4096-entry table, so a byte of data stands for
   // at most 4096 pixels (far more than any real encoder reaches).
   const std::size_t left = source.contents.size() - source.position;
   if (static_cast<std::int64_t>(left) * kLzwPixelsPerByte < frameWidth * frameHeight) {
-    return {Raster(), ImplausiblySmall(source.contents.size(), frameWidth, frameHeight)};
+    return {Picture(), ImplausiblySmall(source.contents.size(), frameWidth, frameHeight)};
   }
   // The screen's raster, one frame row and giflib's code table.
-  const std::int64_t need = RasterBytes(gif->SWidth, gif->SHeight) + frameWidth + (64 << 10);
+  const std::int64_t need = PictureBytes(gif->SWidth, gif->SHeight) + frameWidth + (64 << 10);
   if (std::string refusal = Admit(admit, gif->SWidth, gif->SHeight, need); !refusal.empty()) {
-    return {Raster(), std::move(refusal)};
+    return {Picture(), std::move(refusal)};
   }
   const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-  LoadedRaster loaded;
-  if (!AllocateRaster(loaded.raster, gif->SWidth, gif->SHeight))
-    return {Raster(), kNoMemoryForPicture};
+  PictureLoad loaded;
+  if (!AllocatePicture(loaded.picture, gif->SWidth, gif->SHeight))
+    return {Picture(), kNoMemoryForPicture};
   // Around the frame the screen shows its background colour, or nothing (white here) when the
   // frame has a transparent colour. As the window's reader had it: an index past the colour
   // table is white, and a file without any colour table is black throughout.
@@ -95,7 +95,7 @@ LoadedRaster DrawFirstFrame(GifFileType* gif, int transparent, const GifSource& 
     background = screen->Colors[gif->SBackGroundColor];
   }
   for (std::int64_t y = 0; y < gif->SHeight; ++y) {
-    std::uint8_t* row = TopDownRow(loaded.raster, y);
+    std::uint8_t* row = TopDownRow(loaded.picture, y);
     for (std::int64_t x = 0; x < gif->SWidth; ++x, row += 3) {
       row[0] = background.Blue, row[1] = background.Green, row[2] = background.Red;
     }
@@ -104,14 +104,14 @@ LoadedRaster DrawFirstFrame(GifFileType* gif, int transparent, const GifSource& 
   try {
     line.resize(static_cast<std::size_t>(std::max(frame.Width, 1)));
   } catch (const std::bad_alloc&) {
-    return {Raster(), kNoMemoryForPicture};
+    return {Picture(), kNoMemoryForPicture};
   }
   for (std::int64_t i = 0; i < frameHeight; ++i) {
     if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR)
-      return {Raster(), Broken(gif->Error)};
+      return {Picture(), Broken(gif->Error)};
     const std::int64_t y = frame.Top + FrameRow(i, frameHeight, frame.Interlace);
     if (y < 0 || y >= gif->SHeight) continue;
-    std::uint8_t* row = TopDownRow(loaded.raster, y);
+    std::uint8_t* row = TopDownRow(loaded.picture, y);
     for (std::int64_t fx = 0; fx < frameWidth; ++fx) {
       const std::int64_t x = frame.Left + fx;
       if (x >= gif->SWidth) break;
@@ -131,39 +131,39 @@ LoadedRaster DrawFirstFrame(GifFileType* gif, int transparent, const GifSource& 
 
 }  // namespace
 
-LoadedRaster DecodeGif(std::span<const std::uint8_t> contents, const PictureAdmission& admit) {
+PictureLoad DecodeGif(std::span<const std::uint8_t> contents, const PictureAdmission& admit) {
   GifSource source{contents};
   int error = 0;
   OpenGif open;
   open.gif = DGifOpen(&source, ReadFromMemory, &error);
-  if (open.gif == nullptr) return {Raster(), Broken(error)};
+  if (open.gif == nullptr) return {Picture(), Broken(error)};
   GifFileType* gif = open.gif;
   const std::int64_t width = gif->SWidth, height = gif->SHeight;
   if (width * height > kImplausiblePicturePixels) {
-    return {Raster(), "broken picture: impossible screen size " + std::to_string(width) + " x " +
+    return {Picture(), "broken picture: impossible screen size " + std::to_string(width) + " x " +
                           std::to_string(height)};
   }
-  if (width < 1 || height < 1) return {Raster(), "picture has no pixels"};
+  if (width < 1 || height < 1) return {Picture(), "picture has no pixels"};
   if (std::string refusal = PictureSizeRefusal(width, height); !refusal.empty()) {
-    return {Raster(), std::move(refusal)};
+    return {Picture(), std::move(refusal)};
   }
 
   int transparent = -1;
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif, &record) == GIF_ERROR) return {Raster(), Broken(gif->Error)};
+    if (DGifGetRecordType(gif, &record) == GIF_ERROR) return {Picture(), Broken(gif->Error)};
     if (record == TERMINATE_RECORD_TYPE)
-      return {Raster(), "broken picture: no frame in the GIF file"};
+      return {Picture(), "broken picture: no frame in the GIF file"};
     if (record == IMAGE_DESC_RECORD_TYPE) {
-      LoadedRaster loaded = DrawFirstFrame(gif, transparent, source, admit);
+      PictureLoad loaded = DrawFirstFrame(gif, transparent, source, admit);
       // giflib stops after the first frame here; a cut-off file still lacks its trailer.
-      if (loaded && contents.back() != ';') return {Raster(), kTruncated};
+      if (loaded && contents.back() != ';') return {Picture(), kTruncated};
       return loaded;
     }
     if (record == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
-      if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return {Raster(), Broken(gif->Error)};
+      if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return {Picture(), Broken(gif->Error)};
       if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
         GraphicsControlBlock control{};
         if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
@@ -171,7 +171,7 @@ LoadedRaster DecodeGif(std::span<const std::uint8_t> contents, const PictureAdmi
         }
       }
       while (block != nullptr) {
-        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return {Raster(), Broken(gif->Error)};
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return {Picture(), Broken(gif->Error)};
       }
     }
   }

@@ -13,7 +13,7 @@
 
 #include "loader/exif_orientation.h"
 #include "loader/format_readers.h"
-#include "loader/raster_canvas.h"
+#include "loader/picture_canvas.h"
 
 namespace kelvaro {
 
@@ -119,7 +119,7 @@ bool ReadHeader(JpegSession& session, std::span<const std::uint8_t> contents) {
   return true;
 }
 
-bool ReadPixels(JpegSession& session, Raster& raster, std::uint8_t* cmykRow) {
+bool ReadPixels(JpegSession& session, Picture& raster, std::uint8_t* cmykRow) {
   if (setjmp(session.escape) != 0) return false;
   jpeg_start_decompress(&session.info);
   // Several rows a call spare libjpeg its own copy through the upsampler's buffer.
@@ -200,7 +200,7 @@ struct Decompressor {
 
 }  // namespace
 
-LoadedRaster DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation,
+PictureLoad DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation,
                         const PictureAdmission& admit) {
   JpegSession session;
   session.info.err = jpeg_std_error(&session.errors);
@@ -211,7 +211,7 @@ LoadedRaster DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation
   session.progress.progress_monitor = CountScans;
   session.info.progress = &session.progress;
 
-  LoadedRaster loaded;
+  PictureLoad loaded;
   if (!ReadHeader(session, contents)) {
     loaded.failure = std::string("broken picture: ") + session.message;
     return loaded;
@@ -228,7 +228,7 @@ LoadedRaster DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation
     return loaded;
   }
   orientation = OrientationOf(session.info);
-  const std::int64_t raster = RasterBytes(width, height);
+  const std::int64_t raster = PictureBytes(width, height);
   const std::int64_t cmykBytes = session.info.out_color_space == JCS_CMYK ? 4 * width : 0;
   if (std::string refusal =
           Admit(admit, width, height,
@@ -240,7 +240,7 @@ LoadedRaster DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation
   // libjpeg's own arrays stay within what was counted: beyond it the decoder stops.
   session.info.mem->max_memory_to_use = static_cast<long>(memory.wholeImage + memory.rows);
   std::vector<std::uint8_t> cmykRow;
-  if (!AllocateRaster(loaded.raster, static_cast<std::int32_t>(width),
+  if (!AllocatePicture(loaded.picture, static_cast<std::int32_t>(width),
                       static_cast<std::int32_t>(height))) {
     loaded.failure = kNoMemoryForPicture;
     return loaded;
@@ -249,18 +249,18 @@ LoadedRaster DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation
     try {
       cmykRow.resize(static_cast<std::size_t>(4 * width));
     } catch (const std::bad_alloc&) {
-      loaded = {Raster(), kNoMemoryForPicture};
+      loaded = {Picture(), kNoMemoryForPicture};
       return loaded;
     }
   }
   const bool decoded =
-      ReadPixels(session, loaded.raster, cmykRow.empty() ? nullptr : cmykRow.data());
+      ReadPixels(session, loaded.picture, cmykRow.empty() ? nullptr : cmykRow.data());
   if (!decoded) {
-    loaded = {Raster(), std::string("broken picture: ") + session.message};
+    loaded = {Picture(), std::string("broken picture: ") + session.message};
   } else if (session.damage[0] != '\0') {
-    loaded = {Raster(), std::string("broken picture: ") + session.damage};
+    loaded = {Picture(), std::string("broken picture: ") + session.damage};
   } else if (session.cutOff) {
-    loaded = {Raster(), "broken picture: Premature end of JPEG file"};
+    loaded = {Picture(), "broken picture: Premature end of JPEG file"};
   }
   return loaded;
 }

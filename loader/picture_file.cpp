@@ -15,14 +15,14 @@
 
 #include "loader/exif_orientation.h"
 #include "loader/format_readers.h"
-#include "loader/raster_canvas.h"
+#include "loader/picture_canvas.h"
 
 namespace kelvaro {
 
 namespace {
 
-LoadedRaster Failure(std::string reason) {
-  return {Raster(), std::move(reason)};
+PictureLoad Failure(std::string reason) {
+  return {Picture(), std::move(reason)};
 }
 
 bool StartsWith(std::span<const std::uint8_t> contents, std::string_view magic) {
@@ -45,7 +45,7 @@ std::string CannotRead() {
 
 }  // namespace
 
-LoadedRaster LoadPictureFile(const std::string& path, const PictureAdmission& admit) {
+PictureLoad LoadPictureFile(const std::string& path, const PictureAdmission& admit) {
   if (path.empty()) return Failure("no file name given");
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return Failure("no such file");
@@ -86,10 +86,10 @@ LoadedRaster LoadPictureFile(const std::string& path, const PictureAdmission& ad
   return DecodePicture(contents, admit);
 }
 
-LoadedRaster DecodePicture(std::span<const std::uint8_t> contents, const PictureAdmission& admit) {
+PictureLoad DecodePicture(std::span<const std::uint8_t> contents, const PictureAdmission& admit) {
   if (contents.empty()) return Failure("empty file");
   int orientation = 1;
-  LoadedRaster loaded;
+  PictureLoad loaded;
   if (StartsWith(contents, "\xFF\xD8")) {
     loaded = DecodeJpeg(contents, orientation, admit);
   } else if (StartsWith(contents, "\x89PNG\r\n\x1A\n")) {
@@ -102,11 +102,11 @@ LoadedRaster DecodePicture(std::span<const std::uint8_t> contents, const Picture
     return Failure("not a JPEG, bitmap, GIF or PNG picture");
   }
   if (!loaded) return loaded;
-  if (loaded.raster.width < 1 || loaded.raster.height < 1) return Failure("picture has no pixels");
+  if (loaded.picture.width < 1 || loaded.picture.height < 1) return Failure("picture has no pixels");
   if (orientation != 1) {
-    Raster upright;
-    if (!OrientUpright(loaded.raster, orientation, upright)) return Failure(kNoMemoryForPicture);
-    loaded.raster = std::move(upright);
+    Picture upright;
+    if (!OrientUpright(loaded.picture, orientation, upright)) return Failure(kNoMemoryForPicture);
+    loaded.picture = std::move(upright);
   }
   return loaded;
 }

@@ -1,5 +1,5 @@
 // The picture loader: reads a JPEG, Windows bitmap, GIF or PNG file (told apart by content) and
-// decodes it to the driver's raster, upright as the camera's orientation tag says.
+// decodes it to an owned picture, upright as the camera's orientation tag says.
 #pragma once
 
 #include <cstdint>
@@ -7,21 +7,13 @@
 #include <span>
 #include <string>
 
+#include "kelvaro/picture.h"
 #include "loader/picture_limits.h"
-#include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/raster.h"
 
 namespace kelvaro {
 
-// A decoded picture, opaque (transparent pixels laid on white), or the reason there is none.
-struct LoadedRaster {
-  Raster raster;
-  std::string failure;
-  explicit operator bool() const { return failure.empty(); }
-};
-
 // What decoding a picture will hold besides the file's bytes, known from its header before any
-// pixel memory is taken: the raster, the decoder's own buffers and the upright copy, if any.
+// pixel memory is taken: the picture, the decoder's own buffers and the upright copy, if any.
 struct PictureNeed {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -33,13 +25,13 @@ struct PictureNeed {
 // other pictures hold.
 using PictureAdmission = std::function<std::string(const PictureNeed&)>;
 
-LoadedRaster LoadPictureFile(const std::string& path, const PictureAdmission& admit = {});
-LoadedRaster DecodePicture(std::span<const std::uint8_t> contents,
+PictureLoad LoadPictureFile(const std::string& path, const PictureAdmission& admit = {});
+PictureLoad DecodePicture(std::span<const std::uint8_t> contents,
                            const PictureAdmission& admit = {});
 
-// The bytes of a raster of this size as the loader and the driver lay it out.
-constexpr std::int64_t RasterBytes(std::int64_t width, std::int64_t height) {
-  return StrideForWidth(width) * height;
+// The bytes of a loaded picture of this size.
+constexpr std::int64_t PictureBytes(std::int64_t width, std::int64_t height) {
+  return PictureStride(width) * height;
 }
 
 }  // namespace kelvaro

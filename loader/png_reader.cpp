@@ -9,7 +9,7 @@
 
 #include "loader/exif_orientation.h"
 #include "loader/format_readers.h"
-#include "loader/raster_canvas.h"
+#include "loader/picture_canvas.h"
 
 namespace kelvaro {
 
@@ -71,7 +71,7 @@ bool ReadHeader(PngSession& session, png_uint_32& width, png_uint_32& height) {
 }
 
 // `rows` holds the whole picture for interlaced files, one row otherwise.
-bool ReadPixels(PngSession& session, Raster& raster, std::uint8_t* rows, bool whole) {
+bool ReadPixels(PngSession& session, Picture& raster, std::uint8_t* rows, bool whole) {
   if (setjmp(png_jmpbuf(session.png)) != 0) return false;
   const auto width = static_cast<std::size_t>(raster.width);
   const auto height = static_cast<std::size_t>(raster.height);
@@ -127,51 +127,51 @@ int OrientationOf(const PngSession& session) {
 
 }  // namespace
 
-LoadedRaster DecodePng(std::span<const std::uint8_t> contents, int& orientation,
+PictureLoad DecodePng(std::span<const std::uint8_t> contents, int& orientation,
                        const PictureAdmission& admit) {
   PngSession session;
   session.contents = contents;
   session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, ExitOnError, IgnoreWarning);
   if (session.png != nullptr) session.info = png_create_info_struct(session.png);
-  if (session.png == nullptr || session.info == nullptr) return {Raster(), kNoMemoryForPicture};
+  if (session.png == nullptr || session.info == nullptr) return {Picture(), kNoMemoryForPicture};
 
   png_uint_32 width = 0, height = 0;
   if (!ReadHeader(session, width, height)) {
-    return {Raster(), std::string("broken picture: ") +
+    return {Picture(), std::string("broken picture: ") +
                           (session.message[0] != '\0' ? session.message : "cannot decode")};
   }
   if (std::string refusal = PictureSizeRefusal(width, height); !refusal.empty()) {
-    return {Raster(), std::move(refusal)};
+    return {Picture(), std::move(refusal)};
   }
   const ChunkSurvey survey = SurveyChunks(contents);
   const std::uint64_t storedBits = std::uint64_t{width} * height * session.storedBitsPerPixel;
   if (survey.dataBytes * kDeflateMostBytesPerByte < storedBits / 8) {
-    return {Raster(), ImplausiblySmall(contents.size(), width, height)};
+    return {Picture(), ImplausiblySmall(contents.size(), width, height)};
   }
   const bool whole = png_get_interlace_type(session.png, session.info) != PNG_INTERLACE_NONE;
   // The raster (twice if it may have to be turned), the expanded rows (all of them for an
   // interlaced file) and libpng's two rows of the stored data.
-  const std::int64_t raster = RasterBytes(width, height);
+  const std::int64_t raster = PictureBytes(width, height);
   const std::int64_t need = raster * (survey.exif ? 2 : 1) +
                             4 * std::int64_t{width} * (whole ? std::int64_t{height} : 1) +
                             2 * 8 * std::int64_t{width} + (1 << 20);
   if (std::string refusal = Admit(admit, width, height, need); !refusal.empty()) {
-    return {Raster(), std::move(refusal)};
+    return {Picture(), std::move(refusal)};
   }
 
-  LoadedRaster loaded;
+  PictureLoad loaded;
   std::vector<std::uint8_t> rows;
   try {
     rows.resize(4 * std::size_t{width} * (whole ? std::size_t{height} : 1));
   } catch (const std::bad_alloc&) {
-    return {Raster(), kNoMemoryForPicture};
+    return {Picture(), kNoMemoryForPicture};
   }
-  if (!AllocateRaster(loaded.raster, static_cast<std::int32_t>(width),
+  if (!AllocatePicture(loaded.picture, static_cast<std::int32_t>(width),
                       static_cast<std::int32_t>(height))) {
-    return {Raster(), kNoMemoryForPicture};
+    return {Picture(), kNoMemoryForPicture};
   }
-  if (!ReadPixels(session, loaded.raster, rows.data(), whole)) {
-    return {Raster(), std::string("broken picture: ") + session.message};
+  if (!ReadPixels(session, loaded.picture, rows.data(), whole)) {
+    return {Picture(), std::string("broken picture: ") + session.message};
   }
   orientation = OrientationOf(session);
   return loaded;

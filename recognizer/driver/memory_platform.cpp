@@ -7,7 +7,7 @@
 namespace kelvaro {
 
 PictureSize MemoryPlatform::QueryPictureSize() {
-  const auto needed = static_cast<std::size_t>(std::max(picture_->stride, 0)) *
+  const auto needed = static_cast<std::size_t>(std::max<std::ptrdiff_t>(picture_->stride, 0)) *
                       static_cast<std::size_t>(std::max(picture_->height, 0));
   if (picture_->width <= 0 || picture_->height <= 0 || picture_->stride < 3 * picture_->width ||
       picture_->pixels.size() < needed) {
@@ -17,7 +17,7 @@ PictureSize MemoryPlatform::QueryPictureSize() {
 }
 
 void MemoryPlatform::FetchPictureRows(std::span<std::uint8_t> raster, std::int32_t stride) {
-  const auto rowBytes = static_cast<std::size_t>(std::min(stride, picture_->stride));
+  const auto rowBytes = static_cast<std::size_t>(std::min<std::ptrdiff_t>(stride, picture_->stride));
   for (std::int32_t y = 0; y < picture_->height; ++y) {
     const auto destination = static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
     if (destination + rowBytes > raster.size()) break;
@@ -26,7 +26,7 @@ void MemoryPlatform::FetchPictureRows(std::span<std::uint8_t> raster, std::int32
                     static_cast<std::size_t>(y) * static_cast<std::size_t>(picture_->stride),
                 rowBytes);
   }
-  if (picture_ == &owned_) owned_ = Raster{};
+  if (picture_ == &owned_) owned_ = Picture{};
 }
 
 void MemoryPlatform::ReportAttempt(const AttemptReport& report) {

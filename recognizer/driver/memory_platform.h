@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "recognizer/driver/platform.h"
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 
 namespace kelvaro {
 
 class MemoryPlatform : public RecognitionPlatform {
  public:
   // Borrows the picture, which must outlive the platform.
-  explicit MemoryPlatform(const Raster& picture) : picture_(&picture) {}
+  explicit MemoryPlatform(const Picture& picture) : picture_(&picture) {}
   // Owns the picture and lets it go once the driver has fetched it, so that a run never holds
   // the picture and its framed copies at once.
-  explicit MemoryPlatform(Raster&& picture) : owned_(std::move(picture)), picture_(&owned_) {}
+  explicit MemoryPlatform(Picture&& picture) : owned_(std::move(picture)), picture_(&owned_) {}
 
   PictureSize QueryPictureSize() override;
   void FetchPictureRows(std::span<std::uint8_t> raster, std::int32_t stride) override;
@@ -42,8 +42,8 @@ class MemoryPlatform : public RecognitionPlatform {
   WorkPool* pool = nullptr;  // threads the extended search may run ahead on
 
  private:
-  Raster owned_;
-  const Raster* picture_;
+  Picture owned_;
+  const Picture* picture_;
 };
 
 }  // namespace kelvaro

@@ -211,7 +211,7 @@ class MainWindowTest : public QObject {
   QString SymbolPicture(const std::vector<kelvaro::testing::EciSegment>& segments,
                         const QString& name) const {
     const kelvaro::testing::ModuleRows rows = kelvaro::testing::EncodePdf417Segments(segments);
-    return Save(kelvaro::ImageFromRaster(kelvaro::testing::DrawSymbol(rows, {})), name);
+    return Save(kelvaro::ImageFromPicture(kelvaro::testing::DrawSymbol(rows, {})), name);
   }
   // The symbol picture opened and read; the result box holds its blocks.
   [[nodiscard]] bool OpenAndRead(const QString& fileName) {
@@ -518,7 +518,7 @@ class MainWindowTest : public QObject {
   void symbolRecognizedTwice() {
     const kelvaro::LoadedPicture loaded = kelvaro::LoadPictureFile(kSymbolPicture);
     QVERIFY2(loaded, loaded.failure.c_str());
-    const kelvaro::Raster raster = kelvaro::ExportRaster(loaded.image);
+    const kelvaro::Picture raster = kelvaro::PictureFromImage(loaded.image);
     kelvaro::MemoryPlatform direct(raster);
     QCOMPARE(kelvaro::RunRecognition(direct), static_cast<std::int32_t>(kelvaro::kRecognized));
     QCOMPARE(direct.resultLines.back(), std::string("Text $$$Kelvaro$$$\r\n"));
@@ -639,7 +639,7 @@ class MainWindowTest : public QObject {
     std::vector<kelvaro::SymbolOutline> outlines;
     std::atomic<bool> cancel{false};
     kelvaro::WindowPlatform platform(
-        kelvaro::ExportRaster(form_->Image1->Picture()), cancel,
+        kelvaro::PictureFromImage(form_->Image1->Picture()), cancel,
         {[&] { ++marks; }, [&](const QString& line) { lines << line; },
          [&](const kelvaro::SymbolOutline& outline) { outlines.push_back(outline); }});
     const kelvaro::PictureSize size = platform.QueryPictureSize();
@@ -788,7 +788,7 @@ class MainWindowTest : public QObject {
     }
     kelvaro::testing::SheetLayout layout;
     layout.across = across;
-    const QImage sheet = kelvaro::ImageFromRaster(kelvaro::testing::DrawSheet(symbols, layout));
+    const QImage sheet = kelvaro::ImageFromPicture(kelvaro::testing::DrawSheet(symbols, layout));
     const QImage picture = sheet.transformed(QTransform().rotate(90.0 * quarterTurns));
     QVERIFY(OpenAndRead(Save(picture, "sheet.png")));
 

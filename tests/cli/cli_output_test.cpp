@@ -367,13 +367,13 @@ TEST(CliJobs, WorkersThatEndFirstLeaveTheOthersWorking) {
 
 namespace {
 
-using kelvaro::Raster;
+using kelvaro::Picture;
 
 // The raster turned clockwise as seen `quarters` times, then mirrored left to right.
-Raster Oriented(const Raster& raster, int quarters, bool mirrored) {
-  Raster out = raster;
+Picture Oriented(const Picture& raster, int quarters, bool mirrored) {
+  Picture out = raster;
   for (int q = 0; q < quarters; ++q) {
-    const Raster in = out;
+    const Picture in = out;
     out = kelvaro::testing::SolidRaster(in.height, in.width, 255, 255, 255);
     // Bottom-up rows: pixel (x, y from the bottom) of `in` lands at (y, width - 1 - x).
     for (std::int32_t y = 0; y < in.height; ++y) {
@@ -437,9 +437,9 @@ TEST(CliAll, IdenticalLabelsComeBackEachAndAnUnreadOneIsCounted) {
   const kelvaro::testing::SheetSymbol lost = Label("A LABEL WITHOUT ITS MIDDLE", 1);
   kelvaro::testing::SheetLayout layout;
   layout.across = 3;
-  Raster sheet = kelvaro::testing::DrawSheet({same, same, lost}, layout);
+  Picture sheet = kelvaro::testing::DrawSheet({same, same, lost}, layout);
   // The third symbol's data columns blanked on every row: its sides, start and stop, stay.
-  const Raster lostAlone = kelvaro::testing::DrawSheet({lost}, {1, 0, 0, 0});
+  const Picture lostAlone = kelvaro::testing::DrawSheet({lost}, {1, 0, 0, 0});
   const std::int32_t lostLeft = sheet.width - layout.margin - lostAlone.width;
   for (std::int32_t y = 0; y < sheet.height; ++y) {
     auto row = sheet.pixels.begin() + y * sheet.stride;
@@ -472,7 +472,7 @@ TEST(CliJoin, ASheetOfSegmentsJoinsInEveryOrientation) {
     kelvaro::testing::SheetLayout layout;
     layout.across = across;
     layout.gap = 8;
-    const Raster sheet = kelvaro::testing::DrawSheet(symbols, layout);
+    const Picture sheet = kelvaro::testing::DrawSheet(symbols, layout);
     for (int quarters = 0; quarters < 4; ++quarters) {
       for (const bool mirrored : {false, true}) {
         const std::string path = ProcessTempPath("macro-turned.gif").string();

@@ -25,7 +25,7 @@ std::vector<kelvaro::ReadResult> ReadPicture(const std::string& payload,
   kelvaro::testing::SymbolRequest request;
   request.data = kelvaro::testing::Bytes(payload);
   request.columns = 8;
-  const kelvaro::Raster raster =
+  const kelvaro::Picture raster =
       kelvaro::testing::DrawSymbol(kelvaro::testing::EncodePdf417(request), {});
   const kelvaro::PictureView view{raster.pixels.data(), raster.width, raster.height,
                                   static_cast<std::ptrdiff_t>(raster.stride),

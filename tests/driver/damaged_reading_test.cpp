@@ -30,7 +30,7 @@ constexpr std::int32_t kCodewordModules = 17;
 
 enum class Outcome { kRead, kRefused, kWrong };
 
-Outcome Read(const Raster& picture, const std::vector<std::uint8_t>& expected, bool exact,
+Outcome Read(const Picture& picture, const std::vector<std::uint8_t>& expected, bool exact,
              ReadResult* kept = nullptr) {
   const testing::HeldPicture held = LayOut(picture, {});
   ReadOptions options;
@@ -43,7 +43,7 @@ Outcome Read(const Raster& picture, const std::vector<std::uint8_t>& expected, b
 
 // The picture's pixels from module `m0` to `m1` (exclusive) across symbol rows r0..r1 painted
 // `grey`; the raster is bottom-up.
-void Paint(Raster& picture, std::int32_t m0, std::int32_t m1, std::int32_t r0, std::int32_t r1,
+void Paint(Picture& picture, std::int32_t m0, std::int32_t m1, std::int32_t r0, std::int32_t r1,
            std::uint8_t grey) {
   const std::int32_t x0 = kDraw.margin + m0 * kDraw.moduleWidth;
   const std::int32_t x1 = std::min(picture.width, kDraw.margin + m1 * kDraw.moduleWidth);
@@ -56,7 +56,7 @@ void Paint(Raster& picture, std::int32_t m0, std::int32_t m1, std::int32_t r0, s
   }
 }
 
-void Disc(Raster& picture, std::int32_t cx, std::int32_t cy, std::int32_t radius) {
+void Disc(Picture& picture, std::int32_t cx, std::int32_t cy, std::int32_t radius) {
   for (std::int32_t y = std::max(0, cy - radius); y < std::min(picture.height, cy + radius + 1);
        ++y) {
     std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y * picture.stride);
@@ -91,7 +91,7 @@ std::string Payload(std::int32_t seed) {
 
 struct Symbol {
   ModuleRows modules;
-  Raster picture;
+  Picture picture;
   std::vector<std::uint8_t> data;
 };
 

@@ -28,16 +28,16 @@ using testing::DrawSymbol;
 using testing::EncodePdf417;
 using testing::SymbolRequest;
 
-std::uint8_t* PixelAt(Raster& raster, std::int32_t x, std::int32_t y) {
+std::uint8_t* PixelAt(Picture& raster, std::int32_t x, std::int32_t y) {
   return raster.pixels.data() +
          static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride) +
          3 * static_cast<std::size_t>(x);
 }
 
 // The picture turned a quarter (clockwise as shown: bottom-up rows) `quarters` times.
-Raster Turn(Raster picture, std::int32_t quarters) {
+Picture Turn(Picture picture, std::int32_t quarters) {
   for (std::int32_t q = 0; q < quarters; ++q) {
-    Raster turned = testing::SolidRaster(picture.height, picture.width, 255, 255, 255);
+    Picture turned = testing::SolidRaster(picture.height, picture.width, 255, 255, 255);
     for (std::int32_t y = 0; y < turned.height; ++y) {
       for (std::int32_t x = 0; x < turned.width; ++x) {
         std::memcpy(PixelAt(turned, x, y), PixelAt(picture, picture.width - 1 - y, x), 3);
@@ -48,8 +48,8 @@ Raster Turn(Raster picture, std::int32_t quarters) {
   return picture;
 }
 
-Raster FlipTopToBottom(Raster picture) {
-  Raster flipped = picture;
+Picture FlipTopToBottom(Picture picture) {
+  Picture flipped = picture;
   for (std::int32_t y = 0; y < picture.height; ++y) {
     std::memcpy(PixelAt(flipped, 0, y), PixelAt(picture, 0, picture.height - 1 - y),
                 static_cast<std::size_t>(picture.stride));
@@ -59,7 +59,7 @@ Raster FlipTopToBottom(Raster picture) {
 
 // Light falling from the left: the paper on the right is darker than the ink on the left, so
 // no single threshold splits the whole picture, yet the ink stays darker than the paper beside it.
-Raster DimTowardsTheRight(Raster picture) {
+Picture DimTowardsTheRight(Picture picture) {
   for (std::int32_t y = 0; y < picture.height; ++y) {
     for (std::int32_t x = 0; x < picture.width; ++x) {
       const double light = 1.0 - 0.85 * x / picture.width;
@@ -73,8 +73,8 @@ Raster DimTowardsTheRight(Raster picture) {
 
 // Foreshortened: the rows narrow from full width at the bottom to 85 % at the top, about the
 // middle, as a label photographed from below.
-Raster Keystone(Raster picture) {
-  Raster shaped = testing::SolidRaster(picture.width, picture.height, 255, 255, 255);
+Picture Keystone(Picture picture) {
+  Picture shaped = testing::SolidRaster(picture.width, picture.height, 255, 255, 255);
   const double middle = picture.width / 2.0;
   for (std::int32_t y = 0; y < picture.height; ++y) {
     const double narrowing = 1.0 - 0.15 * y / picture.height;
@@ -89,10 +89,10 @@ Raster Keystone(Raster picture) {
 
 // The label laid low on a texture of random bars 2 px wide, new in every band of 20 rows: each
 // band adds start and stop patterns of its own, more than the symbol's few rows give.
-Raster OnStripedTexture(Raster label) {
+Picture OnStripedTexture(Picture label) {
   constexpr std::int32_t kBand = 20;
   constexpr std::int32_t kBar = 2;
-  Raster picture = testing::SolidRaster(label.width + 160, label.height + 480, 255, 255, 255);
+  Picture picture = testing::SolidRaster(label.width + 160, label.height + 480, 255, 255, 255);
   std::minstd_rand bits(11);
   for (std::int32_t band = 0; band < picture.height; band += kBand) {
     for (std::int32_t x0 = 0; x0 < picture.width; x0 += kBar) {
@@ -116,7 +116,7 @@ struct Capability {
   std::string name;
   SymbolRequest symbol;
   DrawRequest draw;
-  std::function<Raster(Raster)> degrade;
+  std::function<Picture(Picture)> degrade;
   std::int32_t expectedTurn;  // the turn of the reading copy, -1 when any
   bool expectRectified = false;
 };
@@ -135,8 +135,8 @@ SymbolRequest Compact(SymbolRequest request) {
   return request;
 }
 
-Raster Picture(const Capability& c) {
-  const Raster drawn = DrawSymbol(EncodePdf417(c.symbol), c.draw);
+Picture Drawn(const Capability& c) {
+  const Picture drawn = DrawSymbol(EncodePdf417(c.symbol), c.draw);
   return c.degrade ? c.degrade(drawn) : drawn;
 }
 
@@ -144,7 +144,7 @@ class ExtendedCapability : public ::testing::TestWithParam<Capability> {};
 
 TEST_P(ExtendedCapability, TwentyAttemptsFailAndTheExtendedSearchReadsIt) {
   const Capability& c = GetParam();
-  const Raster picture = Picture(c);
+  const Picture picture = Drawn(c);
 
   MemoryPlatform exact(picture);
   exact.exact = true;
@@ -184,23 +184,23 @@ INSTANTIATE_TEST_SUITE_P(
         Capability{"quarterTurn",
                    Request("QUARTER TURN", 3),
                    {2, 6, 20},
-                   [](Raster r) { return Turn(std::move(r), 1); },
+                   [](Picture r) { return Turn(std::move(r), 1); },
                    270},
         Capability{"halfTurn",
                    Request("UPSIDE DOWN", 3),
                    {2, 6, 20},
-                   [](Raster r) { return Turn(std::move(r), 2); },
+                   [](Picture r) { return Turn(std::move(r), 2); },
                    180},
         Capability{"threeQuarterTurn",
                    Request("THREE QUARTERS", 3),
                    {2, 6, 20},
-                   [](Raster r) { return Turn(std::move(r), 3); },
+                   [](Picture r) { return Turn(std::move(r), 3); },
                    90},
         // Without a stop pattern: only the one-sided readings after the plain turn's first pass.
         Capability{"compactQuarterTurn",
                    Compact(Request("COMPACT AND SIDEWAYS", 3)),
                    {2, 6, 20},
-                   [](Raster r) { return Turn(std::move(r), 1); },
+                   [](Picture r) { return Turn(std::move(r), 1); },
                    270},
         Capability{"mirrored", Request("SEEN IN A MIRROR", 3), {2, 6, 20}, FlipTopToBottom, 0},
         Capability{"modules1px", Request("ONE PIXEL MODULES 0123456789", 6), {1, 3, 10}, {}, 0},
@@ -240,7 +240,7 @@ TEST(ExtendedCorrectionTrusted, KeepsADetectionMarginThatGrowsWithTheLevel) {
 }
 
 TEST(ExtendedSearch, PictureReadByTheTwentyAttemptsKeepsItsAttemptsExactly) {
-  const Raster picture = DrawSymbol(EncodePdf417(Request("READ AT ONCE", 4)), DrawRequest{});
+  const Picture picture = DrawSymbol(EncodePdf417(Request("READ AT ONCE", 4)), DrawRequest{});
   MemoryPlatform exact(picture);
   exact.exact = true;
   MemoryPlatform extended(picture);
@@ -261,7 +261,7 @@ TEST(ExtendedSearch, PictureReadByTheTwentyAttemptsKeepsItsAttemptsExactly) {
 
 TEST(ExtendedSearch, PictureWithoutPatternsMakesNoExtendedAttempt) {
   // Stripes and blotches, but nothing stacked like a symbol's start and stop patterns.
-  Raster picture = testing::SolidRaster(300, 200, 230, 230, 230);
+  Picture picture = testing::SolidRaster(300, 200, 230, 230, 230);
   for (std::int32_t y = 0; y < picture.height; ++y) {
     for (std::int32_t x = 0; x < picture.width; ++x) {
       if ((x / 7 + y / 11) % 3 == 0) std::memset(PixelAt(picture, x, y), 40, 3);
@@ -280,7 +280,7 @@ class CancellingPlatform : public MemoryPlatform {
 };
 
 TEST(ExtendedSearch, CancelledSearchEndsBeforeItsFirstAttempt) {
-  const Raster picture =
+  const Picture picture =
       Turn(DrawSymbol(EncodePdf417(Request("CANCELLED", 3)), DrawRequest{2, 6, 20}), 1);
   CancellingPlatform platform(picture);
   EXPECT_EQ(RunRecognition(platform), kNotRecognized);
@@ -292,7 +292,7 @@ TEST(ExtendedSearch, OutlineOnTheTurnedCopyMapsBackOntoTheSymbol) {
   const testing::ModuleRows symbol = EncodePdf417(Request("WHERE IS IT", 3));
   const DrawRequest draw{2, 6, 30};
   for (std::int32_t quarters : {1, 2, 3}) {
-    const Raster picture = Turn(DrawSymbol(symbol, draw), quarters);
+    const Picture picture = Turn(DrawSymbol(symbol, draw), quarters);
     ImageBuffer framed = AddWhiteBorder(testing::OwnedImageBuffer(picture));
     ExtendedHooks hooks;
     hooks.decode = [](const PDF417& object, ExtendedDecoded& into) {

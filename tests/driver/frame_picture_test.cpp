@@ -16,8 +16,8 @@ namespace {
 using testing::LayOut;
 using testing::ViewLayout;
 
-Raster RandomRaster(std::int32_t width, std::int32_t height, bool grey) {
-  Raster raster = testing::SolidRaster(width, height, 0, 0, 0);
+Picture RandomRaster(std::int32_t width, std::int32_t height, bool grey) {
+  Picture raster = testing::SolidRaster(width, height, 0, 0, 0);
   std::mt19937 random(static_cast<std::uint32_t>(width * 131 + height));
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
@@ -48,7 +48,7 @@ TEST(FramePicture, EveryLayoutGivesTheRasterOfTheWindowsExport) {
   // Widths whose framed rows need 0, 1, 2 and 3 bytes of padding, and a single row.
   for (const auto& [width, height] : {std::pair{4, 3}, {5, 2}, {7, 4}, {1, 1}, {13, 1}}) {
     for (const ViewLayout& layout : layouts) {
-      const Raster raster = RandomRaster(width, height, layout.format == PixelFormat::kGrey8);
+      const Picture raster = RandomRaster(width, height, layout.format == PixelFormat::kGrey8);
       ImageBuffer expected = AddWhiteBorder(testing::OwnedImageBuffer(raster));
       const testing::HeldPicture held = LayOut(raster, layout);
       ASSERT_TRUE(IsUsablePicture(held.view));

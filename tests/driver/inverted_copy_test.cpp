@@ -18,16 +18,16 @@ namespace {
 using testing::Bytes;
 
 // Every byte v of the raster becomes 255 - v: light bars on a dark card.
-Raster Inverted(Raster raster) {
+Picture Inverted(Picture raster) {
   for (std::uint8_t& byte : raster.pixels) byte = static_cast<std::uint8_t>(255 - byte);
   return raster;
 }
 
 // The raster turned a quarter, `times` times (bottom-up rows: pixel x, y goes to y, width-1-x).
-Raster Turned(const Raster& r, int times) {
-  Raster out = r;
+Picture Turned(const Picture& r, int times) {
+  Picture out = r;
   for (int t = 0; t < times; ++t) {
-    const Raster in = out;
+    const Picture in = out;
     out = testing::SolidRaster(in.height, in.width, 0, 0, 0);
     for (std::int32_t y = 0; y < in.height; ++y) {
       for (std::int32_t x = 0; x < in.width; ++x) {
@@ -40,7 +40,7 @@ Raster Turned(const Raster& r, int times) {
   return out;
 }
 
-std::vector<ReadResult> Read(const Raster& raster, bool exact = false) {
+std::vector<ReadResult> Read(const Picture& raster, bool exact = false) {
   const testing::HeldPicture held = testing::LayOut(raster, {});
   ReadOptions options;
   options.exact = exact;
@@ -48,7 +48,7 @@ std::vector<ReadResult> Read(const Raster& raster, bool exact = false) {
 }
 
 TEST(InvertedCopy, TurnsTheGreyLevelsRoundInsideAWhiteFrame) {
-  const Raster grey = testing::SolidRaster(30, 25, 40, 90, 200);
+  const Picture grey = testing::SolidRaster(30, 25, 40, 90, 200);
   const ImageBuffer source = testing::OwnedImageBuffer(grey);
   const ImageBuffer copy = InvertedCopy(source);
   ASSERT_EQ(copy.width, source.width);
@@ -74,9 +74,9 @@ TEST(InvertedSymbols, ReadLightOnDarkAtEveryQuarterTurnByTheExtendedRoutesOnly) 
   request.data = Bytes("LIGHT ON DARK CARD 0042");
   request.columns = 3;
   request.securityLevel = 3;
-  const Raster dark = Inverted(testing::DrawSymbol(testing::EncodePdf417(request), {2, 6, 24}));
+  const Picture dark = Inverted(testing::DrawSymbol(testing::EncodePdf417(request), {2, 6, 24}));
   for (int turns = 0; turns < 4; ++turns) {
-    const Raster picture = Turned(dark, turns);
+    const Picture picture = Turned(dark, turns);
     // The census sees the light-on-dark patterns, and not as dark-on-light ones.
     const ImageBuffer framed = AddWhiteBorder(testing::OwnedImageBuffer(picture));
     const PatternCensus census = TakePatternCensus(framed, 128);
@@ -91,7 +91,7 @@ TEST(InvertedSymbols, ReadLightOnDarkAtEveryQuarterTurnByTheExtendedRoutesOnly) 
     EXPECT_EQ(Read(picture, true)[0].status, ReadStatus::kNotFound) << turns;
   }
   // The same symbol dark on light shows no inverted patterns: its picture pays nothing for them.
-  const Raster light = testing::DrawSymbol(testing::EncodePdf417(request), {2, 6, 24});
+  const Picture light = testing::DrawSymbol(testing::EncodePdf417(request), {2, 6, 24});
   const ImageBuffer framed = AddWhiteBorder(testing::OwnedImageBuffer(light));
   EXPECT_FALSE(AnyInvertedPattern(TakePatternCensus(framed, 128)));
   ImageBuffer release = framed;

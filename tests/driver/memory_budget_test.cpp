@@ -79,20 +79,20 @@ TEST(ReadMemoryNeed, CountsTheFramedPictureAndEveryThread) {
   EXPECT_EQ(ReadMemoryNeed(0x1fffffff, 0x1fffffff, 1024), INT64_MAX);
 }
 
-Raster SymbolPicture() {
+Picture SymbolPicture() {
   testing::SymbolRequest request;
   request.data = testing::Bytes("Kelvaro memory budget 0123456789");
   request.columns = 4;
   return testing::DrawSymbol(testing::EncodePdf417(request), {3, 9, 16});
 }
 
-PictureView ViewOf(const Raster& raster) {
+PictureView ViewOf(const Picture& raster) {
   return {raster.pixels.data(), raster.width, raster.height, raster.stride,
           PixelFormat::kBgrBottomUp};
 }
 
 TEST(ReadBarcodes, TakesItsShareAndIsRefusedWhenItAloneNeedsMoreThanTheBudget) {
-  const Raster picture = SymbolPicture();
+  const Picture picture = SymbolPicture();
   const PictureView view = ViewOf(picture);
   const std::vector<ReadResult> unbounded = ReadBarcodes(view);
   ASSERT_EQ(unbounded.at(0).status, ReadStatus::kRead);
@@ -127,7 +127,7 @@ TEST(ReadBarcodes, TakesItsShareAndIsRefusedWhenItAloneNeedsMoreThanTheBudget) {
 }
 
 TEST(ReadBarcodes, AReadWaitingForItsShareEndsCancelled) {
-  const Raster picture = SymbolPicture();
+  const Picture picture = SymbolPicture();
   const PictureView view = ViewOf(picture);
   MemoryBudget budget(kDefaultMemoryBudget);
   ASSERT_TRUE(budget.Reserve(kDefaultMemoryBudget));  // another read holds all of it

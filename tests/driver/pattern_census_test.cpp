@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 #include "recognizer/driver/raster_transform.h"
 #include "recognizer/driver/rotate_upright.h"
 #include "tests/support/zint_symbol.h"
@@ -22,11 +22,11 @@ namespace {
 constexpr std::int32_t kThreshold = 128;
 
 // The raster seen in place, owning nothing.
-ImageBuffer View(Raster& raster) {
+ImageBuffer View(Picture& raster) {
   return ImageBuffer{raster.pixels.data(), raster.width, raster.stride, raster.height, 0};
 }
 
-Raster Label(std::int32_t moduleWidth, std::int32_t rowHeight, std::int32_t columns,
+Picture Label(std::int32_t moduleWidth, std::int32_t rowHeight, std::int32_t columns,
              std::int32_t rows = 0) {
   testing::SymbolRequest request;
   request.data = testing::Bytes("CENSUS 0123456789 kelvaro");
@@ -46,7 +46,7 @@ std::size_t TurnIndex(std::int32_t degrees) {
 
 // A picture turned by `turned` is read upright by a pass on it turned back.
 TEST(PatternCensus, TheTurnThatReadsTheSymbolShowsBothPatternsStacked) {
-  Raster upright = Label(2, 6, 5);
+  Picture upright = Label(2, 6, 5);
   for (const std::int32_t turned : {0, 90, 180, 270}) {
     SCOPED_TRACE(turned);
     ImageBuffer picture = TransformedCopy(View(upright), RasterTransform{turned});
@@ -69,7 +69,7 @@ TEST(PatternCensus, TheTurnThatReadsTheSymbolShowsBothPatternsStacked) {
 
 // The lean is the tangent of the tilt, whichever way the symbol is tilted.
 TEST(PatternCensus, ATiltedSymbolLeansByItsTilt) {
-  Raster upright = Label(3, 9, 4);
+  Picture upright = Label(3, 9, 4);
   for (const double degrees : {-20.0, 12.0, 25.0}) {
     SCOPED_TRACE(degrees);
     ImageBuffer tilted = RotatedCopy(View(upright), degrees);
@@ -82,14 +82,14 @@ TEST(PatternCensus, ATiltedSymbolLeansByItsTilt) {
 
 // Three rows of 4 px: 12 px in all, crossed by one sampled row and one of its neighbours.
 TEST(PatternCensus, AShortSymbolStillStacks) {
-  Raster low = Label(2, 4, 8, 3);
+  Picture low = Label(2, 4, 8, 3);
   ASSERT_EQ(low.height, 12 + 2 * 30);
   EXPECT_TRUE(AnyStackedPattern(TakePatternCensus(View(low), kThreshold)));
 }
 
 // Grain, noise and strokes of text, and a blank page: nothing for the search to read.
 TEST(PatternCensus, TextureAndBlankPagesShowNothing) {
-  Raster desk = testing::SolidRaster(900, 700, 200, 200, 200);
+  Picture desk = testing::SolidRaster(900, 700, 200, 200, 200);
   std::mt19937 random(3);
   for (std::int32_t y = 0; y < desk.height; ++y) {
     for (std::int32_t x = 0; x < desk.width; ++x) {
@@ -103,9 +103,9 @@ TEST(PatternCensus, TextureAndBlankPagesShowNothing) {
     }
   }
   EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(desk), kThreshold)));
-  Raster blank = testing::SolidRaster(300, 200, 255, 255, 255);
+  Picture blank = testing::SolidRaster(300, 200, 255, 255, 255);
   EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(blank), kThreshold)));
-  Raster tiny = testing::SolidRaster(1, 1, 0, 0, 0);
+  Picture tiny = testing::SolidRaster(1, 1, 0, 0, 0);
   EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(tiny), kThreshold)));
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kelvaro/picture_view.h"
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 
 namespace kelvaro::testing {
 
@@ -23,7 +23,7 @@ struct HeldPicture {
 };
 
 // Grey pictures take the raster's blue byte as their grey value.
-inline HeldPicture LayOut(const Raster& raster, const ViewLayout& layout) {
+inline HeldPicture LayOut(const Picture& raster, const ViewLayout& layout) {
   const std::int32_t bytesPerPixel = BytesPerPixel(layout.format);
   const std::ptrdiff_t rowBytes =
       static_cast<std::ptrdiff_t>(raster.width) * bytesPerPixel + layout.padding;

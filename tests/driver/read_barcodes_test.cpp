@@ -36,7 +36,7 @@ Attempt Of(const AttemptReport& r) {
   return {r.attempt, r.threshold, r.passStatus, r.passStatus == 0 ? r.decodeResult : 0};
 }
 
-Raster SymbolPicture(const std::string& data, std::int32_t columns, std::int32_t level,
+Picture SymbolPicture(const std::string& data, std::int32_t columns, std::int32_t level,
                      const DrawRequest& draw) {
   SymbolRequest request;
   request.data = Bytes(data);
@@ -46,17 +46,17 @@ Raster SymbolPicture(const std::string& data, std::int32_t columns, std::int32_t
 }
 
 // A dim, low-contrast picture: its symbol is read only after some attempts have failed.
-Raster Dimmed(Raster raster) {
+Picture Dimmed(Picture raster) {
   for (std::uint8_t& byte : raster.pixels) byte = static_cast<std::uint8_t>(70 + byte / 5);
   return raster;
 }
 
 TEST(ReadBarcodes, ReadsAsTheWindowsDriverFromEveryKindOfView) {
-  const std::vector<Raster> pictures = {
+  const std::vector<Picture> pictures = {
       SymbolPicture("Kelvaro reads every layout 0123456789", 4, 2, DrawRequest{2, 6, 12}),
       Dimmed(SymbolPicture("LOW CONTRAST", 3, 3, DrawRequest{3, 9, 16})),
   };
-  for (const Raster& picture : pictures) {
+  for (const Picture& picture : pictures) {
     MemoryPlatform platform(picture);
     ASSERT_EQ(RunRecognition(platform), kRecognized);
     std::vector<Attempt> driverAttempts;
@@ -104,7 +104,7 @@ TEST(ReadBarcodes, ResultTellsWhereTheSymbolLiesAndItsDimensions) {
     request.columns = c.columns;
     request.securityLevel = c.level;
     const testing::ModuleRows symbol = EncodePdf417(request);
-    const Raster picture = DrawSymbol(symbol, c.draw);
+    const Picture picture = DrawSymbol(symbol, c.draw);
     const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
     const std::vector<ReadResult> results = ReadBarcodes(held.view);
     ASSERT_EQ(results.size(), 1u);
@@ -132,7 +132,7 @@ TEST(ReadBarcodes, ResultTellsWhereTheSymbolLiesAndItsDimensions) {
 }
 
 // Pixel (x, y) of a picture counted from its top left.
-std::uint8_t* PictureAt(Raster& raster, std::int32_t x, std::int32_t y) {
+std::uint8_t* PictureAt(Picture& raster, std::int32_t x, std::int32_t y) {
   return raster.pixels.data() + static_cast<std::ptrdiff_t>(raster.height - 1 - y) * raster.stride +
          3 * x;
 }
@@ -152,9 +152,9 @@ struct Placement {
     }
     return p;
   }
-  Raster Placed(Raster& upright) const {
+  Picture Placed(Picture& upright) const {
     const bool sideways = quarters % 2 == 1;
-    Raster picture =
+    Picture picture =
         testing::SolidRaster(sideways ? height : width, sideways ? width : height, 255, 255, 255);
     for (std::int32_t y = 0; y < height; ++y) {
       for (std::int32_t x = 0; x < width; ++x) {
@@ -182,7 +182,7 @@ TEST(ReadBarcodes, CornersOfATurnedSymbolKeepItsOwnOrder) {
   request.securityLevel = 2;
   const DrawRequest draw{2, 6, 20};
   const testing::ModuleRows symbol = EncodePdf417(request);
-  Raster upright = DrawSymbol(symbol, draw);
+  Picture upright = DrawSymbol(symbol, draw);
   const std::array<Point, 4> drawn = DrawnCorners(symbol, draw);
   struct Case {
     const char* name;
@@ -192,7 +192,7 @@ TEST(ReadBarcodes, CornersOfATurnedSymbolKeepItsOwnOrder) {
   for (const Case& c : {Case{"quarter turn", 1, false}, Case{"half turn", 2, false},
                         Case{"three quarters", 3, false}, Case{"mirrored", 0, true}}) {
     const Placement placement{c.quarters, c.mirrored, upright.width, upright.height};
-    const Raster picture = placement.Placed(upright);
+    const Picture picture = placement.Placed(upright);
     const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
     const std::vector<ReadResult> results = ReadBarcodes(held.view);
     ASSERT_EQ(results.size(), 1u);
@@ -233,9 +233,9 @@ TEST(ReadBarcodes, CompactSymbolCornersLieOnTheSymbolInsideThePicture) {
     request.securityLevel = c.level;
     request.compact = true;
     const testing::ModuleRows symbol = EncodePdf417(request);
-    Raster upright = DrawSymbol(symbol, c.draw);
+    Picture upright = DrawSymbol(symbol, c.draw);
     const Placement placement{c.quarters, false, upright.width, upright.height};
-    const Raster picture = placement.Placed(upright);
+    const Picture picture = placement.Placed(upright);
     const std::string name = std::string(c.data) + ", " + std::to_string(90 * c.quarters) + "°, " +
                              std::to_string(picture.width) + " × " + std::to_string(picture.height);
     const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
@@ -283,7 +283,7 @@ TEST(ReadBarcodes, CornersOfAWholeSymbolReadFromItsStartSideAlone) {
            Case{"stop pattern inked solid", stop, right + 1, 0, right},
            Case{"right indicator and stop pattern lost", indicator, right + 1, 255, indicator - 1},
        }) {
-    Raster picture = DrawSymbol(symbol, draw);
+    Picture picture = DrawSymbol(symbol, draw);
     for (std::int32_t y = 0; y < picture.height; ++y) {
       for (std::int32_t x = c.paintFrom; x < c.paintTo; ++x) {
         std::memset(PictureAt(picture, x, y), c.value, 3);
@@ -330,11 +330,11 @@ TEST(ReadBarcodes, ResultSaysHowTheSymbolWasRead) {
     request.columns = 3;
     request.securityLevel = 2;
     request.compact = c.compact;
-    Raster upright = DrawSymbol(EncodePdf417(request), DrawRequest{2, 6, 20});
+    Picture upright = DrawSymbol(EncodePdf417(request), DrawRequest{2, 6, 20});
     Placement placement = c.placement;
     placement.width = upright.width;
     placement.height = upright.height;
-    const Raster picture = placement.Placed(upright);
+    const Picture picture = placement.Placed(upright);
     const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
     std::vector<ExtendedAttempt> reports;
     ReadOptions options;
@@ -398,7 +398,7 @@ TEST(ReadBarcodes, ATiltedSymbolsTurnIsThatOfTheCopyTurnedUpright) {
 
 TEST(ReadBarcodes, ContentComesAsBlocksOfItsModes) {
   const std::string data = "ABC 1234567890123456 \x01\x80\xff";
-  const Raster picture = SymbolPicture(data, 5, 2, DrawRequest{2, 6, 12});
+  const Picture picture = SymbolPicture(data, 5, 2, DrawRequest{2, 6, 12});
   const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kBgr, 0, false});
   const ReadResult result = ReadBarcodes(held.view).at(0);
   ASSERT_EQ(result.status, ReadStatus::kRead);
@@ -417,9 +417,9 @@ TEST(ReadBarcodes, ContentComesAsBlocksOfItsModes) {
 }
 
 TEST(ReadBarcodes, ReadsThatFindNothingSayWhy) {
-  const Raster white = testing::SolidRaster(80, 60, 255, 255, 255);
+  const Picture white = testing::SolidRaster(80, 60, 255, 255, 255);
   const testing::HeldPicture held = LayOut(white, ViewLayout{PixelFormat::kRgb, 0, false});
-  const Raster symbol = SymbolPicture("CANCEL", 2, 1, DrawRequest{2, 6, 20});
+  const Picture symbol = SymbolPicture("CANCEL", 2, 1, DrawRequest{2, 6, 20});
   const testing::HeldPicture symbolHeld = LayOut(symbol, ViewLayout{PixelFormat::kRgb, 0, false});
   const std::atomic<bool> raised{true};
 
@@ -463,7 +463,7 @@ TEST(ReadBarcodes, ReadsThatFindNothingSayWhy) {
 }
 
 TEST(ReadBarcodes, MoreSymbolsAskedForThanThePictureHoldsGiveTheOneItHas) {
-  const Raster picture = SymbolPicture("ONE", 2, 1, DrawRequest{2, 6, 20});
+  const Picture picture = SymbolPicture("ONE", 2, 1, DrawRequest{2, 6, 20});
   const testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
   ReadOptions options;
   options.maxSymbols = 8;
@@ -479,7 +479,7 @@ namespace kelvaro {
 namespace {
 
 TEST(ReadBarcodes, PictureMayGoOnceTheReadHasItsCopy) {
-  const Raster picture = SymbolPicture("LET IT GO", 2, 1, DrawRequest{2, 6, 20});
+  const Picture picture = SymbolPicture("LET IT GO", 2, 1, DrawRequest{2, 6, 20});
   testing::HeldPicture held = LayOut(picture, ViewLayout{PixelFormat::kRgb, 0, false});
   std::vector<std::string> events;
   ReadOptions options;

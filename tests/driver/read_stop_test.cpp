@@ -31,20 +31,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-PictureView ViewOf(const Raster& raster) {
+PictureView ViewOf(const Picture& raster) {
   return PictureView{raster.pixels.data(), raster.width, raster.height, raster.stride,
                      PixelFormat::kBgrBottomUp};
 }
 
 // A symbol turned a quarter: read only by the extended search, after many polls.
-Raster Sideways(const std::string& data) {
+Picture Sideways(const std::string& data) {
   testing::SymbolRequest request;
   request.data = testing::Bytes(data);
   request.columns = 4;
   request.securityLevel = 2;
-  const Raster upright =
+  const Picture upright =
       testing::DrawSymbol(testing::EncodePdf417(request), testing::DrawRequest{2, 6, 20});
-  Raster turned = testing::SolidRaster(upright.height, upright.width, 255, 255, 255);
+  Picture turned = testing::SolidRaster(upright.height, upright.width, 255, 255, 255);
   for (std::int32_t y = 0; y < turned.height; ++y) {
     for (std::int32_t x = 0; x < turned.width; ++x) {
       const std::size_t from =
@@ -60,13 +60,13 @@ Raster Sideways(const std::string& data) {
 }
 
 // The rows tiled over 17 megapixels, which take seconds to read as none.
-const Raster& FakeRows() {
-  static const Raster picture = testing::FakeRowsPicture(testing::FakeRowsLayout{});
+const Picture& FakeRows() {
+  static const Picture picture = testing::FakeRowsPicture(testing::FakeRowsLayout{});
   return picture;
 }
 
 // Fewer of them, which every route still reads as none: `tiles` blocks across and down.
-Raster FewFakeRows(std::int32_t tiles) {
+Picture FewFakeRows(std::int32_t tiles) {
   testing::FakeRowsLayout layout;
   layout.width = 344 * tiles;
   layout.height = 194 * tiles;
@@ -107,7 +107,7 @@ TEST(ReadStop, KeepsTheFirstReasonAndAsksTheCallbackOnlyOnItsOwnThread) {
 // A raised stop ends every pass, copy and probe of a large raster with ReadStopped and nothing
 // left allocated (the sanitizer builds would tell); an unraised one lets each run to its end.
 TEST(ReadStop, EveryLongOperationAnswersARaisedStop) {
-  const Raster raster = FewFakeRows(4);
+  const Picture raster = FewFakeRows(4);
   ImageBuffer source = testing::OwnedImageBuffer(raster);
   const ReleaseOnExit releaseSource{source};
   WorkPool pool(2);
@@ -231,7 +231,7 @@ TEST(ReadStop, ACancelDuringTheReadOfALargePictureEndsItCancelled) {
 // Stopped at each of its polls in turn, a read that reads ends cancelled, never with a result a
 // stopped pass left; stopped at none, it reads.
 TEST(ReadStop, AStoppedReadEndsCancelledAtEveryPoll) {
-  const Raster picture = Sideways("STOPPED ANYWHERE 0123456789");
+  const Picture picture = Sideways("STOPPED ANYWHERE 0123456789");
   const PictureView view = ViewOf(picture);
   int polls = 0;
   ReadOptions options;
@@ -264,10 +264,10 @@ TEST(ReadStop, AStoppedReadEndsCancelledAtEveryPoll) {
 // A limit far off (or beyond the clock's range) and a cancel never raised: the results and every
 // report as without them, on the calling thread alone and on a pool.
 TEST(ReadStop, AStopNeverRaisedChangesNothing) {
-  const Raster sideways = Sideways("UNCHANGED 0123456789 kelvaro");
-  const Raster fake = FewFakeRows(1);
+  const Picture sideways = Sideways("UNCHANGED 0123456789 kelvaro");
+  const Picture fake = FewFakeRows(1);
   WorkPool pool(2);
-  for (const Raster* picture : {&sideways, &fake}) {
+  for (const Picture* picture : {&sideways, &fake}) {
     for (WorkPool* used : {static_cast<WorkPool*>(nullptr), &pool}) {
       std::vector<std::string> reports[3];
       std::vector<ReadResult> results[3];

@@ -145,7 +145,7 @@ TEST(AngleProbe, FindsNoAngleWithoutASymbol) {
   const Case cases[] = {
       {"blank", 0, 0}, {"noise", 60, 0}, {"stripes", 10, 9}, {"fine stripes", 0, 4}};
   for (const Case& c : cases) {
-    Raster raster = testing::SolidRaster(400, 300, 200, 200, 200);
+    Picture raster = testing::SolidRaster(400, 300, 200, 200, 200);
     for (std::int32_t y = 0; y < raster.height; ++y) {
       for (std::int32_t x = 0; x < raster.width; ++x) {
         int v = 200;

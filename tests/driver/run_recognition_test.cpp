@@ -40,7 +40,7 @@ TEST(AttemptThreshold, AlternatesAroundTheStartAndClamps) {
 }
 
 TEST(RunRecognition, PictureWithoutPixelsIsAPictureError) {
-  for (const Raster& picture : {Raster{}, SolidRaster(0, 5, 0, 0, 0), SolidRaster(5, 0, 0, 0, 0)}) {
+  for (const Picture& picture : {Picture{}, SolidRaster(0, 5, 0, 0, 0), SolidRaster(5, 0, 0, 0, 0)}) {
     MemoryPlatform platform(picture);
     EXPECT_EQ(RunRecognition(platform), kPictureError);
     EXPECT_EQ(platform.progressMarks, 0);
@@ -51,7 +51,7 @@ TEST(RunRecognition, PictureWithoutPixelsIsAPictureError) {
 
 TEST(RunRecognition, TinyPictureRunsAllTwentyAttemptsAndFails) {
   // 19 × 19 framed is 39 × 39: the row step of 20 exceeds half of it, so every pass refuses.
-  const Raster picture = SolidRaster(19, 19, 0, 0, 0);
+  const Picture picture = SolidRaster(19, 19, 0, 0, 0);
   MemoryPlatform platform(picture);
   EXPECT_EQ(RunRecognition(platform), kNotRecognized);
   EXPECT_EQ(platform.progressMarks, kRecognitionAttempts);
@@ -61,7 +61,7 @@ TEST(RunRecognition, TinyPictureRunsAllTwentyAttemptsAndFails) {
 }
 
 TEST(RunRecognition, WhitePictureStartsAtTheTopOfTheSchedule) {
-  const Raster picture = SolidRaster(60, 60, 255, 255, 255);
+  const Picture picture = SolidRaster(60, 60, 255, 255, 255);
   MemoryPlatform platform(picture);
   EXPECT_EQ(RunRecognition(platform), kNotRecognized);
   std::vector<std::int32_t> thresholds;
@@ -75,7 +75,7 @@ TEST(RunRecognition, WhitePictureStartsAtTheTopOfTheSchedule) {
 // corners of a successful run.
 class StoppingPlatform : public MemoryPlatform {
  public:
-  StoppingPlatform(const Raster& picture, std::int32_t stopAfter)
+  StoppingPlatform(const Picture& picture, std::int32_t stopAfter)
       : MemoryPlatform(picture), stopAfter_(stopAfter) {}
   bool CancelRequested() override {
     ++polls;
@@ -92,7 +92,7 @@ class StoppingPlatform : public MemoryPlatform {
 };
 
 TEST(RunRecognition, CancelStopsBetweenAttemptsAsNotRecognized) {
-  const Raster picture = SolidRaster(60, 60, 255, 255, 255);
+  const Picture picture = SolidRaster(60, 60, 255, 255, 255);
   for (const std::int32_t stopAfter : {0, 1, 7, 19}) {
     StoppingPlatform platform(picture, stopAfter);
     EXPECT_EQ(RunRecognition(platform), kNotRecognized) << "stop after " << stopAfter;
@@ -112,7 +112,7 @@ TEST(RunRecognition, CornersGoRoundTheSymbolInFramedCoordinates) {
   constexpr std::int32_t kModule = 2;
   constexpr std::int32_t kRowHeight = 6;
   constexpr std::int32_t kMargin = 20;
-  const Raster picture = testing::DrawSymbol(symbol, {kModule, kRowHeight, kMargin});
+  const Picture picture = testing::DrawSymbol(symbol, {kModule, kRowHeight, kMargin});
   StoppingPlatform platform(picture, kRecognitionAttempts + 1);
   ASSERT_EQ(RunRecognition(platform), kRecognized);
   ASSERT_EQ(platform.corners.size(), 4u);

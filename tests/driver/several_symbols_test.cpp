@@ -42,7 +42,7 @@ SheetSymbol Symbol(std::int32_t i, std::int32_t count, bool macro) {
   return s;
 }
 
-std::vector<ReadResult> Read(const Raster& sheet, std::int32_t maxSymbols, bool exact = false) {
+std::vector<ReadResult> Read(const Picture& sheet, std::int32_t maxSymbols, bool exact = false) {
   const testing::HeldPicture held = testing::LayOut(sheet, {});
   ReadOptions options;
   options.maxSymbols = maxSymbols;
@@ -65,7 +65,7 @@ TEST(SeveralSymbols, EverySymbolOnceInReadingOrder) {
     for (std::int32_t i = 0; i < c.count; ++i) symbols.push_back(Symbol(i, c.count, c.macro));
     SheetLayout layout;
     layout.across = c.across;
-    const Raster sheet = testing::DrawSheet(symbols, layout);
+    const Picture sheet = testing::DrawSheet(symbols, layout);
 
     const std::vector<ReadResult> all = Read(sheet, 64);
     ASSERT_EQ(all.size(), static_cast<std::size_t>(c.count)) << c.name;
@@ -97,7 +97,7 @@ TEST(SeveralSymbols, EverySymbolOnceInReadingOrder) {
 }
 
 TEST(SeveralSymbols, APictureWithoutSymbolsGivesOneNotFound) {
-  Raster blank = testing::SolidRaster(200, 120, 255, 255, 255);
+  Picture blank = testing::SolidRaster(200, 120, 255, 255, 255);
   const std::vector<ReadResult> results = Read(blank, 8);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].status, ReadStatus::kNotFound);
@@ -120,10 +120,10 @@ TEST(SeveralSymbols, ReadingOrderGoesByBandsThenLeftToRight) {
 }
 
 // The raster turned a quarter clockwise as seen, `quarters` times, then mirrored left to right.
-Raster Oriented(const Raster& raster, int quarters, bool mirrored) {
-  Raster out = raster;
+Picture Oriented(const Picture& raster, int quarters, bool mirrored) {
+  Picture out = raster;
   for (int q = 0; q < quarters; ++q) {
-    const Raster in = out;
+    const Picture in = out;
     out = testing::SolidRaster(in.height, in.width, 255, 255, 255);
     for (std::int32_t y = 0; y < in.height; ++y) {
       for (std::int32_t x = 0; x < in.width; ++x) {
@@ -149,7 +149,7 @@ TEST(SeveralSymbols, EveryOrientationAloneAndOnAPool) {
   SheetLayout layout;
   layout.across = 2;
   layout.gap = 8;
-  const Raster sheet = testing::DrawSheet(symbols, layout);
+  const Picture sheet = testing::DrawSheet(symbols, layout);
   WorkPool pool(4);
   for (int quarters = 0; quarters < 4; ++quarters) {
     for (const bool mirrored : {false, true}) {

@@ -39,7 +39,7 @@ constexpr const char* kPictures[] = {
 
 struct Loaded {
   std::string name;
-  LoadedRaster loaded;
+  PictureLoad loaded;
   PictureView view;
 };
 
@@ -47,7 +47,7 @@ std::vector<Loaded> LoadPictures() {
   std::vector<Loaded> pictures;
   for (const char* name : kPictures) {
     Loaded picture{name, LoadPictureFile(std::string(KELVARO_CORPUS_DIR) + "/" + name), {}};
-    const Raster& raster = picture.loaded.raster;
+    const Picture& raster = picture.loaded.picture;
     picture.view =
         PictureView{raster.pixels.data(), raster.width, raster.height,
                     static_cast<std::ptrdiff_t>(raster.stride), PixelFormat::kBgrBottomUp};
@@ -168,7 +168,7 @@ TEST(SharedPool, ASpentBudgetEndsTheReadWhereItEndsWithoutAPool) {
 // The copies the search makes, made in bands of rows on a pool, byte for byte as made whole.
 TEST(SharedPool, CopiesMadeInBandsAreTheCopiesMadeWhole) {
   std::mt19937 random(5);
-  Raster raster = testing::SolidRaster(213, 401, 0, 0, 0);
+  Picture raster = testing::SolidRaster(213, 401, 0, 0, 0);
   for (std::uint8_t& byte : raster.pixels) byte = static_cast<std::uint8_t>(random());
   ImageBuffer source = testing::OwnedImageBuffer(raster);
   const ReleaseOnExit releaseSource{source};

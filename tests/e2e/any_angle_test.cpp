@@ -53,7 +53,7 @@ Tilted Turn(const QImage& clean, double degrees, std::int32_t margin) {
 
 QImage Symbol(const testing::ModuleRows& symbol, std::int32_t module, std::int32_t rowHeight,
               std::int32_t margin) {
-  return testing::ImageFromRaster(testing::DrawSymbol(symbol, {module, rowHeight, margin}));
+  return testing::ImageFromPicture(testing::DrawSymbol(symbol, {module, rowHeight, margin}));
 }
 
 struct Read {

@@ -45,10 +45,10 @@ class DataOutputsRoundTrip : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::string Picture(const std::string& name, const std::vector<EciSegment>& segments,
+  std::string WritePicture(const std::string& name, const std::vector<EciSegment>& segments,
                       const MacroRequest& macro = {}) {
     const std::string path = (dir_ / name).string();
-    const Raster raster = testing::DrawSymbol(testing::EncodePdf417Segments(segments, macro, 4),
+    const Picture raster = testing::DrawSymbol(testing::EncodePdf417Segments(segments, macro, 4),
                                               testing::DrawRequest{2, 6, 12});
     EXPECT_TRUE(testing::WriteGif(raster, path)) << path;
     return path;
@@ -57,7 +57,7 @@ class DataOutputsRoundTrip : public ::testing::Test {
   // Each case's symbol through --text and --json.
   void RoundTripEach(const std::vector<CharacterSetCase>& cases) {
     for (const CharacterSetCase& c : cases) {
-      const std::string picture = Picture(std::string(c.name) + ".gif", c.segments);
+      const std::string picture = WritePicture(std::string(c.name) + ".gif", c.segments);
       const std::string quoted = "'" + picture + "'";  // some case names hold blanks
       ExpectTextBack(c, picture, Cli("--text " + quoted), Cli("--json " + quoted));
     }
@@ -112,7 +112,7 @@ TEST_F(DataOutputsRoundTrip, MacroSegmentsJoinIntoTheFile) {
                                           "together, in their order."};
   std::vector<std::string> pictures;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    pictures.push_back(Picture("segment" + std::to_string(i) + ".gif", {{parts[i], 0}},
+    pictures.push_back(WritePicture("segment" + std::to_string(i) + ".gif", {{parts[i], 0}},
                                MacroRequest{static_cast<std::int32_t>(i + 1), 3, "123456"}));
   }
   const std::string whole = parts[0] + parts[1] + parts[2];

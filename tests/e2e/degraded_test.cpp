@@ -51,12 +51,12 @@ TEST(DegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
     int rowHeight = module * (2 + static_cast<int>(random() % 4));
     if (symbol.rows * rowHeight < 40) rowHeight = (40 + symbol.rows - 1) / symbol.rows;
     const QImage picture = testing::Degrade(
-        testing::ImageFromRaster(testing::DrawSymbol(symbol, {module, rowHeight, 6 * module})),
+        testing::ImageFromPicture(testing::DrawSymbol(symbol, {module, rowHeight, 6 * module})),
         random);
     const LoadedPicture loaded =
         testing::ThroughJpeg(picture, 40 + static_cast<int>(random() % 50));
     ASSERT_TRUE(loaded) << loaded.failure;
-    MemoryPlatform platform(ExportRaster(loaded.image));
+    MemoryPlatform platform(PictureFromImage(loaded.image));
     if (RunRecognition(platform) != kRecognized) {
       ++refused;
       continue;

@@ -45,7 +45,7 @@ std::string AttemptLines(const MemoryPlatform& platform) {
 }
 
 // Runs the recognition on `picture`, and again on the sweep's pool when there is one.
-std::int32_t Recognize(const Raster& picture, MemoryPlatform& platform, WorkPool* pool) {
+std::int32_t Recognize(const Picture& picture, MemoryPlatform& platform, WorkPool* pool) {
   const std::int32_t result = RunRecognition(platform);
   if (pool != nullptr) {
     MemoryPlatform pooled(picture);
@@ -113,11 +113,11 @@ QImage Degrade(const QImage& clean, Variant variant, std::mt19937& random) {
 }
 
 // The symbol drawn at 2–3 px a module, degraded as `variant` says and saved as JPEG.
-Raster DegradedPicture(const testing::ModuleRows& symbol, Variant variant, std::mt19937& random) {
+Picture DegradedPicture(const testing::ModuleRows& symbol, Variant variant, std::mt19937& random) {
   const int module = 2 + static_cast<int>(random() % 2);
   const int rowHeight = module * (2 + static_cast<int>(random() % 3));
   const QImage picture = Degrade(
-      testing::ImageFromRaster(testing::DrawSymbol(symbol, {module, rowHeight, 5 * module})),
+      testing::ImageFromPicture(testing::DrawSymbol(symbol, {module, rowHeight, 5 * module})),
       variant, random);
   QByteArray jpeg;
   QBuffer buffer(&jpeg);
@@ -125,7 +125,7 @@ Raster DegradedPicture(const testing::ModuleRows& symbol, Variant variant, std::
   EXPECT_TRUE(picture.save(&buffer, "JPEG", 50 + static_cast<int>(random() % 45)));
   const LoadedPicture loaded = DecodePicture(jpeg);
   EXPECT_TRUE(loaded) << loaded.failure;
-  return loaded ? ExportRaster(loaded.image) : Raster{};
+  return loaded ? PictureFromImage(loaded.image) : Picture{};
 }
 
 TEST(ExtendedDegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
@@ -145,7 +145,7 @@ TEST(ExtendedDegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
     request.data = data;
     request.columns = 1 + static_cast<std::int32_t>(random() % 12);
     request.securityLevel = static_cast<std::int32_t>(random() % 7);
-    const Raster picture = DegradedPicture(testing::EncodePdf417(request), variant, random);
+    const Picture picture = DegradedPicture(testing::EncodePdf417(request), variant, random);
     ASSERT_GT(picture.width, 0);
     MemoryPlatform platform(picture);
     ++tried[static_cast<int>(variant)];
@@ -181,7 +181,7 @@ TEST(ExtendedDegradedPictures, TurnedCompactSymbolsAreReadFromTheirOneSide) {
     request.columns = 1 + static_cast<std::int32_t>(random() % 12);
     request.securityLevel = 2 + static_cast<std::int32_t>(random() % 5);
     request.compact = true;
-    const Raster picture =
+    const Picture picture =
         DegradedPicture(testing::EncodePdf417(request), Variant::kTurned, random);
     ASSERT_GT(picture.width, 0);
     MemoryPlatform platform(picture);

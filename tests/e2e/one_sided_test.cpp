@@ -33,7 +33,7 @@ using Pass = PassStatus (*)(PDF417&, std::int32_t, std::int32_t);
 
 // The first payload that `pass` and the decoder give at the driver's thresholds, on the framed
 // picture restored before each attempt.
-std::optional<Payload> ReadAtTwentyThresholds(const Raster& raster, Pass pass) {
+std::optional<Payload> ReadAtTwentyThresholds(const Picture& raster, Pass pass) {
   PDF417 object;
   object.image = AddWhiteBorder(testing::OwnedImageBuffer(raster));
   ImageBuffer pristine{};
@@ -75,7 +75,7 @@ std::ostream& operator<<(std::ostream& out, const Tally& t) {
   return out << t.read << " read, " << t.refused << " refused, " << t.wrong << " wrong";
 }
 
-void BlankFrom(Raster& raster, std::int32_t x) {
+void BlankFrom(Picture& raster, std::int32_t x) {
   for (std::int32_t y = 0; y < raster.height; ++y) {
     std::uint8_t* row = raster.pixels.data() + static_cast<std::size_t>(y * raster.stride);
     for (std::int32_t i = std::max(x, 0); i < raster.width; ++i) {
@@ -84,7 +84,7 @@ void BlankFrom(Raster& raster, std::int32_t x) {
   }
 }
 
-void BlankBefore(Raster& raster, std::int32_t x) {
+void BlankBefore(Picture& raster, std::int32_t x) {
   for (std::int32_t y = 0; y < raster.height; ++y) {
     std::uint8_t* row = raster.pixels.data() + static_cast<std::size_t>(y * raster.stride);
     std::fill(row, row + 3 * std::clamp(x, 0, raster.width), 255);
@@ -112,7 +112,7 @@ TEST(OneSidedRoute, DegradedCompactAndCutSymbolsAreReadRightOrRefused) {
     int rowHeight = module * (2 + static_cast<int>(random() % 4));
     if (symbol.rows * rowHeight < 40) rowHeight = (40 + symbol.rows - 1) / symbol.rows;
     const testing::DrawRequest draw{module, rowHeight, 6 * module};
-    Raster clean = testing::DrawSymbol(symbol, draw);
+    Picture clean = testing::DrawSymbol(symbol, draw);
     if (kind == 1) {
       // Somewhere from the middle of the first data column to the stop pattern's middle.
       const auto lost = 9 + static_cast<std::int32_t>(
@@ -125,10 +125,10 @@ TEST(OneSidedRoute, DegradedCompactAndCutSymbolsAreReadRightOrRefused) {
       BlankBefore(clean, draw.margin + lost * module);
     }
     const LoadedPicture loaded =
-        testing::ThroughJpeg(testing::Degrade(testing::ImageFromRaster(clean), random),
+        testing::ThroughJpeg(testing::Degrade(testing::ImageFromPicture(clean), random),
                              50 + static_cast<int>(random() % 45));
     ASSERT_TRUE(loaded) << loaded.failure;
-    const Raster picture = ExportRaster(loaded.image);
+    const Picture picture = PictureFromImage(loaded.image);
     const std::size_t k = static_cast<std::size_t>(kind);
     twoSided[k].Count(ReadAtTwentyThresholds(picture, RecognitionPass), data);
     const std::optional<Payload> got = ReadAtTwentyThresholds(picture, RecognitionPassOneSided);
@@ -175,7 +175,7 @@ TEST(OneSidedRoute, NeverMisreadsACorpusPicture) {
     const LoadedPicture loaded = LoadPictureFile(QString::fromStdString(folder + "/" + fields[0]));
     ASSERT_TRUE(loaded) << fields[0] << ": " << loaded.failure;
     const Payload expected = FromHex(fields[7]);
-    const Raster picture = ExportRaster(loaded.image);
+    const Picture picture = PictureFromImage(loaded.image);
     const std::optional<Payload> before = ReadAtTwentyThresholds(picture, RecognitionPass);
     const std::optional<Payload> got = ReadAtTwentyThresholds(picture, RecognitionPassOneSided);
     twoSided.Count(before, expected);

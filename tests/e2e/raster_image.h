@@ -4,11 +4,11 @@
 
 #include <QImage>
 
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 
 namespace kelvaro::testing {
 
-inline QImage ImageFromRaster(const Raster& raster) {
+inline QImage ImageFromPicture(const Picture& raster) {
   QImage image(raster.width, raster.height, QImage::Format_RGB888);
   for (int y = 0; y < raster.height; ++y) {
     const std::uint8_t* row = raster.pixels.data() + (raster.height - 1 - y) * raster.stride;

@@ -89,12 +89,12 @@ TEST_P(RoundTripTest, PayloadComesBackFromEveryFileFormat) {
   request.columns = trip.columns;
   request.securityLevel = trip.securityLevel;
   const testing::ModuleRows symbol = EncodePdf417(request);
-  const Raster raster = DrawSymbol(
+  const Picture raster = DrawSymbol(
       symbol,
       DrawRequest{trip.moduleWidth, trip.moduleWidth * trip.rowModules, 4 * trip.moduleWidth});
 
   QTemporaryDir dir;
-  const QImage image = testing::ImageFromRaster(raster);
+  const QImage image = testing::ImageFromPicture(raster);
   const std::string output = dir.filePath("payload.bin").toStdString();
   for (const char* format : {"bmp", "gif", "jpg"}) {
     const QString file = dir.filePath(QString("symbol.") + format);
@@ -130,11 +130,11 @@ TEST(RoundTrip, SymbolLowerThanTheScanStepIsFoundOnlyByTheExtendedSearch) {
   request.columns = 2;
   request.securityLevel = 0;
   request.rows = 3;
-  const Raster raster = DrawSymbol(EncodePdf417(request), DrawRequest{2, 2, 2});
+  const Picture raster = DrawSymbol(EncodePdf417(request), DrawRequest{2, 2, 2});
   ASSERT_LT(raster.height + 20, 40);
   QTemporaryDir dir;
   const QString file = dir.filePath("low.bmp");
-  ASSERT_TRUE(testing::ImageFromRaster(raster).save(file));
+  ASSERT_TRUE(testing::ImageFromPicture(raster).save(file));
   EXPECT_EQ(RunCli("--exact " + file.toStdString(), dir.filePath("out").toStdString()).status, 1);
   const CliResult extended =
       RunCli("--payload " + file.toStdString(), dir.filePath("out").toStdString());

@@ -94,7 +94,7 @@ std::vector<testing::SheetSymbol> Symbols(const Layout& layout, std::mt19937& ra
 }
 
 // The sheet turned, mirrored, tilted; with `degraded`, blurred a little, noisy and through JPEG.
-Raster Picture(const QImage& sheet, const Orientation& o, bool degraded, std::mt19937& random) {
+Picture Oriented(const QImage& sheet, const Orientation& o, bool degraded, std::mt19937& random) {
   QImage picture = sheet.transformed(QTransform().rotate(90.0 * o.quarterTurns));
   if (o.mirrored) picture = picture.mirrored(true, false);
   if (o.tilt != 0.0) {
@@ -112,7 +112,7 @@ Raster Picture(const QImage& sheet, const Orientation& o, bool degraded, std::mt
     painter.end();
     picture = tilted;
   }
-  if (!degraded) return ExportRaster(picture);
+  if (!degraded) return PictureFromImage(picture);
   picture = picture.convertToFormat(QImage::Format_RGB888);
   const int noise = 8 + static_cast<int>(random() % 16);
   for (int y = 0; y < picture.height(); ++y) {
@@ -124,7 +124,7 @@ Raster Picture(const QImage& sheet, const Orientation& o, bool degraded, std::mt
     }
   }
   const LoadedPicture loaded = testing::ThroughJpeg(picture, 70 + static_cast<int>(random() % 25));
-  return loaded ? ExportRaster(loaded.image) : Raster{};
+  return loaded ? PictureFromImage(loaded.image) : Picture{};
 }
 
 struct Tally {
@@ -160,8 +160,8 @@ TEST(SeveralSymbolsSweep, EverySymbolOfEverySheetInEveryOrientation) {
         testing::SheetLayout sheet;
         sheet.across = layout.across;
         sheet.gap = layout.gap;
-        const QImage drawn = testing::ImageFromRaster(testing::DrawSheet(symbols, sheet));
-        const Raster raster = Picture(drawn, o, degraded, random);
+        const QImage drawn = testing::ImageFromPicture(testing::DrawSheet(symbols, sheet));
+        const Picture raster = Oriented(drawn, o, degraded, random);
         ASSERT_GT(raster.width, 0);
         const testing::HeldPicture held = testing::LayOut(raster, {PixelFormat::kBgrBottomUp});
         ReadOptions options;
@@ -183,7 +183,7 @@ TEST(SeveralSymbolsSweep, EverySymbolOfEverySheetInEveryOrientation) {
         // KELVARO_SHEET_SWEEP_SAVE=DIR keeps the pictures not wholly read, for a look by hand.
         if (const char* dir = std::getenv("KELVARO_SHEET_SWEEP_SAVE");
             dir != nullptr && (found != layout.count || wrong != 0)) {
-          testing::ImageFromRaster(raster).save(
+          testing::ImageFromPicture(raster).save(
               QString::fromStdString(std::string(dir) + "/" + layout.name + " - " + o.name + " - " +
                                      std::to_string(n) + ".png"));
         }
@@ -260,11 +260,11 @@ TEST(SeveralSymbolsSweep, LargeSoftSymbolsAloneAndInAGrid) {
       sheet.gap = 8;
       const std::vector<testing::SheetSymbol> drawn =
           grid ? symbols : std::vector<testing::SheetSymbol>{symbols[0]};
-      const QImage clean = testing::ImageFromRaster(testing::DrawSheet(drawn, sheet));
+      const QImage clean = testing::ImageFromPicture(testing::DrawSheet(drawn, sheet));
       const QImage soft = Blurred(
           clean.scaled(clean.size() * 0.93, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
       const testing::HeldPicture held =
-          testing::LayOut(ExportRaster(soft), {PixelFormat::kBgrBottomUp});
+          testing::LayOut(PictureFromImage(soft), {PixelFormat::kBgrBottomUp});
       for (const std::int32_t maxSymbols : {1, 64}) {
         ReadOptions options;
         options.maxSymbols = maxSymbols;

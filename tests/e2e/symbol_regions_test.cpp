@@ -49,7 +49,7 @@ void Restore(PDF417& object, const ImageBuffer& pristine) {
   CopyImageBuffer(pristine, object.image);
 }
 
-SheetReading ReadSheet(const Raster& raster) {
+SheetReading ReadSheet(const Picture& raster) {
   PDF417 object;
   object.image = AddWhiteBorder(testing::OwnedImageBuffer(raster));
   ImageBuffer pristine{};
@@ -114,11 +114,11 @@ TEST(SymbolRegions, DegradedSheetsGiveOnlyTheirOwnPayloads) {
     const int across = std::array<int, 3>{count, 1, 2}[random() % 3];
     const testing::SheetLayout layout{across, 12 + static_cast<std::int32_t>(random() % 30), 0, 20};
     const QImage picture =
-        testing::Degrade(testing::ImageFromRaster(testing::DrawSheet(parts, layout)), random);
+        testing::Degrade(testing::ImageFromPicture(testing::DrawSheet(parts, layout)), random);
     const LoadedPicture loaded =
         testing::ThroughJpeg(picture, 60 + static_cast<int>(random() % 35));
     ASSERT_TRUE(loaded) << loaded.failure;
-    const SheetReading reading = ReadSheet(ExportRaster(loaded.image));
+    const SheetReading reading = ReadSheet(PictureFromImage(loaded.image));
     symbols += count;
     for (const Payload& p : reading.regions) {
       if (expected.contains(p)) {

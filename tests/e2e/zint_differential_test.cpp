@@ -474,7 +474,7 @@ void RunSlice(std::uint64_t seed, std::int32_t symbols, Coverage& coverage) {
       test.columns = 0;  // too many rows for the columns asked: let the encoder choose
       rows = Encode(test);
     }
-    const Raster raster = testing::DrawSymbol(rows, {2, 6, 20});
+    const Picture raster = testing::DrawSymbol(rows, {2, 6, 20});
     const std::vector<ReadResult> results =
         ReadBarcodes(PictureView{raster.pixels.data(), raster.width, raster.height, raster.stride,
                                  PixelFormat::kBgrBottomUp});

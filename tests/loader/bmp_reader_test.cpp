@@ -100,9 +100,9 @@ TEST(BmpReader, DamagedHeadersAreRefusedWithTheirReason) {
     std::vector<std::uint8_t> bytes = FileBytes(c.fixture);
     ASSERT_GT(bytes.size(), 54u) << c.fixture;
     c.damage(bytes);
-    const LoadedRaster picture = DecodePicture(bytes);
+    const PictureLoad picture = DecodePicture(bytes);
     EXPECT_EQ(picture.failure, c.reason) << c.what;
-    EXPECT_EQ(picture.raster.pixels.empty(), !picture) << c.what;
+    EXPECT_EQ(picture.picture.pixels.empty(), !picture) << c.what;
   }
 }
 
@@ -114,9 +114,9 @@ TEST(BmpReader, RunsAndStretchesPastTheRowEndAreClipped) {
                                             10,  11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 0, 1};
   bytes.resize(data);
   bytes.insert(bytes.end(), stream.begin(), stream.end());
-  const LoadedRaster picture = DecodePicture(bytes);
+  const PictureLoad picture = DecodePicture(bytes);
   ASSERT_TRUE(picture) << picture.failure;
-  EXPECT_EQ(picture.raster.width, 13);
+  EXPECT_EQ(picture.picture.width, 13);
 }
 
 // Variants written from one picture must agree with each other pixel for pixel.
@@ -130,11 +130,11 @@ TEST(BmpReader, VariantsOfOnePictureGiveTheSamePixels) {
         Pair{"indexed-8bit.bmp", "indexed-8bit-top-down.bmp"},
         Pair{"indexed-4bit.bmp", "core-header-4bit.bmp"}, Pair{"rgb-24bit.bmp", "rgb-32bit.bmp"},
         Pair{"rgb-24bit.bmp", "bitfields-32bit.bmp"}, Pair{"rle8.bmp", "rle4.bmp"}}) {
-    const LoadedRaster one = DecodePicture(FileBytes(p.one));
-    const LoadedRaster other = DecodePicture(FileBytes(p.other));
+    const PictureLoad one = DecodePicture(FileBytes(p.one));
+    const PictureLoad other = DecodePicture(FileBytes(p.other));
     ASSERT_TRUE(one) << p.one << ": " << one.failure;
     ASSERT_TRUE(other) << p.other << ": " << other.failure;
-    EXPECT_EQ(one.raster.pixels, other.raster.pixels) << p.one << " and " << p.other;
+    EXPECT_EQ(one.picture.pixels, other.picture.pixels) << p.one << " and " << p.other;
   }
 }
 
@@ -143,9 +143,9 @@ TEST(BmpReader, SixteenBitChannelsBecomeTheTopBitsOfEachColour) {
   std::vector<std::uint8_t> bytes = FileBytes("bitfields-16bit-565.bmp");
   const std::size_t data = bytes[kDataOffset];
   Put(bytes, data + 28 * 6, 0xF800 | 32 << 5, 2);  // top-left pixel: last row stored
-  const LoadedRaster picture = DecodePicture(bytes);
+  const PictureLoad picture = DecodePicture(bytes);
   ASSERT_TRUE(picture) << picture.failure;
-  const std::uint8_t* topLeft = picture.raster.pixels.data() + 6 * picture.raster.stride;
+  const std::uint8_t* topLeft = picture.picture.pixels.data() + 6 * picture.picture.stride;
   EXPECT_EQ(topLeft[2], 31 << 3);
   EXPECT_EQ(topLeft[1], 32 << 2);
   EXPECT_EQ(topLeft[0], 0);

@@ -17,7 +17,7 @@ std::string Fixture(const std::string& name) {
   return std::string(KELVARO_FIXTURES_DIR "/") + name;
 }
 
-int WorstDifference(const Raster& a, const Raster& b) {
+int WorstDifference(const Picture& a, const Picture& b) {
   int worst = 0;
   for (std::size_t i = 0; i < a.pixels.size(); ++i) {
     worst = std::max(worst, std::abs(int{a.pixels[i]} - int{b.pixels[i]}));
@@ -27,18 +27,18 @@ int WorstDifference(const Raster& a, const Raster& b) {
 
 TEST(ExifOrientation, EveryTaggedPhotoComesOutUpright) {
   for (const char* format : {"png", "jpg"}) {
-    const LoadedRaster upright = LoadPictureFile(Fixture(std::string("orientation-1.") + format));
+    const PictureLoad upright = LoadPictureFile(Fixture(std::string("orientation-1.") + format));
     ASSERT_TRUE(upright) << upright.failure;
-    ASSERT_EQ(upright.raster.width, 32);  // the fixtures' upright picture is wider than high
+    ASSERT_EQ(upright.picture.width, 32);  // the fixtures' upright picture is wider than high
     for (int orientation = 2; orientation <= 8; ++orientation) {
       const std::string name = "orientation-" + std::to_string(orientation) + "." + format;
-      const LoadedRaster turned = LoadPictureFile(Fixture(name));
+      const PictureLoad turned = LoadPictureFile(Fixture(name));
       ASSERT_TRUE(turned) << name << ": " << turned.failure;
-      ASSERT_EQ(turned.raster.width, upright.raster.width) << name;
-      ASSERT_EQ(turned.raster.height, upright.raster.height) << name;
-      ASSERT_EQ(turned.raster.stride, upright.raster.stride) << name;
+      ASSERT_EQ(turned.picture.width, upright.picture.width) << name;
+      ASSERT_EQ(turned.picture.height, upright.picture.height) << name;
+      ASSERT_EQ(turned.picture.stride, upright.picture.stride) << name;
       // PNG is exact; the JPEGs of uniform 8 × 8 blocks differ by their rounding only.
-      EXPECT_LE(WorstDifference(turned.raster, upright.raster), format[0] == 'p' ? 0 : 6) << name;
+      EXPECT_LE(WorstDifference(turned.picture, upright.picture), format[0] == 'p' ? 0 : 6) << name;
     }
   }
 }
@@ -93,7 +93,7 @@ TEST(ExifOrientation, TagIsReadInBothByteOrdersAndDamageMeansAsStored) {
 
 TEST(OrientUpright, TurnsAndMirrorsAThreeByTwoRaster) {
   // Stored pixels numbered 1..6 in the blue channel, rows from the top: 1 2 3 / 4 5 6.
-  Raster stored{3, 2, 12, std::vector<std::uint8_t>(24, 0)};
+  Picture stored{std::vector<std::uint8_t>(24, 0), 3, 2, 12};
   for (int i = 0; i < 6; ++i)
     stored.pixels[static_cast<std::size_t>((1 - i / 3) * 12 + 3 * (i % 3))] =
         static_cast<std::uint8_t>(i + 1);
@@ -110,7 +110,7 @@ TEST(OrientUpright, TurnsAndMirrorsAThreeByTwoRaster) {
            Case{7, {{6, 3}, {5, 2}, {4, 1}}},
            Case{8, {{3, 6}, {2, 5}, {1, 4}}},
        }) {
-    Raster upright;
+    Picture upright;
     ASSERT_TRUE(OrientUpright(stored, c.orientation, upright));
     ASSERT_EQ(upright.height, static_cast<int>(c.rows.size())) << c.orientation;
     ASSERT_EQ(upright.width, static_cast<int>(c.rows[0].size())) << c.orientation;

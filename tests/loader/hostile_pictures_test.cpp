@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "loader/picture_file.h"
+#include "recognizer/driver/frame_picture.h"
 #include "tests/support/white_strip.h"
 
 namespace kelvaro {
@@ -23,7 +24,7 @@ std::vector<std::uint8_t> FileBytes(const std::string& name) {
 
 // Decodes with an admission that records what it was asked and answers `answer`.
 struct Admitted {
-  LoadedRaster loaded;
+  PictureLoad loaded;
   std::optional<PictureNeed> asked;
 };
 
@@ -46,7 +47,7 @@ TEST(HostilePictures, EachKindIsRefusedOrCountedBeforeDecoding) {
     const char* refusal;        // empty: the admission is asked (and refuses here)
     std::int64_t leastCounted;  // what the admission must have been told at least
   };
-  const std::int64_t raster8192 = RasterBytes(8192, 8192);
+  const std::int64_t raster8192 = PictureBytes(8192, 8192);
   for (const Case& c : {
            Case{"hostile/progressive-cmyk-8192x8192.jpg",
                 "broken picture: 219 bytes cannot hold the 8192 x 8192 pixels the header "
@@ -67,12 +68,12 @@ TEST(HostilePictures, EachKindIsRefusedOrCountedBeforeDecoding) {
            Case{"hostile/tiny-data-8000x8000.gif",
                 "broken picture: 49 bytes cannot hold the 8000 x 8000 pixels the header declares",
                 0},
-           Case{"hostile/rle8-end-marker-only-8000x8000.bmp", "", RasterBytes(8000, 8000)},
+           Case{"hostile/rle8-end-marker-only-8000x8000.bmp", "", PictureBytes(8000, 8000)},
        }) {
     const std::vector<std::uint8_t> bytes = FileBytes(c.fixture);
     ASSERT_FALSE(bytes.empty()) << c.fixture;
     const Admitted result = DecodeAsking(bytes, "refused by the caller");
-    EXPECT_TRUE(result.loaded.raster.pixels.empty()) << c.fixture;
+    EXPECT_TRUE(result.loaded.picture.pixels.empty()) << c.fixture;
     if (c.refusal[0] != '\0') {
       EXPECT_EQ(result.loaded.failure, c.refusal) << c.fixture;
       EXPECT_FALSE(result.asked) << c.fixture;
@@ -119,10 +120,10 @@ TEST(HostilePictures, AGenuineLargestProgressiveJpegReadsAndItsHeadersAloneDoNot
   const std::vector<std::uint8_t> jpeg = WhiteJpeg(8192, 8192, 3, true);
   const Admitted whole = DecodeAsking(jpeg);
   ASSERT_TRUE(whole.loaded) << whole.loaded.failure;
-  EXPECT_EQ(whole.loaded.raster.width, 8192);
+  EXPECT_EQ(whole.loaded.picture.width, 8192);
   ASSERT_TRUE(whole.asked);
   // The raster and, for the luminance and the two subsampled colours, 2 bytes a coefficient.
-  EXPECT_GE(whole.asked->decodeBytes, RasterBytes(8192, 8192) + 8192LL * 8192 * 3);
+  EXPECT_GE(whole.asked->decodeBytes, PictureBytes(8192, 8192) + 8192LL * 8192 * 3);
   std::size_t firstScan = 0;
   for (std::size_t i = 0; i + 1 < jpeg.size() && firstScan == 0; ++i) {
     if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) firstScan = i;
@@ -139,6 +140,9 @@ TEST(HostilePictures, AGenuineLargestProgressiveJpegReadsAndItsHeadersAloneDoNot
                                      "declares");
   EXPECT_FALSE(bomb.asked);
 }
+
+// The loader cannot see the recognizer's frame; its limit must count the same border.
+static_assert(kRecognitionBorder == kFrameBorder);
 
 // Framed with the recognition's border, a strip of one pixel holds 21 times its pixels: beyond
 // the framed size of the largest square picture it is refused from its header.
@@ -169,7 +173,7 @@ TEST(HostilePictures, StripsAreRefusedWhenFramedTheyHoldMoreThanTheLargestSquare
       continue;
     }
     ASSERT_TRUE(result.loaded) << name << ": " << result.loaded.failure;
-    EXPECT_EQ(result.loaded.raster.height, static_cast<std::int32_t>(c.height)) << name;
+    EXPECT_EQ(result.loaded.picture.height, static_cast<std::int32_t>(c.height)) << name;
   }
 }
 
@@ -181,19 +185,19 @@ TEST(HostilePictures, TheAdmissionIsAskedOnceBeforeTheRasterInEveryFormat) {
     const std::vector<std::uint8_t> bytes = FileBytes(name);
     int asked = 0;
     PictureNeed need;
-    const LoadedRaster refused = DecodePicture(bytes, [&](const PictureNeed& n) {
+    const PictureLoad refused = DecodePicture(bytes, [&](const PictureNeed& n) {
       ++asked;
       need = n;
       return std::string("no memory left for it");
     });
     EXPECT_EQ(refused.failure, "no memory left for it") << name;
-    EXPECT_TRUE(refused.raster.pixels.empty()) << name;
+    EXPECT_TRUE(refused.picture.pixels.empty()) << name;
     EXPECT_EQ(asked, 1) << name;
-    EXPECT_GE(need.decodeBytes, RasterBytes(need.width, need.height)) << name;
-    const LoadedRaster admitted = DecodePicture(bytes, [](const PictureNeed&) { return ""; });
+    EXPECT_GE(need.decodeBytes, PictureBytes(need.width, need.height)) << name;
+    const PictureLoad admitted = DecodePicture(bytes, [](const PictureNeed&) { return ""; });
     ASSERT_TRUE(admitted) << name << ": " << admitted.failure;
     // Orientation 6 turns the stored picture a quarter: the need is that of the stored one.
-    EXPECT_EQ(need.width * need.height, admitted.raster.width * admitted.raster.height) << name;
+    EXPECT_EQ(need.width * need.height, admitted.picture.width * admitted.picture.height) << name;
   }
 }
 

@@ -19,7 +19,7 @@ std::string Fixture(const std::string& name) {
 }
 
 // Blue, green, red of raster pixel (x, y), y counted from the bottom row.
-std::array<int, 3> Pixel(const Raster& raster, int x, int y) {
+std::array<int, 3> Pixel(const Picture& raster, int x, int y) {
   const std::uint8_t* p = raster.pixels.data() + y * raster.stride + 3 * x;
   return {p[0], p[1], p[2]};
 }
@@ -31,9 +31,9 @@ std::vector<std::uint8_t> FileBytes(const std::string& path) {
 
 TEST(LoadPictureFile, LosslessFormatsGiveTheBottomUpBlueGreenRedRaster) {
   for (const char* name : {"colors-3x2.bmp", "colors-3x2.png", "colors-3x2.gif"}) {
-    const LoadedRaster picture = LoadPictureFile(Fixture(name));
+    const PictureLoad picture = LoadPictureFile(Fixture(name));
     ASSERT_TRUE(picture) << name << ": " << picture.failure;
-    const Raster& raster = picture.raster;
+    const Picture& raster = picture.picture;
     EXPECT_EQ(raster.width, 3);
     EXPECT_EQ(raster.height, 2);
     EXPECT_EQ(raster.stride, 12);  // 9 bytes rounded up to a multiple of 4
@@ -49,20 +49,20 @@ TEST(LoadPictureFile, LosslessFormatsGiveTheBottomUpBlueGreenRedRaster) {
 }
 
 TEST(LoadPictureFile, Jpeg) {
-  const LoadedRaster picture = LoadPictureFile(Fixture("grey-40x30.jpg"));
+  const PictureLoad picture = LoadPictureFile(Fixture("grey-40x30.jpg"));
   ASSERT_TRUE(picture) << picture.failure;
-  EXPECT_EQ(picture.raster.width, 40);
-  EXPECT_EQ(picture.raster.height, 30);
-  EXPECT_EQ(picture.raster.stride, 120);
-  for (int channel : Pixel(picture.raster, 20, 15)) EXPECT_NEAR(channel, 90, 3);
+  EXPECT_EQ(picture.picture.width, 40);
+  EXPECT_EQ(picture.picture.height, 30);
+  EXPECT_EQ(picture.picture.stride, 120);
+  for (int channel : Pixel(picture.picture, 20, 15)) EXPECT_NEAR(channel, 90, 3);
 }
 
 TEST(LoadPictureFile, TransparentPixelsAreLaidOnWhite) {
   for (const char* name : {"transparent-4x4.png", "transparent-4x4.gif"}) {
-    const LoadedRaster picture = LoadPictureFile(Fixture(name));
+    const PictureLoad picture = LoadPictureFile(Fixture(name));
     ASSERT_TRUE(picture) << name << ": " << picture.failure;
-    EXPECT_EQ(Pixel(picture.raster, 0, 0), (std::array<int, 3>{255, 255, 255})) << name;
-    EXPECT_EQ(Pixel(picture.raster, 1, 2), (std::array<int, 3>{0, 0, 0})) << name;
+    EXPECT_EQ(Pixel(picture.picture, 0, 0), (std::array<int, 3>{255, 255, 255})) << name;
+    EXPECT_EQ(Pixel(picture.picture, 1, 2), (std::array<int, 3>{0, 0, 0})) << name;
   }
 }
 
@@ -72,10 +72,10 @@ TEST(LoadPictureFile, FormatIsToldByContentNotByName) {
       ("kelvaro-really-a-bitmap-" + std::to_string(getpid()) + ".gif");
   std::filesystem::copy_file(Fixture("colors-3x2.bmp"), renamed,
                              std::filesystem::copy_options::overwrite_existing);
-  const LoadedRaster picture = LoadPictureFile(renamed.string());
+  const PictureLoad picture = LoadPictureFile(renamed.string());
   std::filesystem::remove(renamed);
   ASSERT_TRUE(picture) << picture.failure;
-  EXPECT_EQ(picture.raster.width, 3);
+  EXPECT_EQ(picture.picture.width, 3);
 }
 
 TEST(LoadPictureFile, BadFilesAreRefusedWithTheirReason) {
@@ -103,9 +103,9 @@ TEST(LoadPictureFile, BadFilesAreRefusedWithTheirReason) {
            Case{Fixture("decompression-bomb-9000x8000.png"),
                 "picture too large: 9000 x 8000 pixels (at most 64 megapixels)"},
        }) {
-    const LoadedRaster picture = LoadPictureFile(c.path);
+    const PictureLoad picture = LoadPictureFile(c.path);
     EXPECT_FALSE(picture) << c.path;
-    EXPECT_TRUE(picture.raster.pixels.empty()) << c.path;
+    EXPECT_TRUE(picture.picture.pixels.empty()) << c.path;
     EXPECT_EQ(picture.failure.rfind(c.reason, 0), 0u) << c.path << ": " << picture.failure;
   }
 }
@@ -116,7 +116,7 @@ TEST(LoadPictureFile, FilesAboveTheSizeLimitAreRefusedUnread) {
       std::filesystem::temp_directory_path() / ("kelvaro-big-" + std::to_string(getpid()) + ".bmp");
   { std::ofstream(big) << "BM"; }
   std::filesystem::resize_file(big, kMaxPictureFileBytes + 1);
-  const LoadedRaster picture = LoadPictureFile(big.string());
+  const PictureLoad picture = LoadPictureFile(big.string());
   std::filesystem::remove(big);
   EXPECT_EQ(picture.failure, "file too large for a picture");
 }
@@ -129,7 +129,7 @@ TEST(DecodePicture, CutOffFilesAreRefusedAtAnyLength) {
     ASSERT_FALSE(whole.empty()) << name;
     for (std::size_t tenth = 1; tenth < 10; ++tenth) {
       const std::span<const std::uint8_t> part(whole.data(), whole.size() * tenth / 10);
-      const LoadedRaster picture = DecodePicture(part);
+      const PictureLoad picture = DecodePicture(part);
       EXPECT_FALSE(picture) << name << " cut at " << part.size();
       EXPECT_EQ(picture.failure.rfind("broken picture", 0), 0u) << name << ": " << picture.failure;
     }
@@ -171,7 +171,7 @@ TEST(DecodePicture, PicturesAboveThePixelLimitAreRefusedBeforeDecoding) {
                                           0x23, 0x28, 1,    1,    0x11, 0,  0xFF, 0xDA, 0,
                                           8,    1,    1,    0,    0,    63, 0,    0xFF, 0xD9};
   for (const auto& header : {bmp, gif, jpeg}) {
-    const LoadedRaster picture = DecodePicture(header);
+    const PictureLoad picture = DecodePicture(header);
     EXPECT_EQ(picture.failure, "picture too large: 9000 x 8000 pixels (at most 64 megapixels)");
   }
 }

@@ -15,7 +15,7 @@ QString Fixture(const char* name) {
 }
 
 // Blue, green, red of raster pixel (x, y), y counted from the bottom row.
-std::array<int, 3> Pixel(const Raster& raster, int x, int y) {
+std::array<int, 3> Pixel(const Picture& raster, int x, int y) {
   const std::uint8_t* p = raster.pixels.data() + y * raster.stride + 3 * x;
   return {p[0], p[1], p[2]};
 }
@@ -24,7 +24,7 @@ TEST(LoadPictureFile, LosslessFormatsGiveTheBottomUpBlueGreenRedRaster) {
   for (const char* name : {"colors-3x2.bmp", "colors-3x2.png", "colors-3x2.gif"}) {
     const LoadedPicture picture = LoadPictureFile(Fixture(name));
     ASSERT_TRUE(picture) << name << ": " << picture.failure;
-    const Raster raster = ExportRaster(picture.image);
+    const Picture raster = PictureFromImage(picture.image);
     EXPECT_EQ(raster.width, 3);
     EXPECT_EQ(raster.height, 2);
     EXPECT_EQ(raster.stride, 12);  // 9 bytes rounded up to a multiple of 4
@@ -41,7 +41,7 @@ TEST(LoadPictureFile, LosslessFormatsGiveTheBottomUpBlueGreenRedRaster) {
 TEST(LoadPictureFile, Jpeg) {
   const LoadedPicture picture = LoadPictureFile(Fixture("grey-40x30.jpg"));
   ASSERT_TRUE(picture) << picture.failure;
-  const Raster raster = ExportRaster(picture.image);
+  const Picture raster = PictureFromImage(picture.image);
   EXPECT_EQ(raster.width, 40);
   EXPECT_EQ(raster.height, 30);
   EXPECT_EQ(raster.stride, 120);
@@ -52,7 +52,7 @@ TEST(LoadPictureFile, TransparentPixelsAreLaidOnWhite) {
   for (const char* name : {"transparent-4x4.png", "transparent-4x4.gif"}) {
     const LoadedPicture picture = LoadPictureFile(Fixture(name));
     ASSERT_TRUE(picture) << name << ": " << picture.failure;
-    const Raster raster = ExportRaster(picture.image);
+    const Picture raster = PictureFromImage(picture.image);
     EXPECT_EQ(Pixel(raster, 0, 0), (std::array<int, 3>{255, 255, 255})) << name;
     EXPECT_EQ(Pixel(raster, 1, 2), (std::array<int, 3>{0, 0, 0})) << name;  // top-left (1, 1)
   }
@@ -123,16 +123,16 @@ TEST(LoadPictureFile, TheLoadersReasonReachesTheWindow) {
   EXPECT_EQ(picture.failure, "broken picture: the file is truncated");
 }
 
-TEST(ImageFromRaster, RasterAndImageRoundTrip) {
+TEST(ImageFromPicture, RasterAndImageRoundTrip) {
   const LoadedPicture picture = LoadPictureFile(Fixture("colors-3x2.png"));
   ASSERT_TRUE(picture) << picture.failure;
   EXPECT_EQ(picture.image.pixel(0, 0), qRgb(255, 0, 0));  // top-left is red
-  const Raster raster = ExportRaster(picture.image);
-  EXPECT_EQ(ImageFromRaster(raster), picture.image);
+  const Picture raster = PictureFromImage(picture.image);
+  EXPECT_EQ(ImageFromPicture(raster), picture.image);
 }
 
-TEST(ExportRaster, NullImageGivesAnEmptyRaster) {
-  const Raster raster = ExportRaster(QImage());
+TEST(PictureFromImage, NullImageGivesAnEmptyRaster) {
+  const Picture raster = PictureFromImage(QImage());
   EXPECT_EQ(raster.width, 0);
   EXPECT_EQ(raster.height, 0);
   EXPECT_TRUE(raster.pixels.empty());

@@ -16,7 +16,7 @@ namespace kelvaro {
 namespace {
 
 // The window's former loading: Qt's reader, transparent pixels painted on white.
-Raster DecodeWithQt(const std::string& path) {
+Picture DecodeWithQt(const std::string& path) {
   QImageReader reader(QString::fromStdString(path));
   reader.setDecideFormatFromContent(true);
   QImage image = reader.read();
@@ -29,7 +29,7 @@ Raster DecodeWithQt(const std::string& path) {
     painter.end();
     image = opaque;
   }
-  return ExportRaster(image);
+  return PictureFromImage(image);
 }
 
 std::vector<std::string> Pictures() {
@@ -63,8 +63,8 @@ TEST(LoaderAgainstQt, EveryPictureBothDecodeHasTheSamePixels) {
     // Qt leaves the pixels that an RLE jump skips as it found them in memory, so they differ from
     // run to run; the bitmap reader's own tests hold the two RLE fixtures against each other.
     if (path.find("/rle") != std::string::npos) continue;
-    const LoadedRaster loaded = LoadPictureFile(path);
-    const Raster qt = DecodeWithQt(path);
+    const PictureLoad loaded = LoadPictureFile(path);
+    const Picture qt = DecodeWithQt(path);
     if (!loaded) {
       // The loader refuses what is damaged even where Qt fills in made-up pixels; whatever
       // else it refuses, Qt refused too.
@@ -74,13 +74,13 @@ TEST(LoaderAgainstQt, EveryPictureBothDecodeHasTheSamePixels) {
       continue;
     }
     ASSERT_FALSE(qt.pixels.empty()) << path << ": the loader decodes what Qt refuses";
-    ASSERT_EQ(loaded.raster.width, qt.width) << path;
-    ASSERT_EQ(loaded.raster.height, qt.height) << path;
-    ASSERT_EQ(loaded.raster.stride, qt.stride) << path;
+    ASSERT_EQ(loaded.picture.width, qt.width) << path;
+    ASSERT_EQ(loaded.picture.height, qt.height) << path;
+    ASSERT_EQ(loaded.picture.stride, qt.stride) << path;
     const int tolerance = IsJpeg(path) ? 2 : HasPartialAlpha(path) ? 1 : 0;
     int worst = 0;
     for (std::size_t i = 0; i < qt.pixels.size(); ++i) {
-      worst = std::max(worst, std::abs(int{loaded.raster.pixels[i]} - int{qt.pixels[i]}));
+      worst = std::max(worst, std::abs(int{loaded.picture.pixels[i]} - int{qt.pixels[i]}));
     }
     EXPECT_LE(worst, tolerance) << path;
     ++compared;

@@ -60,7 +60,7 @@ TEST(GreyValue, MatchesExactExtendedSumForEveryColour) {
 TEST(Binarize, AgreesWithGreyValueForEveryColourAtEdgeThresholds) {
   constexpr std::int32_t kWidth = 300;
   constexpr std::int32_t kHeight = 256 * 256 * 256 / kWidth + 1;
-  Raster all = testing::SolidRaster(kWidth, kHeight, 0, 0, 0);
+  Picture all = testing::SolidRaster(kWidth, kHeight, 0, 0, 0);
   for (std::int32_t i = 0; i < 256 * 256 * 256; ++i) {
     std::uint8_t* p = all.pixels.data() + (i / kWidth) * all.stride + 3 * (i % kWidth);
     p[0] = static_cast<std::uint8_t>(i >> 16);
@@ -127,7 +127,7 @@ TEST(Binarize, ComparesGreyAgainstThreshold) {
 }
 
 TEST(Binarize, LeavesRowTrailersAlone) {
-  Raster raster = testing::SolidRaster(5, 3, 200, 200, 200);  // stride 16: one trailer byte
+  Picture raster = testing::SolidRaster(5, 3, 200, 200, 200);  // stride 16: one trailer byte
   ASSERT_EQ(raster.stride, 16);
   for (std::int32_t y = 0; y < 3; ++y) raster.pixels[static_cast<std::size_t>(y * 16 + 15)] = 77;
   PDF417 object;

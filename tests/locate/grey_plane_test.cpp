@@ -44,9 +44,9 @@ TEST(GreyRow, MatchesGreyValueForEveryColour) {
 }
 
 // A picture with every grey level somewhere, so that each threshold splits it differently.
-Raster ShadedNoise(std::int32_t width, std::int32_t height, std::uint32_t seed) {
+Picture ShadedNoise(std::int32_t width, std::int32_t height, std::uint32_t seed) {
   std::mt19937 random(seed);
-  Raster raster = testing::SolidRaster(width, height, 0, 0, 0);
+  Picture raster = testing::SolidRaster(width, height, 0, 0, 0);
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
       std::uint8_t* p = raster.pixels.data() + static_cast<std::size_t>(y * raster.stride + 3 * x);
@@ -64,7 +64,7 @@ Raster ShadedNoise(std::int32_t width, std::int32_t height, std::uint32_t seed) 
 struct TwoReaders {
   PDF417 inPlace;
   PDF417 plane;
-  TwoReaders(const Raster& raster, std::uint8_t threshold) {
+  TwoReaders(const Picture& raster, std::uint8_t threshold) {
     testing::PlaceRaster(inPlace, raster);
     testing::PlaceRaster(plane, raster);
     plane.grey = MakeGreyPlane(plane.image);
@@ -76,7 +76,7 @@ struct TwoReaders {
 };
 
 TEST(GreyPlane, GivesTheRunsOfTheBinarizedRaster) {
-  const Raster raster = ShadedNoise(300, 90, 5);
+  const Picture raster = ShadedNoise(300, 90, 5);
   std::mt19937 random(77);
   const auto coordinate = [&random](std::int32_t limit) {
     return static_cast<double>(random() % static_cast<std::uint32_t>(8 * (limit + 20))) / 8 - 10;
@@ -113,11 +113,11 @@ TEST(GreyPlane, GivesTheRunsOfTheBinarizedRaster) {
 }
 
 // A drawn symbol lit unevenly and grainy, as a photograph would give it.
-Raster PhotographedSymbol(std::int32_t columns, std::int32_t moduleWidth, std::uint32_t seed) {
+Picture PhotographedSymbol(std::int32_t columns, std::int32_t moduleWidth, std::uint32_t seed) {
   const testing::ModuleRows symbol = testing::EncodePdf417(
       {testing::Bytes("Kelvaro grey plane cross-check, a payload long enough for rows."), columns,
        3, 0});
-  Raster raster = testing::DrawSymbol(symbol, {moduleWidth, 4 * moduleWidth, 30});
+  Picture raster = testing::DrawSymbol(symbol, {moduleWidth, 4 * moduleWidth, 30});
   std::mt19937 random(seed);
   for (std::int32_t y = 0; y < raster.height; ++y) {
     for (std::int32_t x = 0; x < raster.width; ++x) {
@@ -165,7 +165,7 @@ void ExpectSameTables(const PDF417& a, const PDF417& b) {
 // The driver's twenty thresholds, passes one after the other on the same two objects: one
 // restored and binarized in place every time, the other reading its grey plane.
 TEST(GreyPlane, PassesEndAsWithBinarizingInPlace) {
-  std::vector<Raster> pictures{
+  std::vector<Picture> pictures{
       PhotographedSymbol(3, 2, 1), PhotographedSymbol(6, 3, 2), PhotographedSymbol(10, 2, 3),
       testing::DrawSymbol(testing::EncodePdf417({testing::Bytes("clean"), 2, 2, 0}), {3, 9, 20}),
       ShadedNoise(400, 200, 9)};

@@ -6,14 +6,14 @@
 
 namespace kelvaro::testing {
 
-void PlaceRaster(PDF417& object, const Raster& raster) {
+void PlaceRaster(PDF417& object, const Picture& raster) {
   ReleaseImageBuffer(object.image);
   object.image = OwnedImageBuffer(raster);
 }
 
-Raster TwoToneRaster(std::int32_t width, std::int32_t height,
+Picture TwoToneRaster(std::int32_t width, std::int32_t height,
                      const std::function<bool(std::int32_t, std::int32_t)>& dark) {
-  Raster raster;
+  Picture raster;
   raster.width = width;
   raster.height = height;
   raster.stride = static_cast<std::int32_t>(StrideForWidth(width));
@@ -29,7 +29,7 @@ Raster TwoToneRaster(std::int32_t width, std::int32_t height,
   return raster;
 }
 
-Raster RasterFromRows(const std::vector<std::string>& rows) {
+Picture RasterFromRows(const std::vector<std::string>& rows) {
   const auto height = static_cast<std::int32_t>(rows.size());
   const auto width = height == 0 ? 0 : static_cast<std::int32_t>(rows[0].size());
   return TwoToneRaster(width, height, [&rows](std::int32_t x, std::int32_t y) {
@@ -57,7 +57,7 @@ Sketch& Sketch::Bars(std::int32_t x, std::int32_t y0, std::int32_t y1,
   return *this;
 }
 
-Raster Sketch::ToRaster() const {
+Picture Sketch::ToRaster() const {
   return TwoToneRaster(width_, height_, [this](std::int32_t x, std::int32_t y) {
     return dark_[static_cast<std::size_t>(y * width_ + x)] != 0;
   });

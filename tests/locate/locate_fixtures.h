@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro::testing {
 
 // Copies `raster` into the object's `image` as an owned block, releasing what it held before.
-void PlaceRaster(PDF417& object, const Raster& raster);
+void PlaceRaster(PDF417& object, const Picture& raster);
 
 // A raster whose pixel (x, y) is black where `dark(x, y)` holds, white elsewhere.
-Raster TwoToneRaster(std::int32_t width, std::int32_t height,
+Picture TwoToneRaster(std::int32_t width, std::int32_t height,
                      const std::function<bool(std::int32_t, std::int32_t)>& dark);
 
 // One line of text per raster row, row 0 first: '#' black, anything else white.
-Raster RasterFromRows(const std::vector<std::string>& rows);
+Picture RasterFromRows(const std::vector<std::string>& rows);
 
 // A white canvas on which tests paint pattern strips; row 0 is the raster's row 0.
 class Sketch {
@@ -30,7 +30,7 @@ class Sketch {
   // column x across rows y0..y1.
   Sketch& Bars(std::int32_t x, std::int32_t y0, std::int32_t y1,
                const std::vector<std::int32_t>& modules, std::int32_t moduleWidth = 1);
-  Raster ToRaster() const;
+  Picture ToRaster() const;
 
  private:
   std::int32_t width_;

@@ -266,7 +266,7 @@ TEST(RecognitionPass, LocatesAnEncodedSymbol) {
         {testing::Bytes("Kelvaro locates the start and stop patterns of this symbol."), c.columns,
          2, 0});
     const std::int32_t margin = 20;
-    const Raster drawn = testing::DrawSymbol(symbol, {c.moduleWidth, c.rowHeight, margin});
+    const Picture drawn = testing::DrawSymbol(symbol, {c.moduleWidth, c.rowHeight, margin});
     PDF417 object;
     testing::PlaceRaster(object, drawn);
     object.image = AddWhiteBorder(object.image);

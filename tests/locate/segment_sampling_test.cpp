@@ -209,11 +209,11 @@ TEST(SampleSegmentRuns, AgreesWithAppendingEveryPixel) {
         }
     }
   };
-  struct Picture {
+  struct Named {
     const char* name;
-    Raster raster;
+    Picture raster;
   };
-  const std::vector<Picture> pictures{
+  const std::vector<Named> pictures{
       {"noise",
        testing::TwoToneRaster(300, 200, [&random](auto, auto) { return random() % 3 == 0; })},
       {"stripes",
@@ -229,7 +229,7 @@ TEST(SampleSegmentRuns, AgreesWithAppendingEveryPixel) {
                                 return (static_cast<unsigned long>(x) + random() % 5) % 7 < 3;
                               })},
   };
-  for (const Picture& picture : pictures) {
+  for (const Named& picture : pictures) {
     PDF417 object;
     testing::PlaceRaster(object, picture.raster);
     std::int32_t mismatches = 0;

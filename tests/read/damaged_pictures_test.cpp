@@ -14,13 +14,13 @@
 namespace kelvaro {
 namespace {
 
-void Paint(Raster& raster, std::int32_t x, std::int32_t y, std::uint8_t value) {
+void Paint(Picture& raster, std::int32_t x, std::int32_t y, std::uint8_t value) {
   if (x < 0 || y < 0 || x >= raster.width || y >= raster.height) return;
   std::uint8_t* p = raster.pixels.data() + static_cast<std::size_t>(y * raster.stride + 3 * x);
   p[0] = p[1] = p[2] = value;
 }
 
-void ExpectDefinedOutcome(const Raster& raster) {
+void ExpectDefinedOutcome(const Picture& raster) {
   static const std::set<PassStatus> statuses = {
       PassStatus::kRead,        PassStatus::kBadArguments,  PassStatus::kNoCandidates,
       PassStatus::kNoStartSide, PassStatus::kNoStopSide,    PassStatus::kNoColumns,
@@ -43,7 +43,7 @@ void ExpectDefinedOutcome(const Raster& raster) {
 
 // Start and stop patterns around modules that are random bits, or patterns of a random cluster
 // (`kind` picks the mix), so that the locator passes and the reader gets junk.
-Raster FramedJunk(std::mt19937& random, std::int32_t moduleWidth, std::int32_t columns,
+Picture FramedJunk(std::mt19937& random, std::int32_t moduleWidth, std::int32_t columns,
                   std::int32_t kind) {
   const std::vector<std::uint8_t> start = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0};
   const std::vector<std::uint8_t> stop = {1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 1};
@@ -80,7 +80,7 @@ TEST(DamagedPictures, EndWithADefinedStatus) {
       testing::Bytes("A symbol that the tests damage in many ways 0123456789"), 4, 3});
   for (std::int32_t n = 0; n < 24; ++n) {
     const std::int32_t moduleWidth = 1 + n % 4;
-    Raster raster = testing::DrawSymbol(
+    Picture raster = testing::DrawSymbol(
         symbol, testing::DrawRequest{moduleWidth, moduleWidth * (2 + n % 4), 12});
     std::uniform_int_distribution<std::int32_t> x(0, raster.width - 1);
     std::uniform_int_distribution<std::int32_t> y(0, raster.height - 1);
@@ -105,7 +105,7 @@ TEST(DamagedPictures, EndWithADefinedStatus) {
         }
         break;
       default: {  // the symbol slanted by shifting each pixel row
-        Raster slanted = raster;
+        Picture slanted = raster;
         std::fill(slanted.pixels.begin(), slanted.pixels.end(), 255);
         for (std::int32_t py = 0; py < raster.height; ++py) {
           for (std::int32_t px = 0; px < raster.width; ++px) {
@@ -125,7 +125,7 @@ TEST(DamagedPictures, EndWithADefinedStatus) {
     ExpectDefinedOutcome(FramedJunk(random, 1 + n % 3, 2 + n % 5, n));
   }
   for (std::int32_t n = 0; n < 6; ++n) {
-    Raster noise = testing::SolidRaster(120 + 40 * n, 100 + 30 * n, 255, 255, 255);
+    Picture noise = testing::SolidRaster(120 + 40 * n, 100 + 30 * n, 255, 255, 255);
     std::uniform_int_distribution<std::int32_t> bit(0, 1);
     for (std::int32_t py = 0; py < noise.height; ++py) {
       for (std::int32_t px = 0; px < noise.width; ++px) {

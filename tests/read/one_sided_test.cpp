@@ -27,19 +27,19 @@ struct SymbolCase {
   bool compact = false;
 };
 
-struct Picture {
+struct Drawing {
   std::vector<std::uint8_t> data;
   ModuleRows symbol;
   DrawRequest draw;
-  Raster raster;
+  Picture raster;
 };
 
-Picture Draw(const SymbolCase& c) {
+Drawing Draw(const SymbolCase& c) {
   const std::string words = "One side of a PDF417 symbol, 0123456789, tells its extent; ";
   std::string text;
   while (static_cast<std::int32_t>(text.size()) < c.payload) text += words;
   text.resize(static_cast<std::size_t>(c.payload));
-  Picture p;
+  Drawing p;
   p.data = testing::Bytes(text);
   testing::SymbolRequest request{p.data, c.columns, c.securityLevel};
   request.compact = c.compact;
@@ -50,7 +50,7 @@ Picture Draw(const SymbolCase& c) {
 }
 
 // Everything from `modules` modules into the symbol on is blanked.
-void CutAfter(Picture& p, std::int32_t modules) {
+void CutAfter(Drawing& p, std::int32_t modules) {
   const std::int32_t from = p.draw.margin + modules * p.draw.moduleWidth;
   for (std::int32_t y = 0; y < p.raster.height; ++y) {
     for (std::int32_t x = std::max(from, 0); x < p.raster.width; ++x) {
@@ -62,7 +62,7 @@ void CutAfter(Picture& p, std::int32_t modules) {
 }
 
 // The first `modules` modules of the symbol are blanked.
-void CutBefore(Picture& p, std::int32_t modules) {
+void CutBefore(Drawing& p, std::int32_t modules) {
   for (std::int32_t y = 0; y < p.raster.height; ++y) {
     for (std::int32_t x = 0; x < p.draw.margin + modules * p.draw.moduleWidth; ++x) {
       std::uint8_t* px =
@@ -84,7 +84,7 @@ struct Reading {
   std::int32_t rightEnd = 0;  // of the outline, in the picture's columns
 };
 
-Reading ReadOneSided(const Picture& p) {
+Reading ReadOneSided(const Drawing& p) {
   PDF417 object;
   testing::PlaceFramedPicture(object, p.raster);
   Reading reading;
@@ -101,7 +101,7 @@ Reading ReadOneSided(const Picture& p) {
   return reading;
 }
 
-::testing::Message Describe(const Picture& p) {
+::testing::Message Describe(const Drawing& p) {
   return ::testing::Message() << (p.symbol.width < 17 * p.symbol.columns + 69 ? "compact, " : "")
                               << "columns " << p.symbol.columns << " rows " << p.symbol.rows
                               << " level " << p.symbol.securityLevel << ", " << p.draw.moduleWidth
@@ -127,7 +127,7 @@ TEST(OneSidedPass, ReadsCompactSymbolsTheTwoSidedPassCannot) {
            SymbolCase{30, 2, 2, 3, 700, true},
            SymbolCase{30, 8, 2, 2, 100, true},
        }) {
-    const Picture p = Draw(c);
+    const Drawing p = Draw(c);
     SCOPED_TRACE(Describe(p));
     PDF417 twoSided;
     testing::PlaceFramedPicture(twoSided, p.raster);
@@ -147,7 +147,7 @@ TEST(OneSidedPass, ReadsCompactSymbolsTheTwoSidedPassCannot) {
 TEST(OneSidedPass, ReadsWholeSymbolsAsTheTwoSidedPassDoes) {
   for (const SymbolCase& c : {SymbolCase{1, 0, 2, 3, 20}, SymbolCase{4, 3, 3, 3, 80},
                               SymbolCase{12, 5, 2, 3, 200}, SymbolCase{30, 4, 2, 2, 300}}) {
-    const Picture p = Draw(c);
+    const Drawing p = Draw(c);
     SCOPED_TRACE(Describe(p));
     EXPECT_EQ(ReadOneSided(p).outcome, Outcome::kRead);
   }
@@ -172,7 +172,7 @@ TEST(OneSidedPass, ReadsCutSymbolsWhileTheCheckCodewordsCoverTheLoss) {
            CutCase{{5, 3, 2, 3, 200}, 35 + 34, false},  // two of five columns at level 3
            CutCase{{2, 1, 3, 3, 60}, 35 + 17, false},   // half the data
        }) {
-    Picture p = Draw(c.symbol);
+    Drawing p = Draw(c.symbol);
     SCOPED_TRACE(Describe(p) << ", " << c.modulesLost << " modules cut");
     CutAfter(p, p.symbol.width - c.modulesLost);
     PDF417 twoSided;
@@ -203,7 +203,7 @@ TEST(OneSidedPass, ReadsFromTheStopSideWhenTheStartSideIsLost) {
            CutCase{{3, 2, 2, 4, 30}, 30, true},        // most of the left indicator
            CutCase{{6, 6, 2, 3, 60}, 34 + 17, false},  // the first data column
        }) {
-    Picture p = Draw(c.symbol);
+    Drawing p = Draw(c.symbol);
     SCOPED_TRACE(Describe(p) << ", " << c.modulesLost << " modules cut on the left");
     CutBefore(p, c.modulesLost);
     PDF417 twoSided;
@@ -224,7 +224,7 @@ TEST(OneSidedPass, NeverGivesAWrongPayloadOnCutOrCompactSymbols) {
        {SymbolCase{2, 2, 2, 3, 30}, SymbolCase{5, 4, 2, 3, 100}, SymbolCase{8, 6, 3, 3, 150},
         SymbolCase{3, 8, 2, 2, 20}, SymbolCase{12, 3, 2, 3, 300}, SymbolCase{3, 3, 2, 3, 40, true},
         SymbolCase{7, 5, 2, 3, 120, true}, SymbolCase{14, 6, 2, 2, 200, true}}) {
-    const Picture whole = Draw(c);
+    const Drawing whole = Draw(c);
     // On the right from inside the first data column to past the right end; on the left from
     // the start pattern into the third data column.
     std::vector<std::pair<bool, std::int32_t>> cuts;
@@ -234,7 +234,7 @@ TEST(OneSidedPass, NeverGivesAWrongPayloadOnCutOrCompactSymbols) {
     for (std::int32_t lost = 1; lost < 17 * 5 && !c.compact; lost += 4)
       cuts.emplace_back(true, lost);
     for (const auto& [left, modules] : cuts) {
-      Picture p = whole;
+      Drawing p = whole;
       if (left) {
         CutBefore(p, modules);
       } else {

@@ -16,25 +16,25 @@ constexpr std::int32_t kBorder = 10;  // AddWhiteBorder's frame
 constexpr std::int32_t kModulesPerCodeword = 17;
 }  // namespace
 
-void PlaceFramedPicture(PDF417& object, const Raster& raster) {
+void PlaceFramedPicture(PDF417& object, const Picture& raster) {
   ReleaseImageBuffer(object.image);
   object.image = AddWhiteBorder(OwnedImageBuffer(raster));
   SetThreshold(object, static_cast<std::uint8_t>(EstimateBrightness(object)));
 }
 
-void PlaceBinarizedPicture(PDF417& object, const Raster& raster) {
+void PlaceBinarizedPicture(PDF417& object, const Picture& raster) {
   ReleaseImageBuffer(object.image);
   object.image = OwnedImageBuffer(raster);
   SetThreshold(object, 128);
   Binarize(object);
 }
 
-Raster StripedRaster(const std::vector<std::int32_t>& runs, std::int32_t height) {
+Picture StripedRaster(const std::vector<std::int32_t>& runs, std::int32_t height) {
   std::vector<bool> dark;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     dark.insert(dark.end(), static_cast<std::size_t>(runs[i]), i % 2 == 1);
   }
-  Raster raster;
+  Picture raster;
   raster.width = static_cast<std::int32_t>(dark.size());
   raster.height = height;
   raster.stride = static_cast<std::int32_t>(StrideForWidth(raster.width));

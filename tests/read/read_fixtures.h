@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 #include "recognizer/locate/outline.h"
 #include "recognizer/locate/pdf417.h"
 #include "tests/support/zint_symbol.h"
@@ -14,7 +14,7 @@ namespace kelvaro::testing {
 
 // Copies `raster` into the object's image, frames it with the driver's white border and sets
 // the driver's first threshold.
-void PlaceFramedPicture(PDF417& object, const Raster& raster);
+void PlaceFramedPicture(PDF417& object, const Picture& raster);
 
 // Binarizes the object's image and sets the four inner corners of a symbol drawn upright by
 // DrawSymbol, in the framed raster: the start pattern's last and the stop pattern's first pixels
@@ -30,10 +30,10 @@ std::vector<std::int32_t> DrawnCodewords(const ModuleRows& symbol);
 
 // A raster `height` rows high whose columns follow `runs` from the left: alternating light and
 // dark widths in pixels, starting light. Every row is the same.
-Raster StripedRaster(const std::vector<std::int32_t>& runs, std::int32_t height);
+Picture StripedRaster(const std::vector<std::int32_t>& runs, std::int32_t height);
 
 // Places `raster` unframed and binarized in the object, for pictures drawn pixel-exact.
-void PlaceBinarizedPicture(PDF417& object, const Raster& raster);
+void PlaceBinarizedPicture(PDF417& object, const Picture& raster);
 
 // The object's matrix cells in the same layout, for `rows` × `slots`.
 std::vector<std::int32_t> MatrixCells(const PDF417& object, std::int32_t rows, std::int32_t slots);

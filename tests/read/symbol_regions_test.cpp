@@ -34,7 +34,7 @@ struct Layout {
 };
 
 struct Composed {
-  Raster raster;
+  Picture raster;
   std::vector<Payload> payloads;  // in reading order
 };
 
@@ -58,7 +58,7 @@ Composed Compose(const Layout& layout) {
   return composed;
 }
 
-std::vector<Payload> ReadEachRegion(const Raster& raster, std::size_t& regionCount) {
+std::vector<Payload> ReadEachRegion(const Picture& raster, std::size_t& regionCount) {
   PDF417 object;
   testing::PlaceFramedPicture(object, raster);
   ImageBuffer pristine{};

@@ -26,7 +26,7 @@ void AppendElements(const std::array<std::uint8_t, N>& widths, std::vector<std::
 
 }  // namespace
 
-Raster FakeRowsPicture(const FakeRowsLayout& layout) {
+Picture FakeRowsPicture(const FakeRowsLayout& layout) {
   std::mt19937 random(layout.seed);
   std::uniform_int_distribution<std::int32_t> value(0, kCodewordValueCount - 1);
   std::vector<std::vector<std::uint8_t>> moduleRows;
@@ -46,7 +46,7 @@ Raster FakeRowsPicture(const FakeRowsLayout& layout) {
       2 * layout.quietZone;
   const std::int32_t blockHeight = layout.rows * layout.rowHeight + 2 * layout.quietZone;
 
-  Raster picture;
+  Picture picture;
   picture.width = std::max(layout.width, 0);
   picture.height = std::max(layout.height, 0);
   picture.stride = static_cast<std::int32_t>(StrideForWidth(picture.width));

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 
 namespace kelvaro::testing {
 
@@ -21,6 +21,6 @@ struct FakeRowsLayout {
 
 // One block of rows drawn from `layout.seed`, repeated from the top left corner until the
 // picture is full (the last blocks cut off at its right and bottom edges).
-Raster FakeRowsPicture(const FakeRowsLayout& layout);
+Picture FakeRowsPicture(const FakeRowsLayout& layout);
 
 }  // namespace kelvaro::testing

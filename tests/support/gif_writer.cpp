@@ -40,7 +40,7 @@ void PutWord(std::vector<std::uint8_t>& out, int value) {
 
 }  // namespace
 
-bool WriteGif(const Raster& raster, const std::string& path) {
+bool WriteGif(const Picture& raster, const std::string& path) {
   constexpr std::uint32_t kClear = 256;
   constexpr std::uint32_t kEnd = 257;
   constexpr int kCodeBits = 9;

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 
 namespace kelvaro::testing {
 
 // Writes `raster` (bottom-up rows) as a GIF file; false when the file cannot be written.
-bool WriteGif(const Raster& raster, const std::string& path);
+bool WriteGif(const Picture& raster, const std::string& path);
 
 }  // namespace kelvaro::testing

@@ -10,7 +10,7 @@ namespace {
 
 // Copies `part` into `into` with its top left pixel at (left, top) counted from the top; both
 // are stored bottom row first.
-void Paste(Raster& into, const Raster& part, std::int32_t left, std::int32_t top) {
+void Paste(Picture& into, const Picture& part, std::int32_t left, std::int32_t top) {
   for (std::int32_t py = 0; py < part.height; ++py) {
     const std::int32_t y = into.height - 1 - (top + py);
     const std::uint8_t* from =
@@ -20,9 +20,9 @@ void Paste(Raster& into, const Raster& part, std::int32_t left, std::int32_t top
   }
 }
 
-Raster DrawCut(const SheetSymbol& s) {
+Picture DrawCut(const SheetSymbol& s) {
   const ModuleRows symbol = EncodePdf417(s.request);
-  Raster raster = DrawSymbol(symbol, s.draw);
+  Picture raster = DrawSymbol(symbol, s.draw);
   const std::int32_t from = std::clamp(
       s.draw.margin + (symbol.width - s.modulesCut) * s.draw.moduleWidth, 0, raster.width);
   const std::int32_t to =
@@ -37,8 +37,8 @@ Raster DrawCut(const SheetSymbol& s) {
 
 }  // namespace
 
-Raster DrawSheet(const std::vector<SheetSymbol>& symbols, const SheetLayout& layout) {
-  std::vector<Raster> drawn;
+Picture DrawSheet(const std::vector<SheetSymbol>& symbols, const SheetLayout& layout) {
+  std::vector<Picture> drawn;
   for (const SheetSymbol& s : symbols) drawn.push_back(DrawCut(s));
   const auto across = static_cast<std::size_t>(std::max(layout.across, 1));
   std::int32_t width = 0, height = 0, bandTop = 0, bandHeight = 0, x = 0;
@@ -55,7 +55,7 @@ Raster DrawSheet(const std::vector<SheetSymbol>& symbols, const SheetLayout& lay
     bandHeight = std::max(bandHeight, drawn[i].height);
     height = std::max(height, bandTop + bandHeight);
   }
-  Raster sheet = SolidRaster(width + 2 * layout.margin, height + 2 * layout.margin, 255, 255, 255);
+  Picture sheet = SolidRaster(width + 2 * layout.margin, height + 2 * layout.margin, 255, 255, 255);
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     Paste(sheet, drawn[i], places[i].first + layout.margin, places[i].second + layout.margin);
   }

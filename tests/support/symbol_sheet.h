@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro::testing {
@@ -25,6 +25,6 @@ struct SheetLayout {
 };
 
 // Throws std::runtime_error when the encoder refuses a request.
-Raster DrawSheet(const std::vector<SheetSymbol>& symbols, const SheetLayout& layout);
+Picture DrawSheet(const std::vector<SheetSymbol>& symbols, const SheetLayout& layout);
 
 }  // namespace kelvaro::testing

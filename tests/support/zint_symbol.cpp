@@ -79,8 +79,8 @@ ModuleRows EncodePdf417Segments(const std::vector<EciSegment>& segments, const M
   return RowsOf(symbol.get());
 }
 
-Raster DrawSymbol(const ModuleRows& symbol, const DrawRequest& request) {
-  Raster raster;
+Picture DrawSymbol(const ModuleRows& symbol, const DrawRequest& request) {
+  Picture raster;
   raster.width = symbol.width * request.moduleWidth + 2 * request.margin;
   raster.height = symbol.rows * request.rowHeight + 2 * request.margin;
   raster.stride = static_cast<std::int32_t>(StrideForWidth(raster.width));
@@ -98,9 +98,9 @@ Raster DrawSymbol(const ModuleRows& symbol, const DrawRequest& request) {
   return raster;
 }
 
-Raster SolidRaster(std::int32_t width, std::int32_t height, std::uint8_t blue, std::uint8_t green,
+Picture SolidRaster(std::int32_t width, std::int32_t height, std::uint8_t blue, std::uint8_t green,
                    std::uint8_t red) {
-  Raster raster;
+  Picture raster;
   raster.width = width;
   raster.height = height;
   raster.stride = static_cast<std::int32_t>(StrideForWidth(width));
@@ -121,7 +121,7 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
   return {text.begin(), text.end()};
 }
 
-ImageBuffer OwnedImageBuffer(const Raster& raster) {
+ImageBuffer OwnedImageBuffer(const Picture& raster) {
   const std::int64_t size = static_cast<std::int64_t>(raster.stride) * raster.height;
   ImageBuffer buffer{AllocatePixels(size > 0 ? size : 1), raster.width, raster.stride,
                      raster.height, 1};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 
 namespace kelvaro::testing {
 
@@ -63,15 +63,15 @@ struct DrawRequest {
 };
 
 // The symbol drawn black on white, top symbol row at the top of the picture.
-Raster DrawSymbol(const ModuleRows& symbol, const DrawRequest& request);
+Picture DrawSymbol(const ModuleRows& symbol, const DrawRequest& request);
 
 // A raster of `width` × `height` filled with one grey value (or colour in blue, green, red).
-Raster SolidRaster(std::int32_t width, std::int32_t height, std::uint8_t blue, std::uint8_t green,
+Picture SolidRaster(std::int32_t width, std::int32_t height, std::uint8_t blue, std::uint8_t green,
                    std::uint8_t red);
 
 std::vector<std::uint8_t> Bytes(const std::string& text);
 
 // A copy of `raster` in new pixel memory that the returned record owns, as the driver's export.
-ImageBuffer OwnedImageBuffer(const Raster& raster);
+ImageBuffer OwnedImageBuffer(const Picture& raster);
 
 }  // namespace kelvaro::testing

@@ -1,4 +1,4 @@
-// Writing decoded rows into the driver's raster: allocation that reports exhaustion, rows
+// Writing decoded rows into the loaded picture: allocation that reports exhaustion, rows
 // addressed from the top, and transparent pixels laid on white.
 #pragma once
 
@@ -6,32 +6,32 @@
 #include <cstdint>
 #include <new>
 
-#include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/raster.h"
+#include "kelvaro/picture.h"
 
 namespace kelvaro {
 
 inline constexpr const char* kNoMemoryForPicture = "not enough memory for the picture";
 
-// A zeroed raster of the given size; false when memory runs out.
-inline bool AllocateRaster(Raster& raster, std::int32_t width, std::int32_t height) {
+// A zeroed picture of the given size; false when memory runs out.
+inline bool AllocatePicture(Picture& picture, std::int32_t width, std::int32_t height) {
   try {
-    raster.width = width;
-    raster.height = height;
-    raster.stride = static_cast<std::int32_t>(StrideForWidth(width));
-    raster.pixels.assign(static_cast<std::size_t>(raster.stride) * static_cast<std::size_t>(height),
-                         0);
+    picture.width = width;
+    picture.height = height;
+    picture.stride = static_cast<std::ptrdiff_t>(PictureStride(width));
+    picture.format = PixelFormat::kBgrBottomUp;
+    picture.pixels.assign(
+        static_cast<std::size_t>(picture.stride) * static_cast<std::size_t>(height), 0);
     return true;
   } catch (const std::bad_alloc&) {
-    raster = Raster();
+    picture = Picture();
     return false;
   }
 }
 
-// Row y counted from the picture's top; the raster keeps its bottom row first.
-inline std::uint8_t* TopDownRow(Raster& raster, std::int64_t y) {
-  return raster.pixels.data() +
-         static_cast<std::size_t>(raster.height - 1 - y) * static_cast<std::size_t>(raster.stride);
+// Row y counted from the picture's top; the picture keeps its bottom row first.
+inline std::uint8_t* TopDownRow(Picture& picture, std::int64_t y) {
+  return picture.pixels.data() + static_cast<std::size_t>(picture.height - 1 - y) *
+                                     static_cast<std::size_t>(picture.stride);
 }
 
 // One pixel of colour (red, green, blue) and coverage alpha, laid on white, stored as BGR.
