@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "app/stretched_image.h"
-#include "recognizer/driver/memory_platform.h"
 #include "kelvaro/picture.h"
+#include "recognizer/driver/memory_platform.h"
 
 namespace kelvaro {
 

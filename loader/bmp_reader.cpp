@@ -269,7 +269,7 @@ PictureLoad DecodeBmp(std::span<const std::uint8_t> contents, const PictureAdmis
   }
   PictureLoad loaded;
   if (!AllocatePicture(loaded.picture, static_cast<std::int32_t>(header.width),
-                      static_cast<std::int32_t>(header.height))) {
+                       static_cast<std::int32_t>(header.height))) {
     return {Picture(), kNoMemoryForPicture};
   }
   if (rle) {

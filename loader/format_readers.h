@@ -13,9 +13,9 @@ namespace kelvaro {
 // Each returns the picture as stored, with `orientation` set from the file's EXIF tag where the
 // format carries one (1 = as stored).
 PictureLoad DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation,
-                        const PictureAdmission& admit);
-PictureLoad DecodePng(std::span<const std::uint8_t> contents, int& orientation,
                        const PictureAdmission& admit);
+PictureLoad DecodePng(std::span<const std::uint8_t> contents, int& orientation,
+                      const PictureAdmission& admit);
 PictureLoad DecodeGif(std::span<const std::uint8_t> contents, const PictureAdmission& admit);
 PictureLoad DecodeBmp(std::span<const std::uint8_t> contents, const PictureAdmission& admit);
 

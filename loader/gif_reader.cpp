@@ -59,13 +59,13 @@ std::int64_t FrameRow(std::int64_t index, std::int64_t height, bool interlaced) 
 }
 
 PictureLoad DrawFirstFrame(GifFileType* gif, int transparent, const GifSource& source,
-                            const PictureAdmission& admit) {
+                           const PictureAdmission& admit) {
   if (DGifGetImageDesc(gif) == GIF_ERROR) return {Picture(), Broken(gif->Error)};
   const GifImageDesc& frame = gif->Image;
   const std::int64_t frameWidth = frame.Width, frameHeight = frame.Height;
   if (frameWidth * frameHeight > kImplausiblePicturePixels) {
     return {Picture(), "broken picture: impossible frame size " + std::to_string(frameWidth) +
-                          " x " + std::to_string(frameHeight)};
+                           " x " + std::to_string(frameHeight)};
   }
   if (frameWidth * frameHeight > kMaxPicturePixels) {
     return {Picture(), PictureTooLarge(frameWidth, frameHeight)};
@@ -141,7 +141,7 @@ PictureLoad DecodeGif(std::span<const std::uint8_t> contents, const PictureAdmis
   const std::int64_t width = gif->SWidth, height = gif->SHeight;
   if (width * height > kImplausiblePicturePixels) {
     return {Picture(), "broken picture: impossible screen size " + std::to_string(width) + " x " +
-                          std::to_string(height)};
+                           std::to_string(height)};
   }
   if (width < 1 || height < 1) return {Picture(), "picture has no pixels"};
   if (std::string refusal = PictureSizeRefusal(width, height); !refusal.empty()) {

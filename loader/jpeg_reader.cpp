@@ -201,7 +201,7 @@ struct Decompressor {
 }  // namespace
 
 PictureLoad DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation,
-                        const PictureAdmission& admit) {
+                       const PictureAdmission& admit) {
   JpegSession session;
   session.info.err = jpeg_std_error(&session.errors);
   session.errors.error_exit = ExitOnError;
@@ -241,7 +241,7 @@ PictureLoad DecodeJpeg(std::span<const std::uint8_t> contents, int& orientation,
   session.info.mem->max_memory_to_use = static_cast<long>(memory.wholeImage + memory.rows);
   std::vector<std::uint8_t> cmykRow;
   if (!AllocatePicture(loaded.picture, static_cast<std::int32_t>(width),
-                      static_cast<std::int32_t>(height))) {
+                       static_cast<std::int32_t>(height))) {
     loaded.failure = kNoMemoryForPicture;
     return loaded;
   }

@@ -102,7 +102,8 @@ PictureLoad DecodePicture(std::span<const std::uint8_t> contents, const PictureA
     return Failure("not a JPEG, bitmap, GIF or PNG picture");
   }
   if (!loaded) return loaded;
-  if (loaded.picture.width < 1 || loaded.picture.height < 1) return Failure("picture has no pixels");
+  if (loaded.picture.width < 1 || loaded.picture.height < 1)
+    return Failure("picture has no pixels");
   if (orientation != 1) {
     Picture upright;
     if (!OrientUpright(loaded.picture, orientation, upright)) return Failure(kNoMemoryForPicture);

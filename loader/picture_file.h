@@ -27,7 +27,7 @@ using PictureAdmission = std::function<std::string(const PictureNeed&)>;
 
 PictureLoad LoadPictureFile(const std::string& path, const PictureAdmission& admit = {});
 PictureLoad DecodePicture(std::span<const std::uint8_t> contents,
-                           const PictureAdmission& admit = {});
+                          const PictureAdmission& admit = {});
 
 // The bytes of a loaded picture of this size.
 constexpr std::int64_t PictureBytes(std::int64_t width, std::int64_t height) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-
 namespace kelvaro {
 
 inline constexpr std::int64_t kMaxPicturePixels = 64LL * 1024 * 1024;

@@ -128,7 +128,7 @@ int OrientationOf(const PngSession& session) {
 }  // namespace
 
 PictureLoad DecodePng(std::span<const std::uint8_t> contents, int& orientation,
-                       const PictureAdmission& admit) {
+                      const PictureAdmission& admit) {
   PngSession session;
   session.contents = contents;
   session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, ExitOnError, IgnoreWarning);
@@ -138,7 +138,7 @@ PictureLoad DecodePng(std::span<const std::uint8_t> contents, int& orientation,
   png_uint_32 width = 0, height = 0;
   if (!ReadHeader(session, width, height)) {
     return {Picture(), std::string("broken picture: ") +
-                          (session.message[0] != '\0' ? session.message : "cannot decode")};
+                           (session.message[0] != '\0' ? session.message : "cannot decode")};
   }
   if (std::string refusal = PictureSizeRefusal(width, height); !refusal.empty()) {
     return {Picture(), std::move(refusal)};
@@ -167,7 +167,7 @@ PictureLoad DecodePng(std::span<const std::uint8_t> contents, int& orientation,
     return {Picture(), kNoMemoryForPicture};
   }
   if (!AllocatePicture(loaded.picture, static_cast<std::int32_t>(width),
-                      static_cast<std::int32_t>(height))) {
+                       static_cast<std::int32_t>(height))) {
     return {Picture(), kNoMemoryForPicture};
   }
   if (!ReadPixels(session, loaded.picture, rows.data(), whole)) {

@@ -17,7 +17,8 @@ PictureSize MemoryPlatform::QueryPictureSize() {
 }
 
 void MemoryPlatform::FetchPictureRows(std::span<std::uint8_t> raster, std::int32_t stride) {
-  const auto rowBytes = static_cast<std::size_t>(std::min<std::ptrdiff_t>(stride, picture_->stride));
+  const auto rowBytes =
+      static_cast<std::size_t>(std::min<std::ptrdiff_t>(stride, picture_->stride));
   for (std::int32_t y = 0; y < picture_->height; ++y) {
     const auto destination = static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
     if (destination + rowBytes > raster.size()) break;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "recognizer/driver/platform.h"
 #include "kelvaro/picture.h"
+#include "recognizer/driver/platform.h"
 
 namespace kelvaro {
 

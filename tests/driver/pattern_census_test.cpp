@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "recognizer/driver/image_buffer.h"
 #include "kelvaro/picture.h"
+#include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/raster_transform.h"
 #include "recognizer/driver/rotate_upright.h"
 #include "tests/support/zint_symbol.h"
@@ -27,7 +27,7 @@ ImageBuffer View(Picture& raster) {
 }
 
 Picture Label(std::int32_t moduleWidth, std::int32_t rowHeight, std::int32_t columns,
-             std::int32_t rows = 0) {
+              std::int32_t rows = 0) {
   testing::SymbolRequest request;
   request.data = testing::Bytes("CENSUS 0123456789 kelvaro");
   request.columns = columns;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "kelvaro/picture_view.h"
 #include "kelvaro/picture.h"
+#include "kelvaro/picture_view.h"
 
 namespace kelvaro::testing {
 

@@ -37,7 +37,7 @@ Attempt Of(const AttemptReport& r) {
 }
 
 Picture SymbolPicture(const std::string& data, std::int32_t columns, std::int32_t level,
-                     const DrawRequest& draw) {
+                      const DrawRequest& draw) {
   SymbolRequest request;
   request.data = Bytes(data);
   request.columns = columns;

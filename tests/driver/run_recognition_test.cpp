@@ -40,7 +40,8 @@ TEST(AttemptThreshold, AlternatesAroundTheStartAndClamps) {
 }
 
 TEST(RunRecognition, PictureWithoutPixelsIsAPictureError) {
-  for (const Picture& picture : {Picture{}, SolidRaster(0, 5, 0, 0, 0), SolidRaster(5, 0, 0, 0, 0)}) {
+  for (const Picture& picture :
+       {Picture{}, SolidRaster(0, 5, 0, 0, 0), SolidRaster(5, 0, 0, 0, 0)}) {
     MemoryPlatform platform(picture);
     EXPECT_EQ(RunRecognition(platform), kPictureError);
     EXPECT_EQ(platform.progressMarks, 0);

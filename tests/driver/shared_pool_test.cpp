@@ -58,7 +58,7 @@ std::vector<Loaded> LoadPictures() {
 
 struct Traced {
   std::vector<ReadResult> results;
-  std::string attempts;  // every extended attempt, a line each
+  std::string attempts;                // every extended attempt, a line each
   std::int32_t budgetSpentAfter = -1;  // the attempts the search made when its budget ran out
 };
 
@@ -151,8 +151,8 @@ TEST(SharedPool, ASpentBudgetEndsTheReadWhereItEndsWithoutAPool) {
       EXPECT_EQ(pooled.results, alone.results) << picture.name << " at " << effort;
       EXPECT_EQ(pooled.attempts, alone.attempts) << picture.name << " at " << effort;
       EXPECT_EQ(pooled.budgetSpentAfter, alone.budgetSpentAfter) << picture.name;
-      const auto attempts = static_cast<std::size_t>(
-          std::count(alone.attempts.begin(), alone.attempts.end(), '\n'));
+      const auto attempts =
+          static_cast<std::size_t>(std::count(alone.attempts.begin(), alone.attempts.end(), '\n'));
       EXPECT_GE(attempts, lastAttempts) << picture.name << " at " << effort;
       lastAttempts = attempts;
       if (alone.budgetSpentAfter < 0) continue;

@@ -46,10 +46,10 @@ class DataOutputsRoundTrip : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string WritePicture(const std::string& name, const std::vector<EciSegment>& segments,
-                      const MacroRequest& macro = {}) {
+                           const MacroRequest& macro = {}) {
     const std::string path = (dir_ / name).string();
     const Picture raster = testing::DrawSymbol(testing::EncodePdf417Segments(segments, macro, 4),
-                                              testing::DrawRequest{2, 6, 12});
+                                               testing::DrawRequest{2, 6, 12});
     EXPECT_TRUE(testing::WriteGif(raster, path)) << path;
     return path;
   }
@@ -113,7 +113,7 @@ TEST_F(DataOutputsRoundTrip, MacroSegmentsJoinIntoTheFile) {
   std::vector<std::string> pictures;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     pictures.push_back(WritePicture("segment" + std::to_string(i) + ".gif", {{parts[i], 0}},
-                               MacroRequest{static_cast<std::int32_t>(i + 1), 3, "123456"}));
+                                    MacroRequest{static_cast<std::int32_t>(i + 1), 3, "123456"}));
   }
   const std::string whole = parts[0] + parts[1] + parts[2];
 

@@ -12,7 +12,7 @@ void PlaceRaster(PDF417& object, const Picture& raster) {
 }
 
 Picture TwoToneRaster(std::int32_t width, std::int32_t height,
-                     const std::function<bool(std::int32_t, std::int32_t)>& dark) {
+                      const std::function<bool(std::int32_t, std::int32_t)>& dark) {
   Picture raster;
   raster.width = width;
   raster.height = height;

@@ -17,7 +17,7 @@ void PlaceRaster(PDF417& object, const Picture& raster);
 
 // A raster whose pixel (x, y) is black where `dark(x, y)` holds, white elsewhere.
 Picture TwoToneRaster(std::int32_t width, std::int32_t height,
-                     const std::function<bool(std::int32_t, std::int32_t)>& dark);
+                      const std::function<bool(std::int32_t, std::int32_t)>& dark);
 
 // One line of text per raster row, row 0 first: '#' black, anything else white.
 Picture RasterFromRows(const std::vector<std::string>& rows);

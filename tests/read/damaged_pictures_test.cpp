@@ -44,7 +44,7 @@ void ExpectDefinedOutcome(const Picture& raster) {
 // Start and stop patterns around modules that are random bits, or patterns of a random cluster
 // (`kind` picks the mix), so that the locator passes and the reader gets junk.
 Picture FramedJunk(std::mt19937& random, std::int32_t moduleWidth, std::int32_t columns,
-                  std::int32_t kind) {
+                   std::int32_t kind) {
   const std::vector<std::uint8_t> start = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0};
   const std::vector<std::uint8_t> stop = {1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 1};
   testing::ModuleRows rows;

@@ -99,7 +99,7 @@ Picture DrawSymbol(const ModuleRows& symbol, const DrawRequest& request) {
 }
 
 Picture SolidRaster(std::int32_t width, std::int32_t height, std::uint8_t blue, std::uint8_t green,
-                   std::uint8_t red) {
+                    std::uint8_t red) {
   Picture raster;
   raster.width = width;
   raster.height = height;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "recognizer/driver/image_buffer.h"
 #include "kelvaro/picture.h"
+#include "recognizer/driver/image_buffer.h"
 
 namespace kelvaro::testing {
 
@@ -67,7 +67,7 @@ Picture DrawSymbol(const ModuleRows& symbol, const DrawRequest& request);
 
 // A raster of `width` × `height` filled with one grey value (or colour in blue, green, red).
 Picture SolidRaster(std::int32_t width, std::int32_t height, std::uint8_t blue, std::uint8_t green,
-                   std::uint8_t red);
+                    std::uint8_t red);
 
 std::vector<std::uint8_t> Bytes(const std::string& text);
 
