@@ -56,6 +56,7 @@ TEST(DegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
     const LoadedPicture loaded =
         testing::ThroughJpeg(picture, 40 + static_cast<int>(random() % 50));
     ASSERT_TRUE(loaded) << loaded.failure;
+    testing::KeepSweepPicture(loaded.image, "degraded", i);
     MemoryPlatform platform(ExportRaster(loaded.image));
     if (RunRecognition(platform) != kRecognized) {
       ++refused;
