@@ -12,7 +12,7 @@
 
 #include "app/stretched_image.h"
 #include "kelvaro/picture.h"
-#include "recognizer/driver/memory_platform.h"
+#include "recognizer/api/memory_platform.h"
 
 namespace kelvaro {
 

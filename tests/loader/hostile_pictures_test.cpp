@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "loader/picture_file.h"
-#include "recognizer/driver/frame_picture.h"
+#include "recognizer/image/frame_picture.h"
 #include "tests/support/white_strip.h"
 
 namespace kelvaro {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kelvaro/picture.h"
-#include "recognizer/driver/image_buffer.h"
+#include "recognizer/image/image_buffer.h"
 
 namespace kelvaro::testing {
 
