@@ -114,17 +114,15 @@ BENCHMARK(BM_SymbolTurned180)->Unit(benchmark::kMillisecond);
 // The same symbol tilted between the quarter turns, which a copy turned upright reads, and what the
 // tilt probe alone costs on the picture without a symbol.
 Picture Tilted(const Picture& upright, double degrees) {
-  ImageBuffer source = testing::OwnedImageBuffer(upright);
-  ImageBuffer turned = RotatedCopy(source, degrees);
-  ReleaseImageBuffer(source);
-  Picture tilted = testing::SolidRaster(turned.width, turned.height, 255, 255, 255);
-  for (std::int32_t y = 0; y < turned.height; ++y) {
+  Raster source = testing::RasterFrom(upright);
+  Raster turned = RotatedCopy(source, degrees);
+  Picture tilted = testing::SolidRaster(turned.width(), turned.height(), 255, 255, 255);
+  for (std::int32_t y = 0; y < turned.height(); ++y) {
     std::memcpy(
         PixelAt(tilted, 0, y),
-        turned.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(turned.stride),
-        3 * static_cast<std::size_t>(turned.width));
+        turned.pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(turned.stride()),
+        3 * static_cast<std::size_t>(turned.width()));
   }
-  ReleaseImageBuffer(turned);
   return tilted;
 }
 
@@ -145,15 +143,14 @@ BENCHMARK(BM_SymbolTiltedExact)
     ->Unit(benchmark::kMillisecond);
 
 void BM_TiltProbeNoSymbol(benchmark::State& state) {
-  ImageBuffer picture = testing::OwnedImageBuffer(DeskWithoutSymbol());
+  Raster picture = testing::RasterFrom(DeskWithoutSymbol());
   for (auto _ : state) benchmark::DoNotOptimize(EstimateTilt(picture));
-  ReleaseImageBuffer(picture);
 }
 BENCHMARK(BM_TiltProbeNoSymbol)->Unit(benchmark::kMillisecond);
 
 // The census that decides whether the search runs at all, on the same desk.
 void BM_PatternCensusNoSymbol(benchmark::State& state) {
-  ImageBuffer picture = testing::OwnedImageBuffer(DeskWithoutSymbol());
+  Raster picture = testing::RasterFrom(DeskWithoutSymbol());
   PatternCensus census;
   for (auto _ : state) benchmark::DoNotOptimize(census = TakePatternCensus(picture, 128));
   std::int32_t stacked = 0;
@@ -162,7 +159,6 @@ void BM_PatternCensusNoSymbol(benchmark::State& state) {
   for (const auto& counts : census.inverted) inverted += std::min(counts[0], counts[1]);
   state.counters["stacked"] = stacked;
   state.counters["inverted"] = inverted;
-  ReleaseImageBuffer(picture);
 }
 BENCHMARK(BM_PatternCensusNoSymbol)->Unit(benchmark::kMillisecond);
 

@@ -19,9 +19,8 @@ void BM_FramePicture(benchmark::State& state) {
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
   const PictureView view{pixels.data(), kWidth, kHeight, stride, format};
   for (auto _ : state) {
-    ImageBuffer framed = FramePicture(view);
-    benchmark::DoNotOptimize(framed.pixels);
-    ReleaseImageBuffer(framed);
+    Raster framed = FramePicture(view);
+    benchmark::DoNotOptimize(framed.pixels());
   }
 }
 BENCHMARK(BM_FramePicture)

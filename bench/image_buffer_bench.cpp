@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "recognizer/image/brightness.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/frame_picture.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro {
 namespace {
@@ -14,11 +16,11 @@ namespace {
 constexpr std::int32_t kWidth = 2000;
 constexpr std::int32_t kHeight = 1500;
 
-ImageBuffer GreyPicture() {
+Raster GreyPicture() {
   const auto stride = static_cast<std::int32_t>(StrideForWidth(kWidth));
-  ImageBuffer picture{AllocatePixels(stride * kHeight), kWidth, stride, kHeight, 1};
+  Raster picture(kWidth, kHeight, stride);
   for (std::int32_t i = 0; i < stride * kHeight; ++i) {
-    picture.pixels[i] = static_cast<std::uint8_t>(i * 7);
+    picture.pixels()[i] = static_cast<std::uint8_t>(i * 7);
   }
   return picture;
 }
@@ -36,11 +38,10 @@ BENCHMARK(BM_MemcpyFramedRaster);
 void BM_AddWhiteBorder(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    ImageBuffer picture = GreyPicture();
+    Raster picture = GreyPicture();
     state.ResumeTiming();
-    ImageBuffer framed = AddWhiteBorder(picture);
-    benchmark::DoNotOptimize(framed.pixels);
-    ReleaseImageBuffer(framed);
+    Raster framed = AddWhiteBorder(std::move(picture));
+    benchmark::DoNotOptimize(framed.pixels());
   }
 }
 BENCHMARK(BM_AddWhiteBorder);
@@ -49,26 +50,22 @@ BENCHMARK(BM_AddWhiteBorder);
 void BM_AddWhiteBorderWithBrightness(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    ImageBuffer picture = GreyPicture();
+    Raster picture = GreyPicture();
     state.ResumeTiming();
     std::uint64_t brightestSum = 0;
-    ImageBuffer framed = AddWhiteBorder(picture, brightestSum);
-    benchmark::DoNotOptimize(framed.pixels);
+    Raster framed = AddWhiteBorder(std::move(picture), brightestSum);
+    benchmark::DoNotOptimize(framed.pixels());
     benchmark::DoNotOptimize(brightestSum);
-    ReleaseImageBuffer(framed);
   }
 }
 BENCHMARK(BM_AddWhiteBorderWithBrightness);
 
 void BM_CopyImageBuffer(benchmark::State& state) {
-  ImageBuffer framed = AddWhiteBorder(GreyPicture());
+  Raster framed = AddWhiteBorder(GreyPicture());
   for (auto _ : state) {
-    ImageBuffer copy{};
-    CopyImageBuffer(framed, copy);
-    benchmark::DoNotOptimize(copy.pixels);
-    ReleaseImageBuffer(copy);
+    Raster copy = CopyRaster(framed);
+    benchmark::DoNotOptimize(copy.pixels());
   }
-  ReleaseImageBuffer(framed);
 }
 BENCHMARK(BM_CopyImageBuffer);
 

@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "recognizer/image/binarize.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/frame_picture.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/locate/outline.h"
 #include "recognizer/locate/pdf417.h"
 #include "tests/support/zint_symbol.h"
@@ -19,16 +21,16 @@ constexpr std::int32_t kHeight = 1500;
 constexpr std::int32_t kRowStep = 20;
 
 // A shaded background with the symbol pasted in the middle, framed as the driver frames it.
-ImageBuffer FramedPictureWithSymbol() {
+Raster FramedPictureWithSymbol() {
   const testing::ModuleRows symbol = testing::EncodePdf417(
       {testing::Bytes("Kelvaro benchmark: one symbol in a large picture, located in one pass."), 8,
        3, 0});
   const Picture drawn = testing::DrawSymbol(symbol, {3, 9, 20});
   const auto stride = static_cast<std::int32_t>(StrideForWidth(kWidth));
-  ImageBuffer picture{AllocatePixels(std::int64_t{stride} * kHeight), kWidth, stride, kHeight, 1};
+  Raster picture(kWidth, kHeight, stride);
   for (std::int32_t y = 0; y < kHeight; ++y) {
     for (std::int32_t x = 0; x < kWidth; ++x) {
-      std::uint8_t* p = picture.pixels + y * stride + 3 * x;
+      std::uint8_t* p = picture.pixels() + y * stride + 3 * x;
       p[0] = static_cast<std::uint8_t>(170 + (x + y) % 60);
       p[1] = static_cast<std::uint8_t>(180 + (x / 7 + y / 5) % 50);
       p[2] = static_cast<std::uint8_t>(160 + (x * y) % 70);
@@ -37,27 +39,26 @@ ImageBuffer FramedPictureWithSymbol() {
   const std::int32_t left = (kWidth - drawn.width) / 2;
   const std::int32_t bottom = (kHeight - drawn.height) / 2;
   for (std::int32_t y = 0; y < drawn.height; ++y) {
-    std::memcpy(picture.pixels + (bottom + y) * stride + 3 * left,
+    std::memcpy(picture.pixels() + (bottom + y) * stride + 3 * left,
                 drawn.pixels.data() + y * drawn.stride, static_cast<std::size_t>(3 * drawn.width));
   }
-  return AddWhiteBorder(picture);
+  return AddWhiteBorder(std::move(picture));
 }
 
-std::size_t PictureBytes(const ImageBuffer& image) {
+std::size_t PictureBytes(const RasterView& image) {
   return static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height);
 }
 
 void BM_MemcpyFramedPicture(benchmark::State& state) {
-  ImageBuffer framed = FramedPictureWithSymbol();
+  Raster framed = FramedPictureWithSymbol();
   std::vector<std::uint8_t> destination(PictureBytes(framed));
   for (auto _ : state) {
-    std::memcpy(destination.data(), framed.pixels, destination.size());
+    std::memcpy(destination.data(), framed.pixels(), destination.size());
     benchmark::DoNotOptimize(destination.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(destination.size()));
-  ReleaseImageBuffer(framed);
 }
 BENCHMARK(BM_MemcpyFramedPicture)->Unit(benchmark::kMillisecond);
 
@@ -65,18 +66,17 @@ BENCHMARK(BM_MemcpyFramedPicture)->Unit(benchmark::kMillisecond);
 // between attempts.
 template <typename Stage>
 void RunOnFreshPicture(benchmark::State& state, Stage stage) {
-  ImageBuffer pristine = FramedPictureWithSymbol();
+  Raster pristine = FramedPictureWithSymbol();
   PDF417 object;
-  CopyImageBuffer(pristine, object.image);
+  object.image = CopyRaster(pristine);
   const std::size_t bytes = PictureBytes(pristine);
   for (auto _ : state) {
     state.PauseTiming();
-    std::memcpy(object.image.pixels, pristine.pixels, bytes);
+    std::memcpy(object.image.pixels, pristine.pixels(), bytes);
     state.ResumeTiming();
     stage(object);
     benchmark::ClobberMemory();
   }
-  ReleaseImageBuffer(pristine);
 }
 
 void BM_Binarize(benchmark::State& state) {

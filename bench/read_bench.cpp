@@ -5,10 +5,12 @@
 #include <array>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "recognizer/image/brightness.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/frame_picture.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/pass/recognition_pass.h"
 #include "recognizer/read/classify_codeword.h"
 #include "tests/support/zint_symbol.h"
@@ -83,15 +85,15 @@ void PlacePassPicture(PDF417& object) {
   constexpr std::int32_t kWidth = 2000;
   constexpr std::int32_t kHeight = 1500;
   const auto stride = static_cast<std::int32_t>(StrideForWidth(kWidth));
-  ImageBuffer picture{AllocatePixels(stride * kHeight), kWidth, stride, kHeight, 1};
-  std::memset(picture.pixels, 255, static_cast<std::size_t>(stride * kHeight));
+  Raster picture(kWidth, kHeight, stride);
+  std::memset(picture.pixels(), 255, static_cast<std::size_t>(stride * kHeight));
   const std::int32_t left = (kWidth - drawn.width) / 2;
   const std::int32_t bottom = (kHeight - drawn.height) / 2;
   for (std::int32_t y = 0; y < drawn.height; ++y) {
-    std::memcpy(picture.pixels + (bottom + y) * stride + 3 * left,
+    std::memcpy(picture.pixels() + (bottom + y) * stride + 3 * left,
                 drawn.pixels.data() + y * drawn.stride, static_cast<std::size_t>(3 * drawn.width));
   }
-  object.image = AddWhiteBorder(picture);
+  object.image = AddWhiteBorder(std::move(picture));
   SetThreshold(object, static_cast<std::uint8_t>(EstimateBrightness(object)));
 }
 

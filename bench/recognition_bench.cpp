@@ -9,8 +9,9 @@
 #include "recognizer/api/memory_platform.h"
 #include "recognizer/api/run_recognition.h"
 #include "recognizer/image/brightness.h"
+#include "recognizer/image/frame_picture.h"
 #include "recognizer/image/grey_plane.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/pass/recognition_pass.h"
 #include "tests/support/zint_symbol.h"
@@ -39,7 +40,7 @@ void BM_FirstPassOnDeskPicture(benchmark::State& state) {
   const Picture raster = PictureFromImage(picture.image);
   PDF417 object;
   std::uint64_t brightestSum = 0;
-  object.image = AddWhiteBorder(testing::OwnedImageBuffer(raster), brightestSum);
+  object.image = AddWhiteBorder(testing::RasterFrom(raster), brightestSum);
   SetThreshold(object, static_cast<std::uint8_t>(
                            MeanBrightness(brightestSum, object.image.width, object.image.height)));
   object.grey = MakeGreyPlane(object.image);

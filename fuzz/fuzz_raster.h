@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro::fuzzing {
 
@@ -60,16 +60,14 @@ inline std::optional<FuzzPicture> PictureFromInput(const std::uint8_t* data, std
   return picture;
 }
 
-// The picture as the raster record the passes take (rows bottom-up, padded to the stride); it
-// owns its pixels.
-inline ImageBuffer RasterOf(const FuzzPicture& picture) {
+// The picture as the raster the passes take (rows bottom-up, padded to the stride).
+inline Raster RasterOf(const FuzzPicture& picture) {
   const auto stride = static_cast<std::int32_t>(StrideForWidth(picture.width));
-  ImageBuffer raster{AllocatePixels(static_cast<std::int64_t>(stride) * picture.height),
-                     picture.width, stride, picture.height, 1};
+  Raster raster(picture.width, picture.height, stride);
   const auto row = 3 * static_cast<std::size_t>(picture.width);
   for (std::int32_t y = 0; y < picture.height; ++y) {
-    std::uint8_t* out = raster.pixels + static_cast<std::size_t>(picture.height - 1 - y) *
-                                            static_cast<std::size_t>(stride);
+    std::uint8_t* out = raster.pixels() + static_cast<std::size_t>(picture.height - 1 - y) *
+                                              static_cast<std::size_t>(stride);
     std::memcpy(out, picture.bgr.data() + static_cast<std::size_t>(y) * row, row);
     std::memset(out + row, 0, static_cast<std::size_t>(stride) - row);
   }

@@ -9,7 +9,8 @@
 #include "recognizer/api/run_recognition.h"
 #include "recognizer/image/binarize.h"
 #include "recognizer/image/brightness.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/frame_picture.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/locate/start_stop_patterns.h"
 #include "recognizer/pass/one_sided_pass.h"
@@ -20,9 +21,8 @@ namespace {
 // Wide enough for three symbols side by side at two pixels a module.
 constexpr std::int32_t kMaxSide = 512;
 
-void Restore(kelvaro::PDF417& object, const kelvaro::ImageBuffer& pristine) {
-  kelvaro::ReleaseImageBuffer(object.image);
-  kelvaro::CopyImageBuffer(pristine, object.image);
+void Restore(kelvaro::PDF417& object, const kelvaro::RasterView& pristine) {
+  object.image = kelvaro::CopyRaster(pristine);
 }
 
 }  // namespace
@@ -31,11 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<kelvaro::fuzzing::FuzzPicture> input =
       kelvaro::fuzzing::PictureFromInput(data, size, kMaxSide);
   if (!input) return 0;
-  const kelvaro::ImageBuffer picture = kelvaro::fuzzing::RasterOf(*input);
   kelvaro::PDF417 object;
-  object.image = kelvaro::AddWhiteBorder(picture);
-  kelvaro::ImageBuffer pristine{};
-  kelvaro::CopyImageBuffer(object.image, pristine);
+  object.image = kelvaro::AddWhiteBorder(kelvaro::fuzzing::RasterOf(*input));
+  const kelvaro::Raster pristine = kelvaro::CopyRaster(object.image);
   const std::int32_t t0 = kelvaro::EstimateBrightness(object);
   const std::int32_t attempt = input->options % kelvaro::kRecognitionAttempts;
   const auto threshold = static_cast<std::uint8_t>(kelvaro::AttemptThreshold(t0, attempt));
@@ -51,6 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kelvaro::RecognitionPassInRegion(object, region, kelvaro::kPassRowStep,
                                      kelvaro::kPassSampleLineCount);
   }
-  kelvaro::ReleaseImageBuffer(pristine);
   return 0;
 }

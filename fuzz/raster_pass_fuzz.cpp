@@ -9,8 +9,9 @@
 #include "fuzz/fuzz_raster.h"
 #include "recognizer/api/run_recognition.h"
 #include "recognizer/image/brightness.h"
+#include "recognizer/image/frame_picture.h"
 #include "recognizer/image/grey_plane.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/pass/recognition_pass.h"
 
@@ -25,12 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<kelvaro::fuzzing::FuzzPicture> input =
       kelvaro::fuzzing::PictureFromInput(data, size, kMaxSide);
   if (!input) return 0;
-  const kelvaro::ImageBuffer picture = kelvaro::fuzzing::RasterOf(*input);
   // The driver reads a grey plane of the framed raster; the in-place binarization of a restored
   // copy that it stands in for must end every pass the same way.
   kelvaro::PDF417 object;
   std::uint64_t brightestSum = 0;
-  object.image = kelvaro::AddWhiteBorder(picture, brightestSum);
+  object.image = kelvaro::AddWhiteBorder(kelvaro::fuzzing::RasterOf(*input), brightestSum);
   object.grey = kelvaro::MakeGreyPlane(object.image);
   const std::int32_t t0 =
       kelvaro::MeanBrightness(brightestSum, object.image.width, object.image.height);
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t attempt = input->options % kelvaro::kRecognitionAttempts;
   const auto threshold = static_cast<std::uint8_t>(kelvaro::AttemptThreshold(t0, attempt));
   kelvaro::PDF417 inPlace;
-  kelvaro::CopyImageBuffer(object.image, inPlace.image);
+  inPlace.image = kelvaro::CopyRaster(object.image);
   kelvaro::SetThreshold(object, threshold);
   kelvaro::SetThreshold(inPlace, threshold);
   const kelvaro::PassStatus status =

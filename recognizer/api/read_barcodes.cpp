@@ -144,7 +144,8 @@ std::vector<ReadResult> ReadWithin(const PictureView& picture, const ReadOptions
   ReadResult result;
   auto object = std::make_unique<PDF417>();
   std::uint64_t brightestSum = 0;
-  object->image = FramePicture(picture, brightestSum, &stop);
+  const Raster framed = FramePicture(picture, brightestSum, &stop);
+  object->image = framed;
   if (options.onPictureCopied) options.onPictureCopied();
   // Several symbols are looked for after the schedule, on the framed picture it left untouched.
   const bool several = options.maxSymbols > 1 && !options.exact;
@@ -166,7 +167,7 @@ std::vector<ReadResult> ReadWithin(const PictureView& picture, const ReadOptions
   std::vector<std::array<RealPoint, 4>> readBefore;
   if (read.outcome == ScheduleOutcome::kRead) readBefore.push_back(read.corners);
   const SeveralSymbols every =
-      ReadEverySymbol(object->image, t0, options.maxSymbols, readBefore, host, stop);
+      ReadEverySymbol(framed, t0, options.maxSymbols, readBefore, host, stop);
   bool outlineTaken = false;
   for (const ScheduleResult& found : every.found) {
     if (read.outcome == ScheduleOutcome::kRead && Overlapping(read.corners, found.corners)) {

@@ -2,10 +2,12 @@
 #include "recognizer/api/run_recognition.h"
 
 #include <memory>
+#include <span>
+#include <utility>
 
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/frame_picture.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
@@ -18,18 +20,12 @@ std::int32_t RunRecognition(RecognitionPlatform& platform) {
       size.height > kMaxPictureSide) {
     return kPictureError;
   }
-  const auto stride = static_cast<std::int32_t>(StrideForWidth(size.width));
-  const std::int64_t rasterSize = static_cast<std::int64_t>(stride) * size.height;
-  ImageBuffer exported{AllocatePixels(rasterSize), size.width, stride, size.height, 1};
-  try {
-    platform.FetchPictureRows(
-        std::span<std::uint8_t>(exported.pixels, static_cast<std::size_t>(rasterSize)), stride);
-  } catch (...) {
-    ReleaseImageBuffer(exported);
-    throw;
-  }
+  Raster exported(size.width, size.height);
+  platform.FetchPictureRows(std::span<std::uint8_t>(exported.pixels(), exported.view().Bytes()),
+                            exported.stride());
   std::uint64_t brightestSum = 0;
-  object->image = AddWhiteBorder(exported, brightestSum);
+  const Raster framed = AddWhiteBorder(std::move(exported), brightestSum);
+  object->image = framed;
 
   const ScheduleResult result = RunAttemptSchedule(
       *object, MeanBrightness(brightestSum, object->image.width, object->image.height), platform);

@@ -215,7 +215,7 @@ std::int32_t GreyValue(std::uint8_t blue, std::uint8_t green, std::uint8_t red) 
 void Binarize(PDF417& object) {
   // A grey plane is thresholded by its readers; the raster stays as it is.
   if (object.grey.values != nullptr) return;
-  const ImageBuffer& image = object.image;
+  const RasterView& image = object.image;
   if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) return;
   // g > threshold  ⇔  exact sum ≥ threshold + 1; no grey value reaches 255, so 255 keeps all dark.
   const std::int32_t bound = object.threshold + 1;

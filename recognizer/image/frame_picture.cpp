@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 
 #include "recognizer/image/brightness.h"
 
@@ -77,19 +76,17 @@ namespace {
 
 // Frames `picture` and hands each finished row to `rowDone` (row, width in pixels).
 template <typename RowDone>
-ImageBuffer Frame(const PictureView& picture, RowDone rowDone) {
+Raster Frame(const PictureView& picture, RowDone rowDone) {
   const std::int32_t w = picture.width;
   const std::int32_t h = picture.height;
   const std::int32_t framedWidth = w + 2 * kFrameBorder;
   const std::int32_t framedHeight = h + 2 * kFrameBorder;
-  const std::int64_t framedStride = StrideForWidth(framedWidth);
-  std::uint8_t* framed = AllocatePixels(framedStride * framedHeight);
+  Raster raster(framedWidth, framedHeight);
+  std::uint8_t* framed = raster.pixels();
 
-  const auto stride = static_cast<std::size_t>(framedStride);
+  const auto stride = static_cast<std::size_t>(raster.stride());
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(framedWidth);
   const bool bottomUp = picture.format == PixelFormat::kBgrBottomUp;
-  // A stop polled by `rowDone` leaves with the framed rows released.
-  std::unique_ptr<std::uint8_t[]> owner(framed);
   for (std::int32_t y = 0; y < framedHeight; ++y) {
     std::uint8_t* row = framed + static_cast<std::size_t>(y) * stride;
     std::memset(row + rowBytes, 0, stride - rowBytes);  // trailers: deterministic, not pixels
@@ -109,24 +106,39 @@ ImageBuffer Frame(const PictureView& picture, RowDone rowDone) {
     std::memset(row + 3 * (kFrameBorder + static_cast<std::size_t>(w)), 255, 3 * kFrameBorder);
     rowDone(row, static_cast<std::size_t>(framedWidth));
   }
-  owner.release();
-  return ImageBuffer{framed, framedWidth, static_cast<std::int32_t>(framedStride), framedHeight, 1};
+  return raster;
 }
 
 }  // namespace
 
-ImageBuffer FramePicture(const PictureView& picture) {
+Raster FramePicture(const PictureView& picture) {
   return Frame(picture, [](const std::uint8_t*, std::size_t) {});
 }
 
-ImageBuffer FramePicture(const PictureView& picture, std::uint64_t& brightestSum,
-                         const ReadStop* stop) {
+Raster FramePicture(const PictureView& picture, std::uint64_t& brightestSum, const ReadStop* stop) {
   brightestSum = 0;
   StopMeter meter(stop);
   return Frame(picture, [&brightestSum, &meter](const std::uint8_t* row, std::size_t width) {
     brightestSum += BrightestChannelSum(row, width);
     meter.Add(static_cast<std::int64_t>(width));
   });
+}
+
+namespace {
+
+PictureView BottomUpView(const Raster& raster) {
+  return {raster.pixels(), raster.width(), raster.height(), raster.stride(),
+          PixelFormat::kBgrBottomUp};
+}
+
+}  // namespace
+
+Raster AddWhiteBorder(Raster source) {
+  return FramePicture(BottomUpView(source));
+}
+
+Raster AddWhiteBorder(Raster source, std::uint64_t& brightestSum) {
+  return FramePicture(BottomUpView(source), brightestSum);
 }
 
 }  // namespace kelvaro

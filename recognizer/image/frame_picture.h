@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "kelvaro/picture_view.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/frame_picture.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/threads/read_stop.h"
 
 namespace kelvaro {
@@ -27,12 +28,19 @@ bool IsUsablePicture(const PictureView& picture);
 // A raster of width + 20 by height + 20 pixels, the picture at columns and rows 10 onward, white
 // around it, the bytes after each row's last pixel zero. The view must be usable. Throws
 // std::bad_alloc.
-ImageBuffer FramePicture(const PictureView& picture);
+Raster FramePicture(const PictureView& picture);
 
 // The same framing, which also sums the largest of the three bytes of every framed pixel, the
 // frame included, while each row is at hand: the brightness estimate's measure. `stop` is polled
 // as the rows go by.
-ImageBuffer FramePicture(const PictureView& picture, std::uint64_t& brightestSum,
-                         const ReadStop* stop = nullptr);
+Raster FramePicture(const PictureView& picture, std::uint64_t& brightestSum,
+                    const ReadStop* stop = nullptr);
+
+// Frames a raster the caller hands over, which is freed once its framed copy is made.
+Raster AddWhiteBorder(Raster source);
+
+// The same framing, which also sums the largest of the three bytes of every framed pixel, the
+// frame included: the brightness estimate's measure.
+Raster AddWhiteBorder(Raster source, std::uint64_t& brightestSum);
 
 }  // namespace kelvaro

@@ -7,7 +7,7 @@
 
 namespace kelvaro {
 
-GreyPlane MakeGreyPlane(const ImageBuffer& image) {
+GreyPlane MakeGreyPlane(const RasterView& image) {
   GreyPlane plane;
   if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) return plane;
   plane.values = std::make_unique_for_overwrite<std::uint8_t[]>(
@@ -18,7 +18,7 @@ GreyPlane MakeGreyPlane(const ImageBuffer& image) {
   return plane;
 }
 
-void FillGreyRow(GreyPlane& plane, const ImageBuffer& image, std::int32_t y) {
+void FillGreyRow(GreyPlane& plane, const RasterView& image, std::int32_t y) {
   const auto width = static_cast<std::size_t>(plane.width);
   GreyRow(image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride, width,
           plane.values.get() + static_cast<std::size_t>(y) * width);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro {
 
@@ -19,13 +19,13 @@ struct GreyPlane {
 };
 
 // An empty plane the size of `image`, no row filled yet. Throws std::bad_alloc.
-GreyPlane MakeGreyPlane(const ImageBuffer& image);
+GreyPlane MakeGreyPlane(const RasterView& image);
 
 // Works out row y of `plane` from `image`, the raster it was made for.
-void FillGreyRow(GreyPlane& plane, const ImageBuffer& image, std::int32_t y);
+void FillGreyRow(GreyPlane& plane, const RasterView& image, std::int32_t y);
 
 // Row y of `plane` holds its grey values once this returns.
-inline void EnsureGreyRow(GreyPlane& plane, const ImageBuffer& image, std::int32_t y) {
+inline void EnsureGreyRow(GreyPlane& plane, const RasterView& image, std::int32_t y) {
   if (plane.rowFilled[static_cast<std::size_t>(y)] == 0) FillGreyRow(plane, image, y);
 }
 

@@ -11,7 +11,7 @@
 
 namespace kelvaro {
 
-void LocalBinarize(ImageBuffer& image, std::int32_t radius, std::int32_t offset,
+void LocalBinarize(const RasterView& image, std::int32_t radius, std::int32_t offset,
                    const ReadStop* stop) {
   StopMeter meter(stop);
   const std::int32_t width = image.width;
@@ -55,9 +55,9 @@ void LocalBinarize(ImageBuffer& image, std::int32_t radius, std::int32_t offset,
   }
 }
 
-void LocalBinarizeAlongRows(ImageBuffer& image, std::int32_t radius, std::int32_t offset) {
+void LocalBinarizeAlongRows(const RasterView& image, std::int32_t radius, std::int32_t offset) {
   LocalBinarizeAlongRows(image, image, std::span<const std::int32_t>(&radius, 1), offset,
-                         [](const ImageBuffer&) {});
+                         [](const RasterView&) {});
 }
 
 void LineGrey(const std::uint8_t* row, std::size_t width, std::int32_t* grey) {

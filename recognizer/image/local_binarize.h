@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/threads/read_stop.h"
 
 namespace kelvaro {
@@ -16,12 +16,12 @@ namespace kelvaro {
 // grey of the (2 `radius` + 1)² square around it (clipped at the edges), else 255,255,255. A pass
 // at any threshold from 1 to 253 then leaves the raster as it is. `stop` is polled as the rows
 // go by. Throws std::bad_alloc.
-void LocalBinarize(ImageBuffer& image, std::int32_t radius, std::int32_t offset,
+void LocalBinarize(const RasterView& image, std::int32_t radius, std::int32_t offset,
                    const ReadStop* stop = nullptr);
 
 // The same along each row alone: each pixel against the mean of the 2 `radius` + 1 pixels of
 // its row around it. For rasters whose rows are scan lines sampled across a picture.
-void LocalBinarizeAlongRows(ImageBuffer& image, std::int32_t radius, std::int32_t offset);
+void LocalBinarizeAlongRows(const RasterView& image, std::int32_t radius, std::int32_t offset);
 
 // The grey values of one row of 24-bit pixels, for the split along rows.
 void LineGrey(const std::uint8_t* row, std::size_t width, std::int32_t* grey);
@@ -34,7 +34,7 @@ void SplitLine(std::span<const std::int32_t> grey, std::span<const std::uint32_t
 // size; it may be `source` itself when there is one radius) and handed to `done` after each.
 // `stop` is polled as the rows go by.
 template <typename Done>
-void LocalBinarizeAlongRows(const ImageBuffer& source, ImageBuffer& target,
+void LocalBinarizeAlongRows(const RasterView& source, const RasterView& target,
                             std::span<const std::int32_t> radii, std::int32_t offset, Done done,
                             const ReadStop* stop = nullptr) {
   StopMeter meter(stop);

@@ -45,7 +45,7 @@ RealPoint ApplyHomography(const Homography& m, RealPoint p) {
 
 namespace {
 
-void ResampleInto(const ImageBuffer& source, const Homography& map, ImageBuffer& copy,
+void ResampleInto(const RasterView& source, const Homography& map, const RasterView& copy,
                   WorkPool* pool, const ReadStop* stop) {
   const std::int32_t width = copy.width;
   const std::int32_t height = copy.height;
@@ -86,12 +86,11 @@ void ResampleInto(const ImageBuffer& source, const Homography& map, ImageBuffer&
 
 }  // namespace
 
-ImageBuffer RectifiedCopy(const ImageBuffer& source, const Homography& map, std::int32_t width,
-                          std::int32_t height, WorkPool* pool, const ReadStop* stop) {
-  const std::int64_t stride = StrideForWidth(width);
-  return Filled(ImageBuffer{AllocatePixels(stride * height), width,
-                            static_cast<std::int32_t>(stride), height, 1},
-                [&](ImageBuffer& copy) { ResampleInto(source, map, copy, pool, stop); });
+Raster RectifiedCopy(const RasterView& source, const Homography& map, std::int32_t width,
+                     std::int32_t height, WorkPool* pool, const ReadStop* stop) {
+  Raster copy(width, height);
+  ResampleInto(source, map, copy, pool, stop);
+  return copy;
 }
 
 }  // namespace kelvaro

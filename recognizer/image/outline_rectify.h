@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "kelvaro/work_pool.h"
-#include "recognizer/image/image_buffer.h"
 #include "recognizer/image/points.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro {
 
@@ -24,8 +24,7 @@ RealPoint ApplyHomography(const Homography& map, RealPoint p);
 // A `width` × `height` raster whose pixel (x, y) is `source` sampled bilinearly at
 // map(x, y); white where that falls outside. `stop` is polled as the rows are made. Throws
 // std::bad_alloc.
-ImageBuffer RectifiedCopy(const ImageBuffer& source, const Homography& map, std::int32_t width,
-                          std::int32_t height, WorkPool* pool = nullptr,
-                          const ReadStop* stop = nullptr);
+Raster RectifiedCopy(const RasterView& source, const Homography& map, std::int32_t width,
+                     std::int32_t height, WorkPool* pool = nullptr, const ReadStop* stop = nullptr);
 
 }  // namespace kelvaro

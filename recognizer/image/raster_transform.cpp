@@ -51,26 +51,22 @@ RasterTransform Unrotated(RasterTransform transform) {
 }
 
 // Its users write every pixel; only the bytes that pad each row are cleared here.
-ImageBuffer NewRaster(std::int32_t width, std::int32_t height) {
-  const std::int64_t stride = StrideForWidth(width);
-  ImageBuffer raster{AllocatePixels(stride * height), width, static_cast<std::int32_t>(stride),
-                     height, 1};
+Raster NewRaster(std::int32_t width, std::int32_t height) {
+  Raster raster(width, height);
   const auto used = 3 * static_cast<std::size_t>(width);
-  const auto padding = static_cast<std::size_t>(stride) - used;
+  const auto padding = static_cast<std::size_t>(raster.stride()) - used;
   for (std::int32_t y = 0; y < height && padding > 0; ++y) {
-    std::memset(
-        raster.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + used, 0,
-        padding);
+    std::memset(raster.Row(y).data() + used, 0, padding);
   }
   return raster;
 }
 
-const std::uint8_t* PixelAt(const ImageBuffer& raster, std::int32_t x, std::int32_t y) {
+const std::uint8_t* PixelAt(const RasterView& raster, std::int32_t x, std::int32_t y) {
   return raster.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride) +
          3 * static_cast<std::size_t>(x);
 }
 
-void TurnInto(const ImageBuffer& source, const RasterTransform& transform, ImageBuffer& turned,
+void TurnInto(const RasterView& source, const RasterTransform& transform, const RasterView& turned,
               const ReadStop* stop) {
   const std::int32_t width = turned.width;
   const std::int32_t height = turned.height;
@@ -105,13 +101,13 @@ void TurnInto(const ImageBuffer& source, const RasterTransform& transform, Image
   }
 }
 
-ImageBuffer Turned(const ImageBuffer& source, const RasterTransform& transform,
-                   const ReadStop* stop) {
+Raster Turned(const RasterView& source, const RasterTransform& transform, const ReadStop* stop) {
   const bool transposed = Transposed(transform);
   const std::int32_t width = transposed ? source.height : source.width;
   const std::int32_t height = transposed ? source.width : source.height;
-  return Filled(NewRaster(width, height),
-                [&](ImageBuffer& turned) { TurnInto(source, transform, turned, stop); });
+  Raster turned = NewRaster(width, height);
+  TurnInto(source, transform, turned, stop);
+  return turned;
 }
 
 // Bilinear enlargement: copy pixel i lies at source position (i + 0.5) / scale - 0.5. Each band
@@ -138,7 +134,7 @@ __attribute__((target("avx2"))) std::size_t BlendRowsAvx2(const std::int32_t* to
 }
 #endif
 
-void EnlargeInto(const ImageBuffer& source, std::int32_t scale, ImageBuffer& enlarged,
+void EnlargeInto(const RasterView& source, std::int32_t scale, const RasterView& enlarged,
                  WorkPool* pool, const ReadStop* stop) {
   const std::int32_t width = enlarged.width;
   const std::int32_t height = enlarged.height;
@@ -214,10 +210,11 @@ void EnlargeInto(const ImageBuffer& source, std::int32_t scale, ImageBuffer& enl
   });
 }
 
-ImageBuffer Enlarged(const ImageBuffer& source, std::int32_t scale, WorkPool* pool,
-                     const ReadStop* stop) {
-  return Filled(NewRaster(source.width * scale, source.height * scale),
-                [&](ImageBuffer& enlarged) { EnlargeInto(source, scale, enlarged, pool, stop); });
+Raster Enlarged(const RasterView& source, std::int32_t scale, WorkPool* pool,
+                const ReadStop* stop) {
+  Raster enlarged = NewRaster(source.width * scale, source.height * scale);
+  EnlargeInto(source, scale, enlarged, pool, stop);
+  return enlarged;
 }
 
 }  // namespace
@@ -233,40 +230,21 @@ PixelPoint TransformedSize(std::int32_t width, std::int32_t height,
           (transposed ? width : height) * transform.scale};
 }
 
-ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& transform,
-                            WorkPool* pool, const ReadStop* stop) {
+Raster TransformedCopy(const RasterView& source, const RasterTransform& transform, WorkPool* pool,
+                       const ReadStop* stop) {
   if (transform.angle != 0.0) {
-    ImageBuffer rotated = RotatedCopy(source, transform.angle, stop);
-    ImageBuffer copy{};
-    try {
-      copy = TransformedCopy(rotated, Unrotated(transform), pool, stop);
-    } catch (...) {
-      ReleaseImageBuffer(rotated);
-      throw;
-    }
-    ReleaseImageBuffer(rotated);
-    return copy;
+    const Raster rotated = RotatedCopy(source, transform.angle, stop);
+    return TransformedCopy(rotated, Unrotated(transform), pool, stop);
   }
   if (transform.scale <= 1 && transform.turn == 0 && !transform.mirrored) {
-    ImageBuffer copy{};
-    CopyImageBuffer(ImageBuffer{source.pixels, source.width, source.stride, source.height, 1}, copy,
-                    stop);
-    return copy;
+    return CopyRaster(source, stop);
   }
   if (transform.scale <= 1) return Turned(source, transform, stop);
   if (transform.turn == 0 && !transform.mirrored) {
     return Enlarged(source, transform.scale, pool, stop);
   }
-  ImageBuffer turned = Turned(source, transform, stop);
-  ImageBuffer enlarged{};
-  try {
-    enlarged = Enlarged(turned, transform.scale, pool, stop);
-  } catch (...) {
-    ReleaseImageBuffer(turned);
-    throw;
-  }
-  ReleaseImageBuffer(turned);
-  return enlarged;
+  const Raster turned = Turned(source, transform, stop);
+  return Enlarged(turned, transform.scale, pool, stop);
 }
 
 RealPoint MapToSource(const RasterTransform& transform, std::int32_t sourceWidth,
@@ -288,12 +266,12 @@ RealPoint MapToSource(const RasterTransform& transform, std::int32_t sourceWidth
   return {source[0], source[1]};
 }
 
-void RefreshCopy(const ImageBuffer& source, ImageBuffer& destination, const ReadStop* stop) {
-  if (destination.pixels == nullptr || destination.owned == 0 ||
-      destination.width != source.width || destination.stride != source.stride ||
-      destination.height != source.height) {
-    ReleaseImageBuffer(destination);
-    CopyImageBuffer(source, destination, stop);
+void RefreshCopy(const RasterView& source, WorkingRaster& destination, const ReadStop* stop) {
+  Raster copy = destination.Release();
+  if (copy.empty() || copy.width() != source.width || copy.stride() != source.stride ||
+      copy.height() != source.height) {
+    copy = Raster{};
+    destination = CopyRaster(source, stop);
     return;
   }
   const auto size =
@@ -302,8 +280,9 @@ void RefreshCopy(const ImageBuffer& source, ImageBuffer& destination, const Read
   constexpr std::size_t kChunk = std::size_t{1} << 20;
   for (std::size_t done = 0; done < size; done += kChunk) {
     CheckStop(stop);
-    std::memcpy(destination.pixels + done, source.pixels + done, std::min(kChunk, size - done));
+    std::memcpy(copy.pixels() + done, source.pixels + done, std::min(kChunk, size - done));
   }
+  destination = std::move(copy);
 }
 
 }  // namespace kelvaro

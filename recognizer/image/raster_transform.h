@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "kelvaro/work_pool.h"
-#include "recognizer/image/image_buffer.h"
 #include "recognizer/image/outline_rectify.h"
 #include "recognizer/image/points.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro {
 
@@ -30,15 +30,16 @@ struct RasterTransform {
 PixelPoint TransformedSize(std::int32_t width, std::int32_t height,
                            const RasterTransform& transform);
 
-// A new raster, owned by the returned record, holding `source` transformed. Enlarging
+// A new raster holding `source` transformed. Enlarging
 // interpolates each channel bilinearly between pixel centres. `stop` is polled as the rows are
 // made (its ReadStopped leaves nothing behind). Throws std::bad_alloc.
-ImageBuffer TransformedCopy(const ImageBuffer& source, const RasterTransform& transform,
-                            WorkPool* pool = nullptr, const ReadStop* stop = nullptr);
+Raster TransformedCopy(const RasterView& source, const RasterTransform& transform,
+                       WorkPool* pool = nullptr, const ReadStop* stop = nullptr);
 
-// Makes `destination` an owned copy of `source` (owned), in the pixels it already holds when they
-// have the same size: a pass that overwrites its copy gets a fresh one without new pages.
-void RefreshCopy(const ImageBuffer& source, ImageBuffer& destination, const ReadStop* stop);
+// Makes `destination` work on a copy of `source` of its own, in the pixels of the copy it already
+// owns when they have the same size: a pass that overwrites its copy gets a fresh one without new
+// pages.
+void RefreshCopy(const RasterView& source, WorkingRaster& destination, const ReadStop* stop);
 
 // The point of the source that lies under point `p` of the copy (pixel centres at integers).
 RealPoint MapToSource(const RasterTransform& transform, std::int32_t sourceWidth,

@@ -36,7 +36,7 @@ Homography RotationToSource(std::int32_t width, std::int32_t height, double degr
 
 namespace {
 
-void RotateInto(const ImageBuffer& source, const Homography& map, ImageBuffer& copy,
+void RotateInto(const RasterView& source, const Homography& map, const RasterView& copy,
                 const ReadStop* stop) {
   const PixelPoint size{copy.width, copy.height};
   const std::int64_t stride = copy.stride;
@@ -80,13 +80,12 @@ void RotateInto(const ImageBuffer& source, const Homography& map, ImageBuffer& c
 
 }  // namespace
 
-ImageBuffer RotatedCopy(const ImageBuffer& source, double degrees, const ReadStop* stop) {
+Raster RotatedCopy(const RasterView& source, double degrees, const ReadStop* stop) {
   const PixelPoint size = RotatedSize(source.width, source.height, degrees);
   const Homography map = RotationToSource(source.width, source.height, degrees);
-  const std::int64_t stride = StrideForWidth(size.x);
-  return Filled(ImageBuffer{AllocatePixels(stride * size.y), size.x,
-                            static_cast<std::int32_t>(stride), size.y, 1},
-                [&](ImageBuffer& copy) { RotateInto(source, map, copy, stop); });
+  Raster copy(size.x, size.y);
+  RotateInto(source, map, copy, stop);
+  return copy;
 }
 
 }  // namespace kelvaro

@@ -2,9 +2,9 @@
 // the copy back to the raster, and the bilinearly resampled copy itself.
 #pragma once
 
-#include "recognizer/image/image_buffer.h"
 #include "recognizer/image/outline_rectify.h"
 #include "recognizer/image/points.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro {
 
@@ -18,6 +18,6 @@ Homography RotationToSource(std::int32_t width, std::int32_t height, double degr
 
 // `source` turned by `degrees`, sampled bilinearly; white where the copy lies beyond it. `stop` is
 // polled as the rows are made. Throws std::bad_alloc.
-ImageBuffer RotatedCopy(const ImageBuffer& source, double degrees, const ReadStop* stop = nullptr);
+Raster RotatedCopy(const RasterView& source, double degrees, const ReadStop* stop = nullptr);
 
 }  // namespace kelvaro

@@ -76,8 +76,8 @@ __attribute__((target("avx2"))) std::size_t PushedBytesAvx2(const std::uint8_t* 
 // `Radius` fixed at compile time lets the mean's division become a multiplication; 0 takes
 // `radius` as it comes.
 template <std::int32_t Radius>
-void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius, std::int32_t first,
-             std::int32_t end, StopMeter& meter) {
+void Sharpen(const RasterView& source, const RasterView& copy, std::int32_t radius,
+             std::int32_t first, std::int32_t end, StopMeter& meter) {
   if constexpr (Radius > 0) radius = Radius;
 #if KELVARO_CHANNEL_VECTORS
   const bool avx2 = Radius > 0 && __builtin_cpu_supports("avx2");
@@ -87,7 +87,7 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius, 
   const auto bytes = 3 * static_cast<std::size_t>(width);
   const std::int32_t side = 2 * radius + 1;
   const std::int32_t area = Radius > 0 ? (2 * Radius + 1) * (2 * Radius + 1) : side * side;
-  const auto rowOf = [](const ImageBuffer& raster, std::int32_t y) {
+  const auto rowOf = [](const RasterView& raster, std::int32_t y) {
     return raster.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride);
   };
   // Row sums of source row r live in slot r mod (side + 1): the side rows of one output row and
@@ -161,31 +161,29 @@ void Sharpen(const ImageBuffer& source, ImageBuffer& copy, std::int32_t radius, 
 
 }  // namespace
 
-ImageBuffer SharpenedCopy(const ImageBuffer& source, std::int32_t radius, WorkPool* pool,
-                          const ReadStop* stop) {
+Raster SharpenedCopy(const RasterView& source, std::int32_t radius, WorkPool* pool,
+                     const ReadStop* stop) {
   const std::int32_t width = source.width;
   const std::int32_t height = source.height;
-  const std::int64_t stride = StrideForWidth(width);
-  ImageBuffer copy{AllocatePixels(stride * height), width, static_cast<std::int32_t>(stride),
-                   height, 1};
-  std::memset(copy.pixels, 0, static_cast<std::size_t>(stride * height));
+  Raster copy(width, height);
+  std::memset(copy.pixels(), 0, copy.view().Bytes());
   if (width < 1 || height < 1) return copy;
-  return Filled(copy, [&](ImageBuffer& sharpened) {
-    ForRowBands(pool, height, [&](std::int32_t first, std::int32_t end) {
-      StopMeter meter(stop);
-      switch (radius) {
-        case 1:
-          Sharpen<1>(source, sharpened, radius, first, end, meter);
-          break;
-        case 2:
-          Sharpen<2>(source, sharpened, radius, first, end, meter);
-          break;
-        default:
-          Sharpen<0>(source, sharpened, radius, first, end, meter);
-          break;
-      }
-    });
+  const RasterView& sharpened = copy;
+  ForRowBands(pool, height, [&](std::int32_t first, std::int32_t end) {
+    StopMeter meter(stop);
+    switch (radius) {
+      case 1:
+        Sharpen<1>(source, sharpened, radius, first, end, meter);
+        break;
+      case 2:
+        Sharpen<2>(source, sharpened, radius, first, end, meter);
+        break;
+      default:
+        Sharpen<0>(source, sharpened, radius, first, end, meter);
+        break;
+    }
   });
+  return copy;
 }
 
 }  // namespace kelvaro

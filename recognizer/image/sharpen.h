@@ -5,16 +5,15 @@
 #include <cstdint>
 
 #include "kelvaro/work_pool.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/threads/read_stop.h"
 
 namespace kelvaro {
 
-// A new raster, owned by the returned record: every byte v of `source` becomes
-// v + (v − m), clamped to 0..255, where m is the integer mean of that channel over the
-// (2 `radius` + 1)² square around the pixel, the edge pixels repeated outside. `stop` is polled
-// as the rows are made. Throws std::bad_alloc.
-ImageBuffer SharpenedCopy(const ImageBuffer& source, std::int32_t radius, WorkPool* pool = nullptr,
-                          const ReadStop* stop = nullptr);
+// A new raster: every byte v of `source` becomes v + (v − m), clamped to 0..255, where m is the
+// integer mean of that channel over the (2 `radius` + 1)² square around the pixel, the edge pixels
+// repeated outside. `stop` is polled as the rows are made. Throws std::bad_alloc.
+Raster SharpenedCopy(const RasterView& source, std::int32_t radius, WorkPool* pool = nullptr,
+                     const ReadStop* stop = nullptr);
 
 }  // namespace kelvaro

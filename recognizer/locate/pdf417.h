@@ -8,8 +8,8 @@
 #include <span>
 
 #include "recognizer/image/grey_plane.h"
-#include "recognizer/image/image_buffer.h"
 #include "recognizer/image/points.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/threads/read_stop.h"
 
 namespace kelvaro {
@@ -66,7 +66,7 @@ class PDF417 {
   std::int32_t rowCount = 0;
   std::int32_t columnCount = 0;
   std::int32_t ecLevel = -1;
-  ImageBuffer image{};
+  WorkingRaster image;
   // When it holds values, the pass reads these at `threshold` and leaves `image` as it is.
   GreyPlane grey;
   // Polls the read's stop in the pass's long loops; none: the pass runs to its end.

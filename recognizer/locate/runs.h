@@ -24,8 +24,8 @@ struct RunSource {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::uint8_t lightAbove = 0;
-  GreyPlane* grey = nullptr;           // the plane read, or none for the raster
-  const ImageBuffer* image = nullptr;  // the raster the plane's rows come from
+  GreyPlane* grey = nullptr;          // the plane read, or none for the raster
+  const RasterView* image = nullptr;  // the raster the plane's rows come from
 
   bool Inside(std::int32_t x, std::int32_t y) const {
     return x >= 0 && y >= 0 && x < width && y < height;
@@ -52,7 +52,7 @@ inline RunSource RunSourceOf(PDF417& object) {
     return RunSource{grey.values.get(), grey.width, grey.width,   grey.height,
                      object.threshold,  &grey,      &object.image};
   }
-  const ImageBuffer& image = object.image;
+  const RasterView& image = object.image;
   return RunSource{image.pixels, image.stride, image.width, image.height, 254, nullptr, nullptr};
 }
 

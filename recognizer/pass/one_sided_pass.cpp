@@ -116,7 +116,7 @@ void CloseColumnAt(PDF417& object, const RealPoint& endB, const RealPoint& endA,
   const double ax = endA.x + rowDirection.x, ay = endA.y + rowDirection.y;
   const double steps = std::ceil(std::max(std::abs(ax - bx), std::abs(ay - by)));
   if (!(steps >= 0.0 && steps < 1e6)) return;
-  ImageBuffer& image = object.image;
+  const RasterView& image = object.image;
   for (double i = 0.0; i <= steps; i += 1.0) {
     const double f = steps > 0.0 ? i / steps : 0.0;
     const std::int32_t x = RoundToNearest(bx + (ax - bx) * f);

@@ -10,7 +10,7 @@
 namespace kelvaro {
 
 bool PassArgumentsValid(const PDF417& object, std::int32_t rowStep, std::int32_t sampleLineCount) {
-  const ImageBuffer& image = object.image;
+  const RasterView& image = object.image;
   if (rowStep < 1 || rowStep > image.height / 2 || rowStep > image.width / 2 ||
       sampleLineCount < 1 || sampleLineCount > kMaxSampleLineCount) {
     return false;

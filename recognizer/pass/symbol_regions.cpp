@@ -33,14 +33,14 @@ std::int32_t Width(const PatternCandidate& c) {
   return c.lastX - c.firstX + 1;
 }
 
-bool Dark(const ImageBuffer& image, std::int32_t x, std::int32_t y) {
+bool Dark(const RasterView& image, std::int32_t x, std::int32_t y) {
   if (x < 0 || y < 0 || x >= image.width || y >= image.height) return false;
   return image.pixels[static_cast<std::ptrdiff_t>(y) * image.stride + 3 * x] != 255;
 }
 
 // The middle of the pattern's wide first bar, followed from one candidate to the next, is dark
 // on every pixel row between them but for a speck: no gap between two stacked symbols.
-bool FirstBarUnbroken(const ImageBuffer& image, const PatternCandidate& from,
+bool FirstBarUnbroken(const RasterView& image, const PatternCandidate& from,
                       const PatternCandidate& to, double barMiddle) {
   std::int32_t light = 0;
   const double dy = to.firstY - from.firstY;
@@ -69,7 +69,7 @@ double PredictedX(const std::vector<PatternCandidate>& column, std::int32_t y) {
 
 // The last row, walking from `from` in `direction` (±1) along the column's line, on which the
 // first bar is still dark, bridging specks.
-std::int32_t BarEnd(const ImageBuffer& image, const PatternCandidate& from, double slope,
+std::int32_t BarEnd(const RasterView& image, const PatternCandidate& from, double slope,
                     double barMiddle, std::int32_t direction) {
   std::int32_t end = from.firstY;
   std::int32_t light = 0;
@@ -227,7 +227,7 @@ void KeepSideInRows(PDF417& object, std::size_t base, const SymbolRegion& region
 }  // namespace
 
 std::vector<SymbolRegion> FindSymbolRegions(const PDF417& object, std::int32_t rowStep) {
-  const ImageBuffer& image = object.image;
+  const RasterView& image = object.image;
   if (image.pixels == nullptr || image.stride / 3 < image.width || rowStep < 1) return {};
   const std::vector<Column> starts = FindColumns(object, kStartKind, rowStep);
   const std::vector<Column> stops = FindColumns(object, kStopKind, rowStep);

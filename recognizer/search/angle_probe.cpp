@@ -31,69 +31,57 @@ constexpr std::int32_t kMaxImbalance = 5;
 // A chain spans at least four lines: enough to measure its lean.
 constexpr std::int32_t kMinLinks = 3;
 
-struct OwnedLines {
-  ImageBuffer buffer{};
-  explicit OwnedLines(ImageBuffer b) : buffer(b) {}
-  OwnedLines(const OwnedLines&) = delete;
-  OwnedLines& operator=(const OwnedLines&) = delete;
-  ~OwnedLines() { ReleaseImageBuffer(buffer); }
-};
-
 // The groups of rows of the copy turned by `degrees`, `groupStep` apart, black or white at
 // `threshold`, sampled at the nearest pixel; white beyond the raster.
-ImageBuffer AngledLines(const ImageBuffer& raster, double degrees, std::int32_t groupStep,
-                        std::int32_t threshold, StopMeter& meter) {
+Raster AngledLines(const RasterView& raster, double degrees, std::int32_t groupStep,
+                   std::int32_t threshold, StopMeter& meter) {
   const PixelPoint size = RotatedSize(raster.width, raster.height, degrees);
   const Homography map = RotationToSource(raster.width, raster.height, degrees);
   const std::int32_t count = std::max(1, size.y / groupStep) * kGroupLines;
   const std::int32_t limit = 256 * threshold + 255;
-  const std::int64_t stride = StrideForWidth(size.x);
-  return Filled(
-      ImageBuffer{AllocatePixels(stride * count), size.x, static_cast<std::int32_t>(stride), count,
-                  1},
-      [&](ImageBuffer& lines) {
-        std::memset(lines.pixels, 255, static_cast<std::size_t>(stride * count));
-        for (std::int32_t k = 0; k < count; ++k) {
-          meter.Add(size.x);
-          std::uint8_t* row =
-              lines.pixels + static_cast<std::size_t>(k) * static_cast<std::size_t>(lines.stride);
-          const double y = (k / kGroupLines) * groupStep + (k % kGroupLines) * kLineStep;
-          // Along a row the source point moves by the map's first column; +0.5 rounds to nearest.
-          // Only the stretch of the row over the raster is sampled.
-          const double sx0 = map[1] * y + map[2] + 0.5;
-          const double sy0 = map[4] * y + map[5] + 0.5;
-          double from = 0.0;
-          double to = size.x;
-          const auto clip = [&from, &to](double start, double slope, double end) {
-            if (std::abs(slope) < 1e-12) {
-              if (start < 0.0 || start >= end) to = from;
-              return;
-            }
-            const double a = (0.0 - start) / slope;
-            const double b = (end - start) / slope;
-            from = std::max(from, std::min(a, b));
-            to = std::min(to, std::max(a, b));
-          };
-          clip(sx0, map[0], raster.width);
-          clip(sy0, map[3], raster.height);
-          for (auto x = static_cast<std::int32_t>(std::max(0.0, std::ceil(from))); x < to; ++x) {
-            const double sx = sx0 + x * map[0];
-            const double sy = sy0 + x * map[3];
-            if (sx < 0.0 || sy < 0.0 || sx >= raster.width || sy >= raster.height) continue;
-            const auto px = static_cast<std::size_t>(sx);
-            const auto py = static_cast<std::size_t>(sy);
-            const std::uint8_t* p =
-                raster.pixels + py * static_cast<std::size_t>(raster.stride) + 3 * px;
-            // The grey weights in 1/256: near enough for a probe, and cheap.
-            if (57 * p[0] + 181 * p[1] + 18 * p[2] <= limit) {
-              std::memset(row + 3 * static_cast<std::size_t>(x), 0, 3);
-            }
-          }
-        }
-      });
+  Raster owner(size.x, count);
+  const RasterView& lines = owner;
+  std::memset(lines.pixels, 255, lines.Bytes());
+  for (std::int32_t k = 0; k < count; ++k) {
+    meter.Add(size.x);
+    std::uint8_t* row =
+        lines.pixels + static_cast<std::size_t>(k) * static_cast<std::size_t>(lines.stride);
+    const double y = (k / kGroupLines) * groupStep + (k % kGroupLines) * kLineStep;
+    // Along a row the source point moves by the map's first column; +0.5 rounds to nearest.
+    // Only the stretch of the row over the raster is sampled.
+    const double sx0 = map[1] * y + map[2] + 0.5;
+    const double sy0 = map[4] * y + map[5] + 0.5;
+    double from = 0.0;
+    double to = size.x;
+    const auto clip = [&from, &to](double start, double slope, double end) {
+      if (std::abs(slope) < 1e-12) {
+        if (start < 0.0 || start >= end) to = from;
+        return;
+      }
+      const double a = (0.0 - start) / slope;
+      const double b = (end - start) / slope;
+      from = std::max(from, std::min(a, b));
+      to = std::min(to, std::max(a, b));
+    };
+    clip(sx0, map[0], raster.width);
+    clip(sy0, map[3], raster.height);
+    for (auto x = static_cast<std::int32_t>(std::max(0.0, std::ceil(from))); x < to; ++x) {
+      const double sx = sx0 + x * map[0];
+      const double sy = sy0 + x * map[3];
+      if (sx < 0.0 || sy < 0.0 || sx >= raster.width || sy >= raster.height) continue;
+      const auto px = static_cast<std::size_t>(sx);
+      const auto py = static_cast<std::size_t>(sy);
+      const std::uint8_t* p = raster.pixels + py * static_cast<std::size_t>(raster.stride) + 3 * px;
+      // The grey weights in 1/256: near enough for a probe, and cheap.
+      if (57 * p[0] + 181 * p[1] + 18 * p[2] <= limit) {
+        std::memset(row + 3 * static_cast<std::size_t>(x), 0, 3);
+      }
+    }
+  }
+  return owner;
 }
 
-void ReverseRows(ImageBuffer& lines, StopMeter& meter) {
+void ReverseRows(const RasterView& lines, StopMeter& meter) {
   for (std::int32_t k = 0; k < lines.height; ++k) {
     meter.Add(lines.width);
     std::uint8_t* row =
@@ -110,11 +98,10 @@ void ReverseRows(ImageBuffer& lines, StopMeter& meter) {
 // place. Each chain adds its lean (the tangent of the symbol's tilt against the lines' normal)
 // to `leans` and counts for its kind. Bands of lines are scanned one by one so that a busy part
 // cannot fill the table.
-void Chains(PDF417& object, const ImageBuffer& lines, std::array<std::int32_t, 2>& chains,
+void Chains(PDF417& object, const RasterView& lines, std::array<std::int32_t, 2>& chains,
             std::vector<double>& leans) {
   for (std::int32_t y0 = 0; y0 < lines.height; y0 += kGroupLines) {
     object.image = lines;
-    object.image.owned = 0;
     object.image.pixels += static_cast<std::size_t>(y0) * static_cast<std::size_t>(lines.stride);
     object.image.height = kGroupLines;
     CollectCandidates(object, 1);
@@ -147,13 +134,13 @@ void Chains(PDF417& object, const ImageBuffer& lines, std::array<std::int32_t, 2
       leans.insert(leans.end(), static_cast<std::size_t>(links), shift / (links * kLineStep));
     }
   }
-  object.image = ImageBuffer{};
+  object.image = RasterView{};
 }
 
 // Halfway between ink and paper: between the darkest and the lightest twentieth of the pixels
 // on every `step`-th row. A picture-wide threshold set for paper far brighter than the ink merges
 // the thin spaces of a tilted, blurred symbol.
-std::int32_t InkPaperMiddle(const ImageBuffer& raster, std::int32_t step, StopMeter& meter) {
+std::int32_t InkPaperMiddle(const RasterView& raster, std::int32_t step, StopMeter& meter) {
   std::array<std::int64_t, 256> histogram{};
   std::int64_t total = 0;
   for (std::int32_t y = step / 2; y < raster.height; y += step) {
@@ -178,17 +165,17 @@ std::int32_t InkPaperMiddle(const ImageBuffer& raster, std::int32_t step, StopMe
 
 // The best of the four directions of the lines of the copy turned by `frame`: the turn that
 // makes its chains upright, relative to the frame, and their support.
-TiltEstimate Measure(PDF417& object, const ImageBuffer& raster, double frame,
-                     std::int32_t groupStep, std::int32_t threshold) {
+TiltEstimate Measure(PDF417& object, const RasterView& raster, double frame, std::int32_t groupStep,
+                     std::int32_t threshold) {
   TiltEstimate estimate;
   std::vector<double> leans;
   for (double quarter : {0.0, 90.0}) {
-    OwnedLines lines(AngledLines(raster, frame + quarter, groupStep, threshold, object.stop));
+    const Raster lines = AngledLines(raster, frame + quarter, groupStep, threshold, object.stop);
     for (bool reversed : {false, true}) {
-      if (reversed) ReverseRows(lines.buffer, object.stop);
+      if (reversed) ReverseRows(lines, object.stop);
       std::array<std::int32_t, 2> chains{};
       std::vector<double> found;
-      Chains(object, lines.buffer, chains, found);
+      Chains(object, lines, chains, found);
       const std::int32_t fewer = std::min(chains[0], chains[1]);
       const std::int32_t more = std::max(chains[0], chains[1]);
       const std::int32_t support = 2 * more > kMaxImbalance * fewer ? 0 : fewer;
@@ -212,7 +199,7 @@ TiltEstimate Measure(PDF417& object, const ImageBuffer& raster, double frame,
 
 }  // namespace
 
-TiltEstimate EstimateTilt(const ImageBuffer& raster, const ReadStop* stop) {
+TiltEstimate EstimateTilt(const RasterView& raster, const ReadStop* stop) {
   if (raster.pixels == nullptr || raster.width < 2 || raster.height < 2) return {};
   const std::int32_t step = std::clamp(std::min(raster.width, raster.height) / kGroupParts,
                                        kFinestGroupStep, kCoarsestGroupStep);

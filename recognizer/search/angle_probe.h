@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro {
 
@@ -21,6 +21,6 @@ struct TiltEstimate {
 // threshold halfway between its ink and paper; a pattern found on several lines in a row leans by
 // the symbol's tilt. The direction with the most support gives the estimate.
 // `stop` is polled as the lines are taken and scanned.
-TiltEstimate EstimateTilt(const ImageBuffer& raster, const ReadStop* stop = nullptr);
+TiltEstimate EstimateTilt(const RasterView& raster, const ReadStop* stop = nullptr);
 
 }  // namespace kelvaro

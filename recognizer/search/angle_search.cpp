@@ -19,23 +19,15 @@ constexpr double kSmallestTilt = 7.0;
 constexpr std::int64_t kMaxCopyPixels = 24'000'000;
 constexpr std::int64_t kTiltProbePasses = 2;
 
-struct OwnedCopy {
-  ImageBuffer buffer{};
-  explicit OwnedCopy(ImageBuffer b) : buffer(b) {}
-  OwnedCopy(const OwnedCopy&) = delete;
-  OwnedCopy& operator=(const OwnedCopy&) = delete;
-  ~OwnedCopy() { ReleaseImageBuffer(buffer); }
-};
-
 }  // namespace
 
-ExtendedOutcome RunWithAngles(const ImageBuffer& pristineFramed, ExtendedHooks& hooks,
+ExtendedOutcome RunWithAngles(const RasterView& pristineFramed, ExtendedHooks& hooks,
                               const AngleRoutes& routes) {
   std::int32_t attempts = 0;
   // Attempt numbers carry on across the copies; an attempt on a turned copy shows its angle.
   // Numbered as they are reported: a route may run its search in more than one go. The attempt
   // that reads is the last one reported.
-  const auto run = [&](const RasterSearch& search, const ImageBuffer& raster, double angle) {
+  const auto run = [&](const RasterSearch& search, const RasterView& raster, double angle) {
     ExtendedHooks marked = hooks;
     marked.report = [&hooks, &attempts, angle](const ExtendedAttemptReport& r) {
       ExtendedAttemptReport shown = r;
@@ -70,8 +62,8 @@ ExtendedOutcome RunWithAngles(const ImageBuffer& pristineFramed, ExtendedHooks& 
   if (tilt.support >= kMinSupport && std::abs(tilt.angle) >= kSmallestTilt &&
       static_cast<std::int64_t>(size.x) * size.y <= kMaxCopyPixels) {
     if (hooks.budget != nullptr) hooks.budget->Spend(std::int64_t{size.x} * size.y);
-    OwnedCopy turned(RotatedCopy(pristineFramed, angle, hooks.stop));
-    ExtendedOutcome outcome = run(routes.turned, turned.buffer, angle);
+    const Raster turned = RotatedCopy(pristineFramed, angle, hooks.stop);
+    ExtendedOutcome outcome = run(routes.turned, turned, angle);
     if (stopped(outcome)) return outcome;
   }
   return run(routes.plain, pristineFramed, 0.0);

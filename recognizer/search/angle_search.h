@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <functional>
 
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/search/extended_search.h"
 
 namespace kelvaro {
 
 // The search on one raster (its turns, copies and passes), reporting through the given hooks.
-using RasterSearch = std::function<ExtendedOutcome(const ImageBuffer&, ExtendedHooks&)>;
+using RasterSearch = std::function<ExtendedOutcome(const RasterView&, ExtendedHooks&)>;
 
 struct AngleRoutes {
   RasterSearch first;   // on the picture before the tilt probe; may be empty
@@ -24,7 +24,7 @@ struct AngleRoutes {
 // `routes.plain` on `pristineFramed` itself, until one reads. Attempts on the turned copy report
 // its angle; attempt numbers carry on across all three. The outcome maps back to
 // `pristineFramed`. Throws std::bad_alloc.
-ExtendedOutcome RunWithAngles(const ImageBuffer& pristineFramed, ExtendedHooks& hooks,
+ExtendedOutcome RunWithAngles(const RasterView& pristineFramed, ExtendedHooks& hooks,
                               const AngleRoutes& routes);
 
 }  // namespace kelvaro

@@ -10,7 +10,7 @@
 
 #include "decoder/decode_codewords.h"
 #include "recognizer/image/grey_plane.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/pass/caught_reason.h"
 #include "recognizer/pass/recognition_pass.h"
 #include "recognizer/search/extended_decode.h"
@@ -65,7 +65,7 @@ bool ReadMergedMatrices(std::span<const ReadMatrix> kept, AttemptHost& host,
 
 // Asked for one symbol on a sheet of several whose candidates mix, every route may fail: then the
 // largest symbol that a region of its own gives.
-bool ReadLargestRegion(const ImageBuffer& pristine, std::int32_t t0, AttemptHost& host,
+bool ReadLargestRegion(const RasterView& pristine, std::int32_t t0, AttemptHost& host,
                        const ReadStop& stop, ScheduleResult& result) {
   std::vector<ScheduleResult> found = ReadSymbolRegions(pristine, t0, kRegionsForOne, host, stop);
   if (found.empty()) return false;
@@ -77,32 +77,32 @@ bool ReadLargestRegion(const ImageBuffer& pristine, std::int32_t t0, AttemptHost
   return true;
 }
 
-// The framed raster held aside while the routes work in the schedule's object, and given back
-// on every way out: a second object costs a large zeroed block on a sideways read.
-class HeldAside {
+// The routes work in the schedule's object (a second one costs a large zeroed block on a
+// sideways read) on copies of their own: on every way out it is given the framed raster back,
+// with no copy or grey plane of theirs.
+class FramedRestored {
  public:
-  explicit HeldAside(PDF417& object) : object_(object), raster_(object.image) {
-    object_.image = ImageBuffer{};
+  explicit FramedRestored(PDF417& object) : object_(object), framed_(object.image) {
+    object_.image = RasterView{};
   }
-  HeldAside(const HeldAside&) = delete;
-  HeldAside& operator=(const HeldAside&) = delete;
-  ~HeldAside() {
-    ReleaseImageBuffer(object_.image);
+  FramedRestored(const FramedRestored&) = delete;
+  FramedRestored& operator=(const FramedRestored&) = delete;
+  ~FramedRestored() {
     object_.grey = GreyPlane{};
-    object_.image = raster_;
+    object_.image = framed_;
   }
-  const ImageBuffer& Raster() const { return raster_; }
+  const RasterView& Framed() const { return framed_; }
 
  private:
   PDF417& object_;
-  ImageBuffer raster_;
+  RasterView framed_;
 };
 
 void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, const ReadStop& stop,
                          std::span<const ReadMatrix> kept, bool allOutlined,
                          ScheduleResult& result) {
-  const HeldAside held(object);
-  const ImageBuffer& pristine = held.Raster();
+  const FramedRestored restored(object);
+  const RasterView& pristine = restored.Framed();
   std::int32_t firstIndex = 0;
   if (!kept.empty()) {
     stop.Check();

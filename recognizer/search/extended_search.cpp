@@ -77,7 +77,7 @@ constexpr std::int64_t kProbePasses = 1;
 
 // The grey level that best splits the picture's histogram into two classes (Otsu's criterion):
 // the middle between ink and paper, where an enlarged copy's blended edges divide evenly.
-std::int32_t SplittingThreshold(const ImageBuffer& raster, const ReadStop* stop) {
+std::int32_t SplittingThreshold(const RasterView& raster, const ReadStop* stop) {
   std::array<std::int64_t, 256> histogram{};
   StopMeter meter(stop);
   for (std::int32_t y = 0; y < raster.height; ++y) {
@@ -121,8 +121,8 @@ std::int32_t SplittingThreshold(const ImageBuffer& raster, const ReadStop* stop)
 }
 
 // Writes the lines of ScanLines into `lines`, made for them.
-void TakeScanLines(const ImageBuffer& binary, std::int32_t turn, std::int32_t step,
-                   ImageBuffer& lines, const ReadStop* stop) {
+void TakeScanLines(const RasterView& binary, std::int32_t turn, std::int32_t step,
+                   const RasterView& lines, const ReadStop* stop) {
   const std::int32_t length = lines.width;
   const std::int32_t count = lines.height;
   StopMeter meter(stop);
@@ -166,19 +166,18 @@ void TakeScanLines(const ImageBuffer& binary, std::int32_t turn, std::int32_t st
 
 // Every `step`-th scan line of `binary` turned by `turn`, one line a row: the rows a pass on the
 // turned copy would scan at that step, without turning the whole raster.
-ImageBuffer ScanLines(const ImageBuffer& binary, std::int32_t turn, std::int32_t step,
-                      const ReadStop* stop) {
+Raster ScanLines(const RasterView& binary, std::int32_t turn, std::int32_t step,
+                 const ReadStop* stop) {
   const bool columns = turn == 90 || turn == 270;
   const std::int32_t length = columns ? binary.height : binary.width;
   const std::int32_t across = columns ? binary.width : binary.height;
   const std::int32_t count = std::max(1, across / step);
-  const std::int64_t stride = StrideForWidth(length);
-  return Filled(ImageBuffer{AllocatePixels(stride * count), length,
-                            static_cast<std::int32_t>(stride), count, 1},
-                [&](ImageBuffer& lines) { TakeScanLines(binary, turn, step, lines, stop); });
+  Raster lines(length, count);
+  TakeScanLines(binary, turn, step, lines, stop);
+  return lines;
 }
 
-std::int32_t RowStepFor(const ImageBuffer& raster) {
+std::int32_t RowStepFor(const RasterView& raster) {
   return std::clamp(raster.height / kScanRows, kFineRowStep, kCoarsestRowStep);
 }
 
@@ -199,55 +198,35 @@ std::int32_t PlainTurn(const PatternCensus& census) {
   return best;
 }
 
-struct OwnedRaster {
-  ImageBuffer buffer{};
-  OwnedRaster() = default;
-  explicit OwnedRaster(ImageBuffer b) : buffer(b) {}
-  OwnedRaster(const OwnedRaster&) = delete;
-  OwnedRaster& operator=(const OwnedRaster&) = delete;
-  OwnedRaster& operator=(OwnedRaster&& other) noexcept {
-    std::swap(buffer, other.buffer);
-    return *this;
-  }
-  ~OwnedRaster() { ReleaseImageBuffer(buffer); }
-};
-
-// The buffer handed over, no longer released here.
-ImageBuffer Release(OwnedRaster& raster) {
-  ImageBuffer buffer = raster.buffer;
-  raster.buffer = ImageBuffer{};
-  return buffer;
-}
-
 // A copy that several groups of attempts read, made by the first of them to need it, on
 // whichever thread that runs.
 class SharedCopy {
  public:
   // `work`: the pixels making it costs, counted against the budget once, by the first group in
   // the search's order that reads it.
-  SharedCopy(std::function<ImageBuffer()> make, std::int64_t work)
+  SharedCopy(std::function<Raster()> make, std::int64_t work)
       : make_(std::move(make)), work_(work) {}
   // The copy's work the first time, none after; on the planning thread.
   std::int64_t TakeWork() { return std::exchange(work_, 0); }
   // A failure to make it (no memory, a stop) is every caller's: kept, as an exception must not
   // leave call_once.
-  const ImageBuffer& Get() {
+  const RasterView& Get() {
     std::call_once(made_, [this] {
       try {
-        raster_ = OwnedRaster(make_());
+        raster_ = make_();
       } catch (...) {
         error_ = std::current_exception();
       }
       make_ = nullptr;
     });
     if (error_) std::rethrow_exception(error_);
-    return raster_.buffer;
+    return raster_;
   }
 
  private:
   std::once_flag made_;
-  std::function<ImageBuffer()> make_;
-  OwnedRaster raster_;
+  std::function<Raster()> make_;
+  Raster raster_;
   std::exception_ptr error_;
   std::int64_t work_ = 0;
 };
@@ -300,7 +279,7 @@ AttemptKey KeyOf(const RasterTransform& transform, std::string_view binarizer,
 class Search {
  public:
   // `work`: an object to work in, kept by the caller; else the search makes its own.
-  Search(const ImageBuffer& pristine, std::int32_t t0, PDF417* work = nullptr)
+  Search(const RasterView& pristine, std::int32_t t0, PDF417* work = nullptr)
       : pristine_(pristine), t0_(t0) {
     if (work == nullptr) {
       owned_ = std::make_unique<PDF417>();
@@ -344,9 +323,9 @@ class Search {
             ? kLargeProbeRowStep
             : kProbeRowStep;
     for (std::size_t i = 0; i < kTurns.size(); ++i) {
-      OwnedRaster lines(ScanLines(pristine_, kTurns[i], probeStep, Stop()));
+      const Raster lines = ScanLines(pristine_, kTurns[i], probeStep, Stop());
       std::array<std::int32_t, 2> all{};
-      const auto judge = [&](const ImageBuffer& binary) {
+      const auto judge = [&](const RasterView& binary) {
         std::array<std::int32_t, 2> stacked{};
         StackedPatterns(binary, stacked);
         score[i] = std::max(score[i], balanced(stacked));
@@ -354,12 +333,11 @@ class Search {
         all[1] += stacked[1];
       };
       {
-        OwnedRaster local(TransformedCopy(lines.buffer, RasterTransform{}, nullptr, Stop()));
-        LocalBinarizeAlongRows(lines.buffer, local.buffer, kLineLocalRadii, kLocalOffset, judge,
-                               Stop());
+        const Raster local = TransformedCopy(lines, RasterTransform{}, nullptr, Stop());
+        LocalBinarizeAlongRows(lines, local, kLineLocalRadii, kLocalOffset, judge, Stop());
       }
-      PlainBinarize(lines.buffer, ClampThreshold(t0_));
-      judge(lines.buffer);
+      PlainBinarize(lines, ClampThreshold(t0_));
+      judge(lines);
       score[i] = std::max(score[i], balanced(all));
     }
     if (*std::max_element(score.begin(), score.end()) < kMinStackedPatterns) return outcome_;
@@ -390,7 +368,7 @@ class Search {
     pool_ = hooks.pool;
     index_ = 0;
     outcome_ = ExtendedOutcome{};
-    ReleaseImageBuffer(object_->image);
+    object_->image = RasterView{};
   }
 
   // Worked out when first wanted: a sideways symbol is mostly read before.
@@ -421,21 +399,19 @@ class Search {
     return std::clamp(t, kLowestThreshold, kHighestThreshold);
   }
 
-  void PlainBinarize(ImageBuffer& raster, std::int32_t threshold) {
+  void PlainBinarize(const RasterView& raster, std::int32_t threshold) {
     object_->image = raster;
-    object_->image.owned = 0;
     SetThreshold(*object_, static_cast<std::uint8_t>(threshold));
     Binarize(*object_);
-    object_->image = ImageBuffer{};
+    object_->image = RasterView{};
   }
 
   // Adds to `stacked` the start and the stop candidates that have a candidate of their kind on
   // the next row of `lines` at nearly the same place and width, as a symbol's rows give them.
   // Bands of rows are scanned one by one so that a busy part cannot fill the table.
-  void StackedPatterns(const ImageBuffer& binary, std::array<std::int32_t, 2>& stacked) {
+  void StackedPatterns(const RasterView& binary, std::array<std::int32_t, 2>& stacked) {
     for (std::int32_t y0 = 0; y0 < binary.height; y0 += kProbeBand) {
       object_->image = binary;
-      object_->image.owned = 0;
       object_->image.pixels +=
           static_cast<std::size_t>(y0) * static_cast<std::size_t>(binary.stride);
       object_->image.height = std::min(kProbeBand + 1, binary.height - y0);
@@ -457,7 +433,7 @@ class Search {
         }
       }
     }
-    object_->image = ImageBuffer{};
+    object_->image = RasterView{};
   }
 
   // `quick`: first the design's pass alone on the plain copy, read through a grey plane of it.
@@ -568,9 +544,9 @@ class Search {
       // A plain copy of the view, which the other groups leave as it is: not a second enlargement.
       const auto local = std::make_shared<SharedCopy>(
           [this, view, scale] {
-            OwnedRaster copy(TransformedCopy(view->Get(), RasterTransform{}, nullptr, Stop()));
-            LocalBinarize(copy.buffer, kLocalRadius * scale, kLocalOffset, Stop());
-            return Release(copy);
+            Raster copy = TransformedCopy(view->Get(), RasterTransform{}, nullptr, Stop());
+            LocalBinarize(copy, kLocalRadius * scale, kLocalOffset, Stop());
+            return copy;
           },
           kFilterPasses * pixels);
       add(local, GroupKind::kBothSteps, kLocalOffset, kLocalBinarizer);
@@ -612,8 +588,8 @@ class Search {
     const std::int64_t pixels = std::int64_t{width2} * height2;
     const auto view = std::make_shared<SharedCopy>(
         [this, turn, transform, width2, height2] {
-          OwnedRaster turned(TransformedCopy(pristine_, turn, nullptr, Stop()));
-          return RectifiedCopy(turned.buffer, transform.homography, width2, height2, pool_, Stop());
+          const Raster turned = TransformedCopy(pristine_, turn, nullptr, Stop());
+          return RectifiedCopy(turned, transform.homography, width2, height2, pool_, Stop());
         },
         PicturePixels() + pixels);
     const auto add = [&](const std::shared_ptr<SharedCopy>& copy, GroupKind kind,
@@ -628,9 +604,9 @@ class Search {
     }
     const auto local = std::make_shared<SharedCopy>(
         [this, view] {
-          OwnedRaster copy(TransformedCopy(view->Get(), RasterTransform{}, nullptr, Stop()));
-          LocalBinarize(copy.buffer, kLocalRadius * kRectifiedScale, kLocalOffset, Stop());
-          return Release(copy);
+          Raster copy = TransformedCopy(view->Get(), RasterTransform{}, nullptr, Stop());
+          LocalBinarize(copy, kLocalRadius * kRectifiedScale, kLocalOffset, Stop());
+          return copy;
         },
         kFilterPasses * pixels);
     add(local, GroupKind::kBothSteps, kLocalOffset, kLocalBinarizer);
@@ -655,7 +631,6 @@ class Search {
             try {
               const auto object = std::make_unique<PDF417>();
               object->stop = StopMeter(Stop());
-              const ReleaseOnExit release{object->image};
               RunGroup(
                   slot->group, *object, [this] { return !abandoned_; },
                   [slot](AttemptRecord&& record) {
@@ -726,7 +701,7 @@ class Search {
     } else if (group.kind == GroupKind::kAroundSplit) {
       threshold = ClampThreshold(Split() + group.threshold);
     }
-    const ImageBuffer& view = group.copy->Get();
+    const RasterView& view = group.copy->Get();
     const RasterTransform& transform = group.transform;
     std::int64_t copyWork = group.copyWork;
     const auto charged = [&copyWork](AttemptRecord&& record) {
@@ -767,23 +742,21 @@ class Search {
   // The design's pass alone at t0 with its row step and sample lines, on a grey plane of `view`
   // that leaves the copy as it is for the attempts after: no grouped pass or one-sided retry,
   // whose readings draw on the raster.
-  AttemptRecord QuickAttempt(PDF417& object, const ImageBuffer& view,
+  AttemptRecord QuickAttempt(PDF417& object, const RasterView& view,
                              const RasterTransform& transform) const {
-    ReleaseImageBuffer(object.image);
     object.image = view;
-    object.image.owned = 0;
     object.grey = MakeGreyPlane(view);
     const std::int32_t coarse = std::min(kCoarsestRowStep, view.height / 2);
     AttemptRecord record = Execute(object, view, transform, ClampThreshold(t0_), kGlobalBinarizer,
                                    coarse, false, kPassSampleLineCount);
     object.grey = GreyPlane{};
-    object.image = ImageBuffer{};
+    object.image = RasterView{};
     return record;
   }
 
   // One pass with its grouped pass, retry and decoding, on any thread: the search's own
   // records are kept by Account.
-  AttemptRecord Execute(PDF417& object, const ImageBuffer& view, const RasterTransform& transform,
+  AttemptRecord Execute(PDF417& object, const RasterView& view, const RasterTransform& transform,
                         std::int32_t threshold, std::string_view binarizer, std::int32_t rowStep,
                         bool freshCopy, std::int32_t sampleLines) const {
     const bool onGreyPlane = object.grey.values != nullptr;
@@ -875,7 +848,7 @@ class Search {
   std::int64_t PicturePixels() const { return std::int64_t{pristine_.width} * pristine_.height; }
 
   static bool Outlines(const AttemptRecord& record) { return SidesFitted(record.passStatus); }
-  const ImageBuffer& pristine_;
+  const RasterView& pristine_;
   std::int32_t t0_;
   ExtendedHooks* hooks_ = nullptr;
   WorkPool* pool_ = nullptr;
@@ -919,7 +892,7 @@ bool Reads(const AttemptRecord& record) {
   return record.report.passStatus == PassStatus::kRead && record.report.decodeResult >= 0;
 }
 
-ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy) {
+ExtendedOutcome ReadOutcome(AttemptRecord& record, const RasterView& copy) {
   ExtendedOutcome outcome;
   outcome.recognized = true;
   outcome.attempt = record.report;
@@ -931,19 +904,19 @@ ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy) {
   return outcome;
 }
 
-ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
+ExtendedOutcome RunExtendedSearch(const RasterView& pristineFramed, std::int32_t t0,
                                   const PatternCensus& census, ExtendedHooks& hooks, PDF417* work) {
-  if (pristineFramed.pixels == nullptr || pristineFramed.owned == 0) return {};
+  if (pristineFramed.pixels == nullptr) return {};
   if (!AnyStackedPattern(census)) return {};
   Search plain(pristineFramed, t0, work);
   if (hooks.twentyOutlined) plain.PutFineModulesFirst();
   AngleRoutes routes;
-  routes.plain = [&plain](const ImageBuffer&, ExtendedHooks& rasterHooks) {
+  routes.plain = [&plain](const RasterView&, ExtendedHooks& rasterHooks) {
     return plain.Run(rasterHooks);
   };
   // Tilted symbols: the same search on copies turned upright by the angles a probe supports,
   // the copy's plain turn first when its own census shows one.
-  routes.turned = [t0](const ImageBuffer& raster, ExtendedHooks& rasterHooks) {
+  routes.turned = [t0](const RasterView& raster, ExtendedHooks& rasterHooks) {
     Search search(raster, t0);
     if (rasterHooks.budget != nullptr) {
       rasterHooks.budget->Spend(std::int64_t{raster.width} * raster.height);
@@ -960,7 +933,7 @@ ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_
   // A symbol the census shows on a quarter turn without a lean: that turn before any probe.
   const std::int32_t turn = PlainTurn(census);
   if (turn >= 0) {
-    routes.first = [&plain, turn](const ImageBuffer&, ExtendedHooks& rasterHooks) {
+    routes.first = [&plain, turn](const RasterView&, ExtendedHooks& rasterHooks) {
       return plain.RunTurn(rasterHooks, turn);
     };
   }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "kelvaro/work_pool.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/image/raster_transform.h"
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/search/extended_attempt_report.h"
@@ -80,14 +80,14 @@ AttemptRecord NewRecord(const RasterTransform& transform, std::int32_t threshold
 // Whether the attempt decoded.
 bool Reads(const AttemptRecord& record);
 // The outcome of an attempt that read on `copy`; its decoded content moves into it.
-ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy);
+ExtendedOutcome ReadOutcome(AttemptRecord& record, const RasterView& copy);
 
 // Runs the extended attempts in order on copies of `pristineFramed` until one decodes, the
 // attempts run out or `hooks.cancelled` says so; none where `census` (of `pristineFramed`) shows
 // no stacked pattern. `t0` is the starting threshold of the run. The passes on the picture's own
 // turns work in `work` when given (its image is replaced and left to the caller to release), else
 // in an object of their own. Memory exhaustion while making a copy propagates as std::bad_alloc.
-ExtendedOutcome RunExtendedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
+ExtendedOutcome RunExtendedSearch(const RasterView& pristineFramed, std::int32_t t0,
                                   const PatternCensus& census, ExtendedHooks& hooks,
                                   PDF417* work = nullptr);
 

@@ -10,16 +10,15 @@
 
 namespace kelvaro {
 
-ImageBuffer InvertedCopy(const ImageBuffer& framed, const ReadStop* stop) {
-  const std::int64_t size = static_cast<std::int64_t>(framed.stride) * framed.height;
-  ImageBuffer copy{AllocatePixels(size), framed.width, framed.stride, framed.height, 1};
-  return Filled(copy, [&](ImageBuffer& into) {
+Raster InvertedCopy(const RasterView& framed, const ReadStop* stop) {
+  Raster into(framed.width, framed.height, framed.stride);
+  {
     StopMeter meter(stop);
     const auto rowBytes = static_cast<std::size_t>(framed.stride);
     for (std::int32_t y = 0; y < framed.height; ++y) {
       meter.Add(framed.width);
       const std::uint8_t* from = framed.pixels + static_cast<std::size_t>(y) * rowBytes;
-      std::uint8_t* to = into.pixels + static_cast<std::size_t>(y) * rowBytes;
+      std::uint8_t* to = into.pixels() + static_cast<std::size_t>(y) * rowBytes;
       std::memset(to, 255, rowBytes);
       if (y < kFrameBorder || y >= framed.height - kFrameBorder) continue;
       const auto first = static_cast<std::size_t>(3 * kFrameBorder);
@@ -27,13 +26,13 @@ ImageBuffer InvertedCopy(const ImageBuffer& framed, const ReadStop* stop) {
           static_cast<std::size_t>(3 * std::max(kFrameBorder, framed.width - kFrameBorder));
       for (std::size_t i = first; i < last; ++i) to[i] = static_cast<std::uint8_t>(255 - from[i]);
     }
-  });
+  }
+  return into;
 }
 
-ExtendedOutcome RunInvertedSearch(const ImageBuffer& pristineFramed, std::int32_t t0,
+ExtendedOutcome RunInvertedSearch(const RasterView& pristineFramed, std::int32_t t0,
                                   std::int32_t firstIndex, ExtendedHooks& hooks) {
-  ImageBuffer inverted = InvertedCopy(pristineFramed, hooks.stop);
-  const ReleaseOnExit releaseInverted{inverted};
+  const Raster inverted = InvertedCopy(pristineFramed, hooks.stop);
   const std::int32_t invertedT0 = std::clamp(255 - t0, 0, 255);
   ExtendedHooks numbered = hooks;
   numbered.report = [&hooks, firstIndex](const ExtendedAttemptReport& r) {

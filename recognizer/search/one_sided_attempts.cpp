@@ -44,9 +44,7 @@ PassStatus RetryFromOneSide(PDF417& object, PassStatus status, std::int32_t rowS
   if (!SidesMissing(status)) return status;
   // The one-sided reading may close the last column with a drawn bar; a failure gives back the
   // raster that a finer row step would reuse.
-  ImageBuffer saved{};
-  ReleaseOnExit release{saved};
-  CopyImageBuffer(object.image, saved, object.stop.Stop());
+  Raster saved = CopyRaster(object.image, object.stop.Stop());
   PassStatus oneSided = PassStatus::kThrew;
   try {
     oneSided = ReadOneSided(object, rowStep, sampleLineCount);
@@ -58,15 +56,14 @@ PassStatus RetryFromOneSide(PDF417& object, PassStatus status, std::int32_t rowS
   }
   if (oneSided == PassStatus::kRead) return PassStatus::kRead;
   // The saved raster itself goes back: no second copy.
-  ReleaseImageBuffer(object.image);
-  std::swap(object.image, saved);
+  object.image = std::move(saved);
   return status;
 }
 
 namespace {
 
 // The one-sided pass on a copy of `raster` at `threshold`, at `rowStep`.
-AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const ExtendedHooks& hooks,
+AttemptRecord OneSidedAttempt(PDF417& object, const RasterView& raster, const ExtendedHooks& hooks,
                               const RasterTransform& transform, std::int32_t threshold,
                               std::int32_t rowStep) {
   AttemptRecord record =
@@ -95,7 +92,7 @@ AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const E
 // read). A side fitted but not read: a low symbol wants more scan rows, the same threshold again
 // at the fine step.
 template <typename Admit, typename Keep>
-void RunUnit(PDF417& object, const ImageBuffer& raster, const ExtendedHooks& hooks,
+void RunUnit(PDF417& object, const RasterView& raster, const ExtendedHooks& hooks,
              const RasterTransform& transform, std::int32_t threshold, std::int32_t rowStep,
              Admit&& admit, Keep&& keep) {
   if (!admit()) return;
@@ -109,14 +106,13 @@ void RunUnit(PDF417& object, const ImageBuffer& raster, const ExtendedHooks& hoo
 }
 
 // The attempts on `raster`, the copy `transform` made, which their reports name.
-ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::int32_t firstIndex,
+ExtendedOutcome RunOneSidedOn(const RasterView& raster, std::int32_t t0, std::int32_t firstIndex,
                               ExtendedHooks& hooks, const RasterTransform& transform) {
   ExtendedOutcome outcome;
   if (raster.pixels == nullptr || (hooks.cancelled && hooks.cancelled())) return outcome;
   const std::int64_t pixels = std::int64_t{raster.width} * raster.height;
   auto object = std::make_unique<PDF417>();
   object->stop = StopMeter(hooks.stop);
-  const ReleaseOnExit releaseObject{object->image};
   // Only a picture that shows patterns of one kind at the starting threshold is tried, at the
   // schedule's row step or, for a symbol of few rows, a fine one.
   std::int32_t rowStep = 0;
@@ -161,7 +157,6 @@ ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::i
             try {
               const auto own = std::make_unique<PDF417>();
               own->stop = StopMeter(hooks.stop);
-              const ReleaseOnExit release{own->image};
               RunUnit(
                   *own, raster, hooks, transform, unit.threshold, rowStep,
                   [&abandoned] { return !abandoned; },
@@ -215,13 +210,13 @@ ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::i
     if (outcome.recognized || stopped) break;
   }
   abandoned = true;
-  ReleaseImageBuffer(object->image);
+  object->image = RasterView{};
   return outcome;
 }
 
 }  // namespace
 
-ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0,
+ExtendedOutcome RunOneSidedAttempts(const RasterView& pristine, std::int32_t t0,
                                     std::int32_t firstIndex, ExtendedHooks& hooks,
                                     std::int32_t turn) {
   if (pristine.pixels == nullptr) return {};
@@ -231,8 +226,7 @@ ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0
   if (hooks.budget != nullptr) {
     hooks.budget->Spend(std::int64_t{pristine.width} * pristine.height);
   }
-  ImageBuffer turned = TransformedCopy(pristine, transform, nullptr, hooks.stop);
-  const ReleaseOnExit release{turned};
+  const Raster turned = TransformedCopy(pristine, transform, nullptr, hooks.stop);
   ExtendedOutcome outcome = RunOneSidedOn(turned, t0, firstIndex, hooks, transform);
   if (outcome.recognized) {
     outcome.sourceWidth = pristine.width;

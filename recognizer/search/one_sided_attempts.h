@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/locate/pass_status.h"
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/search/extended_search.h"
@@ -26,7 +26,7 @@ PassStatus RetryFromOneSide(PDF417& object, PassStatus status, std::int32_t rowS
 // decodes; none when the starting threshold shows fewer than two candidates of either pattern.
 // Where a side is fitted but not read, the same threshold again at a fine row step. The outcome
 // maps back to `pristine`. Throws std::bad_alloc.
-ExtendedOutcome RunOneSidedAttempts(const ImageBuffer& pristine, std::int32_t t0,
+ExtendedOutcome RunOneSidedAttempts(const RasterView& pristine, std::int32_t t0,
                                     std::int32_t firstIndex, ExtendedHooks& hooks,
                                     std::int32_t turn = 0);
 

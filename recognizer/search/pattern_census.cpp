@@ -233,7 +233,7 @@ bool Chained(const Hit& p, const std::vector<Hit>& before) {
 // Rows (`columns` false) or columns of the raster as lines of grey values.
 class Lines {
  public:
-  Lines(const ImageBuffer& raster, bool columns) : raster_(raster), columns_(columns) {}
+  Lines(const RasterView& raster, bool columns) : raster_(raster), columns_(columns) {}
 
   std::int32_t Count() const { return columns_ ? raster_.width : raster_.height; }
   std::int32_t Length() const { return columns_ ? raster_.height : raster_.width; }
@@ -279,7 +279,7 @@ class Lines {
   }
 
  private:
-  const ImageBuffer& raster_;
+  const RasterView& raster_;
   bool columns_;
 };
 
@@ -362,7 +362,7 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
 
 }  // namespace
 
-PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshold,
+PatternCensus TakePatternCensus(const RasterView& raster, std::int32_t threshold,
                                 const ReadStop* stop) {
   PatternCensus census;
   if (raster.pixels == nullptr || raster.width < 2 || raster.height < 2) return census;

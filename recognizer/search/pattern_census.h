@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/threads/read_stop.h"
 
 namespace kelvaro {
@@ -36,7 +36,7 @@ struct PatternCensus {
 // 3 px to one side of it), each split by local means along itself and at `threshold`; a pattern
 // found is looked for again on the lines 3 px to either side, near where it lies.
 // `stop` is polled as the lines go by. Throws std::bad_alloc.
-PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshold,
+PatternCensus TakePatternCensus(const RasterView& raster, std::int32_t threshold,
                                 const ReadStop* stop = nullptr);
 
 // True when some turn shows stacked patterns of both kinds, or a chained one: texture stacks a

@@ -51,7 +51,7 @@ bool Known(const std::vector<ScheduleResult>& found, const DecodedSymbol& symbol
 }
 
 // The binarized raster back into the object's image, which has its shape.
-void Restore(const ImageBuffer& binary, PDF417& object) {
+void Restore(const RasterView& binary, PDF417& object) {
   std::memcpy(object.image.pixels, binary.pixels,
               static_cast<std::size_t>(binary.stride) * static_cast<std::size_t>(binary.height));
 }
@@ -82,12 +82,10 @@ struct ThresholdRegions {
 // Every region that the threshold's candidates show, read in turn on the one binarized raster.
 // `grouped`: from the larger candidate table, each region on cleared samples and edge points, so
 // that no reading depends on what the object read before, here or in another object on the pool.
-void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions& unit,
+void ReadRegionsAt(PDF417& object, const RasterView& pristine, ThresholdRegions& unit,
                    bool grouped) {
-  ImageBuffer binary{};
-  ReleaseOnExit releaseBinary{binary};
-  ReleaseImageBuffer(object.image);
-  CopyImageBuffer(pristine, object.image, object.stop.Stop());
+  object.image = RasterView{};
+  object.image = CopyRaster(pristine, object.stop.Stop());
   SetThreshold(object, static_cast<std::uint8_t>(unit.threshold));
   Binarize(object);
   if (grouped) object.candidateLimit = kMaxGroupedCandidates;
@@ -95,7 +93,7 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
   object.candidateLimit = kMaxCandidates;
   std::vector<SymbolRegion> regions = FindSymbolRegions(object, unit.rowStep);
   if (regions.empty()) return;
-  CopyImageBuffer(object.image, binary, object.stop.Stop());
+  const Raster binary = CopyRaster(object.image, object.stop.Stop());
   for (SymbolRegion& region : regions) {
     RegionReading& reading = unit.regions.emplace_back();
     reading.paired = region.startCount >= 2 && region.stopCount >= 2;
@@ -138,7 +136,7 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
 // The twenty thresholds' regions of `raster` handed to `take` in order, until it returns true.
 // With a pool, the thresholds a few ahead of the one taken up are read on it, each in an object
 // of its own: most pictures end after the first thresholds.
-void ReadByThreshold(const ImageBuffer& raster, std::int32_t t0, std::int32_t rowStep, bool grouped,
+void ReadByThreshold(const RasterView& raster, std::int32_t t0, std::int32_t rowStep, bool grouped,
                      AttemptHost& host, const ReadStop& stop,
                      const std::function<bool(ThresholdRegions&)>& take) {
   auto object = std::make_unique<PDF417>();
@@ -161,7 +159,6 @@ void ReadByThreshold(const ImageBuffer& raster, std::int32_t t0, std::int32_t ro
         try {
           const auto own = std::make_unique<PDF417>();
           own->stop = StopMeter(&stop);
-          const ReleaseOnExit release{own->image};
           ReadRegionsAt(*own, raster, unit, grouped);
         } catch (...) {
           unit.error = std::current_exception();
@@ -169,7 +166,6 @@ void ReadByThreshold(const ImageBuffer& raster, std::int32_t t0, std::int32_t ro
       });
     }
   };
-  const ReleaseOnExit release{object->image};
   for (ThresholdRegions& unit : units) {
     stop.Check();
     if (tasks) {
@@ -188,7 +184,7 @@ void ReadByThreshold(const ImageBuffer& raster, std::int32_t t0, std::int32_t ro
 
 }  // namespace
 
-std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::int32_t t0,
+std::vector<ScheduleResult> ReadSymbolRegions(const RasterView& pristine, std::int32_t t0,
                                               std::int32_t maxSymbols, AttemptHost& host,
                                               const ReadStop& stop) {
   std::vector<ScheduleResult> found;
@@ -280,7 +276,7 @@ double RowsLean(const Quad& outline) {
 // `transform`, whose points map back to the framed raster.
 struct View {
   RasterTransform transform;
-  const ImageBuffer* raster = nullptr;
+  const RasterView* raster = nullptr;
 };
 
 // The census's quarter turns that show stacked patterns of both kinds, the upright one first
@@ -297,7 +293,7 @@ std::vector<std::int32_t> TurnsShown(const PatternCensus& census) {
 
 class EverySymbol {
  public:
-  EverySymbol(const ImageBuffer& pristine, std::int32_t t0, std::int32_t maxSymbols,
+  EverySymbol(const RasterView& pristine, std::int32_t t0, std::int32_t maxSymbols,
               AttemptHost& host, const ReadStop& stop)
       : pristine_(pristine), t0_(t0), maxSymbols_(maxSymbols), host_(host), stop_(stop) {}
 
@@ -352,10 +348,9 @@ class EverySymbol {
         continue;
       }
       tried.push_back(place);
-      ImageBuffer copy = RectifiedCopy(*view.raster, rectified.view.transform.homography,
-                                       rectified.width, rectified.height, host_.Pool(), &stop_);
-      const ReleaseOnExit releaseCopy{copy};
-      rectified.view.raster = &copy;
+      const Raster copy = RectifiedCopy(*view.raster, rectified.view.transform.homography,
+                                        rectified.width, rectified.height, host_.Pool(), &stop_);
+      rectified.view.raster = &copy.view();
       full = !Read(rectified.view);
     }
     return !full;
@@ -436,7 +431,7 @@ class EverySymbol {
     return q;
   }
 
-  const ImageBuffer& pristine_;
+  const RasterView& pristine_;
   std::int32_t t0_;
   std::int32_t maxSymbols_;
   AttemptHost& host_;
@@ -448,14 +443,14 @@ class EverySymbol {
 
 }  // namespace
 
-SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
-                               std::int32_t maxSymbols, const std::vector<Quad>& readBefore,
-                               AttemptHost& host, const ReadStop& stop) {
+SeveralSymbols ReadEverySymbol(const RasterView& pristine, std::int32_t t0, std::int32_t maxSymbols,
+                               const std::vector<Quad>& readBefore, AttemptHost& host,
+                               const ReadStop& stop) {
   SeveralSymbols several;
   if (pristine.pixels == nullptr || maxSymbols < 1) return several;
   EverySymbol every(pristine, t0, maxSymbols, host, stop);
   // The turns the census shows; then, while some region is left unread, their mirrored copies.
-  const auto turns = [&](const ImageBuffer& raster, double angle) {
+  const auto turns = [&](const RasterView& raster, double angle) {
     const std::vector<std::int32_t> shown = TurnsShown(TakePatternCensus(raster, t0, &stop));
     for (const bool mirrored : {false, true}) {
       if (mirrored && every.Unread() == 0) break;
@@ -470,9 +465,8 @@ SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
         }
         RasterTransform copied = transform;
         copied.angle = 0.0;
-        ImageBuffer copy = TransformedCopy(raster, copied, host.Pool(), &stop);
-        const ReleaseOnExit releaseCopy{copy};
-        if (!every.Read(View{transform, &copy})) return false;
+        const Raster copy = TransformedCopy(raster, copied, host.Pool(), &stop);
+        if (!every.Read(View{transform, &copy.view()})) return false;
       }
     }
     return true;
@@ -488,13 +482,11 @@ SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
     const PixelPoint size = RotatedSize(pristine.width, pristine.height, angle);
     if (std::abs(angle) >= kSmallestTilt &&
         static_cast<std::int64_t>(size.x) * size.y <= kMaxCopyPixels) {
-      ImageBuffer turned = RotatedCopy(pristine, angle, &stop);
-      const ReleaseOnExit releaseTurned{turned};
+      const Raster turned = RotatedCopy(pristine, angle, &stop);
       // Turned once on paper and once here, fine modules blur: a sharpened copy when some
       // region is still unread.
       if (turns(turned, angle) && every.Unread() > 0) {
-        ImageBuffer sharp = SharpenedCopy(turned, 1, host.Pool(), &stop);
-        const ReleaseOnExit releaseSharp{sharp};
+        const Raster sharp = SharpenedCopy(turned, 1, host.Pool(), &stop);
         turns(sharp, angle);
       }
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kelvaro/read_result.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/search/attempt_schedule.h"
 
 namespace kelvaro {
@@ -17,7 +17,7 @@ namespace kelvaro {
 // indicators, erasures and the same trust); the symbols of distinct payloads, at most
 // `maxSymbols`, with the attempt index at whose threshold they were read. Stops after a
 // threshold at which every region was read; `stop` ends it with ReadStopped.
-std::vector<ScheduleResult> ReadSymbolRegions(const ImageBuffer& pristine, std::int32_t t0,
+std::vector<ScheduleResult> ReadSymbolRegions(const RasterView& pristine, std::int32_t t0,
                                               std::int32_t maxSymbols, AttemptHost& host,
                                               const ReadStop& stop);
 
@@ -36,8 +36,7 @@ struct SeveralSymbols {
 // same, so that the readings do not depend on the order threads end in): a symbol found twice
 // comes back once. At most `maxSymbols`; `stop` ends it with ReadStopped. No region is counted
 // unread where a symbol of `readBefore` lies (outlines read otherwise, framed coordinates).
-SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
-                               std::int32_t maxSymbols,
+SeveralSymbols ReadEverySymbol(const RasterView& pristine, std::int32_t t0, std::int32_t maxSymbols,
                                const std::vector<std::array<RealPoint, 4>>& readBefore,
                                AttemptHost& host, const ReadStop& stop);
 

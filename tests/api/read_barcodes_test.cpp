@@ -368,18 +368,15 @@ TEST(ReadBarcodes, ATiltedSymbolsTurnIsThatOfTheCopyTurnedUpright) {
     request.data = Bytes("TILTED AND TURNED BACK");
     request.columns = 4;
     request.securityLevel = 3;
-    const ImageBuffer upright =
-        testing::OwnedImageBuffer(DrawSymbol(EncodePdf417(request), DrawRequest{3, 9, 24}));
-    ImageBuffer tilted = RotatedCopy(upright, c.degrees);
-    ImageBuffer released = upright;
-    ReleaseImageBuffer(released);
-    const PictureView view{tilted.pixels, tilted.width, tilted.height, tilted.stride,
+    // The upright raster goes once the tilted copy is made.
+    const Raster tilted = RotatedCopy(
+        testing::RasterFrom(DrawSymbol(EncodePdf417(request), DrawRequest{3, 9, 24})), c.degrees);
+    const PictureView view{tilted.pixels(), tilted.width(), tilted.height(), tilted.stride(),
                            PixelFormat::kBgrBottomUp};
     std::vector<ExtendedAttempt> reports;
     ReadOptions options;
     options.onExtendedAttempt = [&](const ExtendedAttempt& r) { reports.push_back(r); };
     const std::vector<ReadResult> results = ReadBarcodes(view, options);
-    ReleaseImageBuffer(tilted);
     ASSERT_EQ(results.size(), 1u) << c.degrees;
     const ReadResult& result = results[0];
     ASSERT_EQ(result.status, ReadStatus::kRead) << c.degrees;

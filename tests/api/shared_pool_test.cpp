@@ -170,14 +170,13 @@ TEST(SharedPool, CopiesMadeInBandsAreTheCopiesMadeWhole) {
   std::mt19937 random(5);
   Picture raster = testing::SolidRaster(213, 401, 0, 0, 0);
   for (std::uint8_t& byte : raster.pixels) byte = static_cast<std::uint8_t>(random());
-  ImageBuffer source = testing::OwnedImageBuffer(raster);
-  const ReleaseOnExit releaseSource{source};
+  Raster source = testing::RasterFrom(raster);
   Homography tilt{};
   ASSERT_TRUE(HomographyBetween({RealPoint{0, 0}, {300, 0}, {300, 500}, {0, 500}},
                                 {RealPoint{10, 5}, {200, 30}, {190, 390}, {3, 370}}, tilt));
   struct Case {
     const char* name;
-    std::function<ImageBuffer(WorkPool*)> make;
+    std::function<Raster(WorkPool*)> make;
   };
   const std::vector<Case> cases = {
       {"enlarged twice",
@@ -195,15 +194,13 @@ TEST(SharedPool, CopiesMadeInBandsAreTheCopiesMadeWhole) {
   };
   WorkPool pool(3);
   for (const Case& c : cases) {
-    ImageBuffer whole = c.make(nullptr);
-    ImageBuffer banded = c.make(&pool);
-    const ReleaseOnExit releaseWhole{whole};
-    const ReleaseOnExit releaseBanded{banded};
-    ASSERT_EQ(banded.height, whole.height) << c.name;
-    ASSERT_EQ(banded.stride, whole.stride) << c.name;
+    Raster whole = c.make(nullptr);
+    Raster banded = c.make(&pool);
+    ASSERT_EQ(banded.height(), whole.height()) << c.name;
+    ASSERT_EQ(banded.stride(), whole.stride()) << c.name;
     const auto bytes =
-        static_cast<std::size_t>(whole.stride) * static_cast<std::size_t>(whole.height);
-    EXPECT_EQ(std::memcmp(banded.pixels, whole.pixels, bytes), 0) << c.name;
+        static_cast<std::size_t>(whole.stride()) * static_cast<std::size_t>(whole.height());
+    EXPECT_EQ(std::memcmp(banded.pixels(), whole.pixels(), bytes), 0) << c.name;
   }
 }
 

@@ -18,7 +18,8 @@
 #include "decoder/decode_codewords.h"
 #include "recognizer/api/run_recognition.h"
 #include "recognizer/image/brightness.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/frame_picture.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/pass/one_sided_pass.h"
 #include "recognizer/pass/recognition_pass.h"
 #include "tests/e2e/degrade.h"
@@ -35,16 +36,15 @@ using Pass = PassStatus (*)(PDF417&, std::int32_t, std::int32_t);
 // picture restored before each attempt.
 std::optional<Payload> ReadAtTwentyThresholds(const Picture& raster, Pass pass) {
   PDF417 object;
-  object.image = AddWhiteBorder(testing::OwnedImageBuffer(raster));
-  ImageBuffer pristine{};
-  CopyImageBuffer(object.image, pristine);
+  object.image = AddWhiteBorder(testing::RasterFrom(raster));
+  Raster pristine = CopyRaster(object.image);
   const std::int32_t t0 = EstimateBrightness(object);
   DecodedSymbol text;
   std::optional<Payload> payload;
   for (std::int32_t attempt = 0; attempt < kRecognitionAttempts && !payload; ++attempt) {
     if (attempt > 0) {
-      ReleaseImageBuffer(object.image);
-      CopyImageBuffer(pristine, object.image);
+      object.image = RasterView{};
+      object.image = CopyRaster(pristine);
     }
     SetThreshold(object, static_cast<std::uint8_t>(AttemptThreshold(t0, attempt)));
     if (pass(object, kPassRowStep, kPassSampleLineCount) != PassStatus::kRead) continue;
@@ -52,7 +52,6 @@ std::optional<Payload> ReadAtTwentyThresholds(const Picture& raster, Pass pass) 
     const auto& content = text.payload;
     payload = Payload(content.begin(), content.end());
   }
-  ReleaseImageBuffer(pristine);
   return payload;
 }
 

@@ -14,7 +14,8 @@
 #include "recognizer/api/run_recognition.h"
 #include "recognizer/image/binarize.h"
 #include "recognizer/image/brightness.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/frame_picture.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/locate/start_stop_patterns.h"
 #include "recognizer/pass/recognition_pass.h"
 #include "recognizer/pass/symbol_regions.h"
@@ -44,16 +45,15 @@ struct SheetReading {
   PayloadSet twoSided;
 };
 
-void Restore(PDF417& object, const ImageBuffer& pristine) {
-  ReleaseImageBuffer(object.image);
-  CopyImageBuffer(pristine, object.image);
+void Restore(PDF417& object, const RasterView& pristine) {
+  object.image = RasterView{};
+  object.image = CopyRaster(pristine);
 }
 
 SheetReading ReadSheet(const Picture& raster) {
   PDF417 object;
-  object.image = AddWhiteBorder(testing::OwnedImageBuffer(raster));
-  ImageBuffer pristine{};
-  CopyImageBuffer(object.image, pristine);
+  object.image = AddWhiteBorder(testing::RasterFrom(raster));
+  Raster pristine = CopyRaster(object.image);
   const std::int32_t t0 = EstimateBrightness(object);
   DecodedSymbol text;
   const auto decoded = [&](PayloadSet& into) {
@@ -81,7 +81,6 @@ SheetReading ReadSheet(const Picture& raster) {
       }
     }
   }
-  ReleaseImageBuffer(pristine);
   return reading;
 }
 

@@ -5,21 +5,23 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/frame_picture.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro {
 namespace {
 
-ImageBuffer Filled(std::int32_t width, std::int32_t height, std::uint8_t b, std::uint8_t g,
-                   std::uint8_t r) {
+Raster Filled(std::int32_t width, std::int32_t height, std::uint8_t b, std::uint8_t g,
+              std::uint8_t r) {
   const auto stride = static_cast<std::int32_t>(StrideForWidth(width));
-  ImageBuffer buffer{AllocatePixels(stride * height), width, stride, height, 1};
-  std::memset(buffer.pixels, 0, static_cast<std::size_t>(stride * height));
+  Raster buffer(width, height, stride);
+  std::memset(buffer.pixels(), 0, static_cast<std::size_t>(stride * height));
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
-      std::uint8_t* p = buffer.pixels + y * stride + 3 * x;
+      std::uint8_t* p = buffer.pixels() + y * stride + 3 * x;
       p[0] = b;
       p[1] = g;
       p[2] = r;
@@ -44,8 +46,8 @@ TEST(EstimateBrightness, MeanOfTheBrightestChannel) {
            Case{"framed white", 5, 5, 255, 255, 255, true, 255},
        }) {
     PDF417 object;
-    ImageBuffer image = Filled(c.width, c.height, c.b, c.g, c.r);
-    object.image = c.framed ? AddWhiteBorder(image) : image;
+    Raster image = Filled(c.width, c.height, c.b, c.g, c.r);
+    object.image = c.framed ? AddWhiteBorder(std::move(image)) : std::move(image);
     EXPECT_EQ(EstimateBrightness(object), c.expected) << c.name;
   }
 }
@@ -76,27 +78,26 @@ TEST(AddWhiteBorder, SumTakenWhileFramingGivesTheEstimate) {
   std::mt19937 random(8);
   for (const std::int32_t width : {1, 5, 31, 64, 333}) {
     const std::int32_t height = 7;
-    const auto fill = [&random](ImageBuffer image) {
-      for (std::int32_t i = 0; i < image.stride * image.height; ++i) {
-        image.pixels[i] = static_cast<std::uint8_t>(random() % 256);
+    const auto fill = [&random](Raster image) {
+      for (std::int32_t i = 0; i < image.stride() * image.height(); ++i) {
+        image.pixels()[i] = static_cast<std::uint8_t>(random() % 256);
       }
       return image;
     };
-    ImageBuffer source = fill(Filled(width, height, 0, 0, 0));
-    ImageBuffer copy{};
-    ASSERT_EQ(CopyImageBuffer(source, copy), 0);
+    Raster source = fill(Filled(width, height, 0, 0, 0));
+    Raster copy = CopyRaster(source);
     std::uint64_t sum = 0;
     PDF417 measured;
-    measured.image = AddWhiteBorder(source, sum);
-    const ImageBuffer plain = AddWhiteBorder(copy);
-    EXPECT_EQ(std::memcmp(measured.image.pixels, plain.pixels,
-                          static_cast<std::size_t>(plain.stride * plain.height)),
+    measured.image = AddWhiteBorder(std::move(source), sum);
+    const Raster plain = AddWhiteBorder(std::move(copy));
+    EXPECT_EQ(std::memcmp(measured.image.pixels, plain.pixels(),
+                          static_cast<std::size_t>(plain.stride() * plain.height())),
               0)
         << width;
     std::uint64_t expected = 0;
-    for (std::int32_t y = 0; y < plain.height; ++y) {
-      for (std::int32_t x = 0; x < plain.width; ++x) {
-        const std::uint8_t* p = plain.pixels + y * plain.stride + 3 * x;
+    for (std::int32_t y = 0; y < plain.height(); ++y) {
+      for (std::int32_t x = 0; x < plain.width(); ++x) {
+        const std::uint8_t* p = plain.pixels() + y * plain.stride() + 3 * x;
         expected += std::max({p[0], p[1], p[2]});
       }
     }
@@ -104,7 +105,6 @@ TEST(AddWhiteBorder, SumTakenWhileFramingGivesTheEstimate) {
     EXPECT_EQ(MeanBrightness(sum, measured.image.width, measured.image.height),
               EstimateBrightness(measured))
         << width;
-    delete[] plain.pixels;
   }
 }
 

@@ -30,7 +30,7 @@ Picture RandomRaster(std::int32_t width, std::int32_t height, bool grey) {
   return raster;
 }
 
-bool SameRaster(const ImageBuffer& a, const ImageBuffer& b) {
+bool SameRaster(const RasterView& a, const RasterView& b) {
   return a.width == b.width && a.height == b.height && a.stride == b.stride &&
          std::memcmp(a.pixels, b.pixels, static_cast<std::size_t>(a.stride * a.height)) == 0;
 }
@@ -49,15 +49,13 @@ TEST(FramePicture, EveryLayoutGivesTheRasterOfTheWindowsExport) {
   for (const auto& [width, height] : {std::pair{4, 3}, {5, 2}, {7, 4}, {1, 1}, {13, 1}}) {
     for (const ViewLayout& layout : layouts) {
       const Picture raster = RandomRaster(width, height, layout.format == PixelFormat::kGrey8);
-      ImageBuffer expected = AddWhiteBorder(testing::OwnedImageBuffer(raster));
+      Raster expected = AddWhiteBorder(testing::RasterFrom(raster));
       const testing::HeldPicture held = LayOut(raster, layout);
       ASSERT_TRUE(IsUsablePicture(held.view));
-      ImageBuffer framed = FramePicture(held.view);
+      Raster framed = FramePicture(held.view);
       EXPECT_TRUE(SameRaster(framed, expected))
           << width << "x" << height << " format " << static_cast<int>(layout.format) << " padding "
           << layout.padding << (layout.reversedRows ? " reversed" : "");
-      ReleaseImageBuffer(framed);
-      ReleaseImageBuffer(expected);
     }
   }
 }

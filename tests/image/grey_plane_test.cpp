@@ -10,7 +10,8 @@
 
 #include "recognizer/image/binarize.h"
 #include "recognizer/image/brightness.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/frame_picture.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/locate/runs.h"
 #include "recognizer/locate/segment_sampling.h"
 #include "recognizer/pass/recognition_pass.h"
@@ -174,16 +175,15 @@ TEST(GreyPlane, PassesEndAsWithBinarizingInPlace) {
     SCOPED_TRACE(::testing::Message() << "picture " << k);
     PDF417 inPlace;
     PDF417 plane;
-    plane.image = AddWhiteBorder(testing::OwnedImageBuffer(pictures[k]));
-    ImageBuffer pristine{};
-    ASSERT_EQ(CopyImageBuffer(plane.image, pristine), 0);
+    plane.image = AddWhiteBorder(testing::RasterFrom(pictures[k]));
+    Raster pristine = CopyRaster(plane.image);
     plane.grey = MakeGreyPlane(plane.image);
     const std::int32_t t0 = EstimateBrightness(plane);
     for (std::int32_t t = t0 - 100; t <= t0 + 100; t += 10) {
       if (t < 0 || t > 255) continue;
       SCOPED_TRACE(::testing::Message() << "threshold " << t);
-      ReleaseImageBuffer(inPlace.image);
-      ASSERT_EQ(CopyImageBuffer(pristine, inPlace.image), 0);
+      inPlace.image = RasterView{};
+      inPlace.image = CopyRaster(pristine);
       SetThreshold(inPlace, static_cast<std::uint8_t>(t));
       SetThreshold(plane, static_cast<std::uint8_t>(t));
       const PassStatus status = RecognitionPass(inPlace, 20, 15);
@@ -191,11 +191,10 @@ TEST(GreyPlane, PassesEndAsWithBinarizingInPlace) {
       if (status == PassStatus::kRead) ++successes;
       ExpectSameTables(plane, inPlace);
     }
-    EXPECT_EQ(std::memcmp(plane.image.pixels, pristine.pixels,
-                          static_cast<std::size_t>(pristine.stride * pristine.height)),
+    EXPECT_EQ(std::memcmp(plane.image.pixels, pristine.pixels(),
+                          static_cast<std::size_t>(pristine.stride() * pristine.height())),
               0)
         << "the grey plane's raster must stay as it was framed";
-    ReleaseImageBuffer(pristine);
   }
   EXPECT_GT(successes, 0) << "no pass read a symbol: the tables compared were only the early ones";
 }

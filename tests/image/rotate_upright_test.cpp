@@ -17,22 +17,13 @@
 namespace kelvaro {
 namespace {
 
-struct Owned {
-  ImageBuffer buffer;
-  explicit Owned(ImageBuffer b) : buffer(b) {}
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() { ReleaseImageBuffer(buffer); }
-};
-
 // Blue holds 2x and green 2y: linear in the position, so bilinear sampling recovers the point.
-ImageBuffer Ramp(std::int32_t width, std::int32_t height) {
+Raster Ramp(std::int32_t width, std::int32_t height) {
   const std::int64_t stride = StrideForWidth(width);
-  ImageBuffer raster{AllocatePixels(stride * height), width, static_cast<std::int32_t>(stride),
-                     height, 1};
+  Raster raster(width, height, static_cast<std::int32_t>(stride));
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
-      std::uint8_t* p = raster.pixels + y * raster.stride + 3 * x;
+      std::uint8_t* p = raster.pixels() + y * raster.stride() + 3 * x;
       p[0] = static_cast<std::uint8_t>(2 * x);
       p[1] = static_cast<std::uint8_t>(2 * y);
       p[2] = 0;
@@ -41,7 +32,7 @@ ImageBuffer Ramp(std::int32_t width, std::int32_t height) {
   return raster;
 }
 
-const std::uint8_t* At(const ImageBuffer& raster, std::int32_t x, std::int32_t y) {
+const std::uint8_t* At(const RasterView& raster, std::int32_t x, std::int32_t y) {
   return raster.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.stride) +
          3 * static_cast<std::size_t>(x);
 }
@@ -55,14 +46,14 @@ TEST(RotateUpright, EveryPixelOfAnAngledCopyIsSampledAtItsMappedPoint) {
   };
   const Case cases[] = {{30, 0, false, 1},   {45, 90, false, 1}, {15, 180, true, 1},
                         {75, 270, false, 2}, {60, 0, true, 3},   {-20, 90, false, 1}};
-  Owned source(Ramp(41, 23));
+  const Raster source = Ramp(41, 23);
   for (const Case& c : cases) {
     RasterTransform transform{c.turn, c.mirrored, c.scale};
     transform.angle = c.angle;
-    Owned copy(TransformedCopy(source.buffer, transform));
+    const Raster copy = TransformedCopy(source, transform);
     const PixelPoint size = TransformedSize(41, 23, transform);
-    ASSERT_EQ(copy.buffer.width, size.x) << c.angle;
-    ASSERT_EQ(copy.buffer.height, size.y) << c.angle;
+    ASSERT_EQ(copy.view().width, size.x) << c.angle;
+    ASSERT_EQ(copy.view().height, size.y) << c.angle;
     std::int32_t inside = 0;
     for (std::int32_t y = 0; y < size.y; ++y) {
       for (std::int32_t x = 0; x < size.x; ++x) {
@@ -70,7 +61,7 @@ TEST(RotateUpright, EveryPixelOfAnAngledCopyIsSampledAtItsMappedPoint) {
         // Away from the source's border, where the copy blends with the white beyond.
         if (s.x < 1.5 || s.y < 1.5 || s.x > 38.5 || s.y > 20.5) continue;
         ++inside;
-        const std::uint8_t* p = At(copy.buffer, x, y);
+        const std::uint8_t* p = At(copy, x, y);
         EXPECT_NEAR(p[0], 2 * s.x, 2.5) << c.angle << " at " << x << "," << y;
         EXPECT_NEAR(p[1], 2 * s.y, 2.5) << c.angle << " at " << x << "," << y;
       }
@@ -81,15 +72,15 @@ TEST(RotateUpright, EveryPixelOfAnAngledCopyIsSampledAtItsMappedPoint) {
 }
 
 TEST(RotateUpright, QuarterTurnsByAngleAreTheExactTurnedCopies) {
-  Owned source(Ramp(13, 7));
+  const Raster source = Ramp(13, 7);
   for (std::int32_t turn : {90, 180, 270}) {
-    Owned exact(TransformedCopy(source.buffer, RasterTransform{turn}));
-    Owned turned(RotatedCopy(source.buffer, turn));
-    ASSERT_EQ(turned.buffer.width, exact.buffer.width) << turn;
-    ASSERT_EQ(turned.buffer.height, exact.buffer.height) << turn;
-    for (std::int32_t y = 0; y < exact.buffer.height; ++y) {
-      EXPECT_EQ(std::memcmp(At(turned.buffer, 0, y), At(exact.buffer, 0, y),
-                            3 * static_cast<std::size_t>(exact.buffer.width)),
+    const Raster exact = TransformedCopy(source, RasterTransform{turn});
+    const Raster turned = RotatedCopy(source, turn);
+    ASSERT_EQ(turned.view().width, exact.view().width) << turn;
+    ASSERT_EQ(turned.view().height, exact.view().height) << turn;
+    for (std::int32_t y = 0; y < exact.view().height; ++y) {
+      EXPECT_EQ(std::memcmp(At(turned, 0, y), At(exact, 0, y),
+                            3 * static_cast<std::size_t>(exact.view().width)),
                 0)
           << turn << " row " << y;
     }
@@ -97,15 +88,14 @@ TEST(RotateUpright, QuarterTurnsByAngleAreTheExactTurnedCopies) {
 }
 
 // A drawn symbol turned by `degrees` the way RotatedCopy turns, onto white.
-ImageBuffer TiltedSymbol(double degrees, std::int32_t module, std::int32_t columns) {
+Raster TiltedSymbol(double degrees, std::int32_t module, std::int32_t columns) {
   testing::SymbolRequest request;
   request.data = testing::Bytes("PROBE THE ANGLE OF THIS LABEL 0123456789");
   request.columns = columns;
   request.securityLevel = 2;
-  ImageBuffer upright = testing::OwnedImageBuffer(testing::DrawSymbol(
+  Raster upright = testing::RasterFrom(testing::DrawSymbol(
       testing::EncodePdf417(request), testing::DrawRequest{module, 3 * module, 10 * module}));
-  ImageBuffer tilted = RotatedCopy(upright, degrees);
-  ReleaseImageBuffer(upright);
+  Raster tilted = RotatedCopy(upright, degrees);
   return tilted;
 }
 
@@ -127,8 +117,8 @@ TEST(AngleProbe, MeasuresTheTiltThatTurnsASymbolOntoAQuarterTurn) {
                         {135, 3, 4}, {210, 3, 6}, {330, 3, 5}, {52, 3, 4}, {-8, 3, 4},
                         {100, 4, 2}, {3, 3, 5},   {245, 4, 3}};
   for (const Case& c : cases) {
-    Owned picture(TiltedSymbol(c.tilt, c.module, c.columns));
-    const TiltEstimate estimate = EstimateTilt(picture.buffer);
+    const Raster picture = TiltedSymbol(c.tilt, c.module, c.columns);
+    const TiltEstimate estimate = EstimateTilt(picture);
     EXPECT_GE(estimate.support, 2) << c.tilt;
     // Within a few degrees, which the passes and the outline's resampling take up.
     EXPECT_NEAR(OffQuarter(estimate.angle + c.tilt), 0.0, 3.0) << c.tilt << " " << estimate.angle;
@@ -155,8 +145,8 @@ TEST(AngleProbe, FindsNoAngleWithoutASymbol) {
         std::memset(raster.pixels.data() + y * raster.stride + 3 * x, std::clamp(v, 0, 255), 3);
       }
     }
-    Owned picture(testing::OwnedImageBuffer(raster));
-    EXPECT_LT(EstimateTilt(picture.buffer).support, 2) << c.name;
+    const Raster picture = testing::RasterFrom(raster);
+    EXPECT_LT(EstimateTilt(picture).support, 2) << c.name;
   }
 }
 

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/frame_picture.h"
+#include "recognizer/image/raster.h"
 #include "tests/support/locate_fixtures.h"
 #include "tests/support/zint_symbol.h"
 
@@ -61,7 +62,7 @@ TEST(RecognitionPass, ChecksItsArgumentsBeforeBinarizing) {
 
 TEST(RecognitionPass, RefusesAnImageWithoutPixels) {
   PDF417 object;
-  object.image = ImageBuffer{nullptr, 100, 300, 100, 0};
+  object.image = RasterView{nullptr, 100, 300, 100};
   EXPECT_EQ(RecognitionPass(object, 20, 15), PassStatus::kBadArguments);
 }
 
@@ -269,7 +270,7 @@ TEST(RecognitionPass, LocatesAnEncodedSymbol) {
     const Picture drawn = testing::DrawSymbol(symbol, {c.moduleWidth, c.rowHeight, margin});
     PDF417 object;
     testing::PlaceRaster(object, drawn);
-    object.image = AddWhiteBorder(object.image);
+    object.image = AddWhiteBorder(object.image.Release());
     const PassStatus status = RecognitionPass(object, 20, 15);
     EXPECT_NE(status, PassStatus::kNoCandidates);
     EXPECT_NE(status, PassStatus::kNoStartSide);

@@ -6,7 +6,7 @@
 
 #include "decoder/decode_codewords.h"
 #include "recognizer/image/binarize.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/locate/start_stop_patterns.h"
 #include "recognizer/pass/recognition_pass.h"
 #include "recognizer/pass/symbol_regions.h"
@@ -61,8 +61,7 @@ Composed Compose(const Layout& layout) {
 std::vector<Payload> ReadEachRegion(const Picture& raster, std::size_t& regionCount) {
   PDF417 object;
   testing::PlaceFramedPicture(object, raster);
-  ImageBuffer pristine{};
-  CopyImageBuffer(object.image, pristine);
+  Raster pristine = CopyRaster(object.image);
   Binarize(object);
   CollectCandidates(object, 20);
   const std::vector<SymbolRegion> regions = FindSymbolRegions(object, 20);
@@ -70,8 +69,8 @@ std::vector<Payload> ReadEachRegion(const Picture& raster, std::size_t& regionCo
   std::vector<Payload> payloads;
   DecodedSymbol text;
   for (const SymbolRegion& region : regions) {
-    ReleaseImageBuffer(object.image);
-    CopyImageBuffer(pristine, object.image);
+    object.image = RasterView{};
+    object.image = CopyRaster(pristine);
     const std::int32_t status = RecognitionPassInRegion(object, region, 20, 15);
     if (status != 0 || DecodeCodewords(object, text) < 0) {
       payloads.push_back({});
@@ -80,7 +79,6 @@ std::vector<Payload> ReadEachRegion(const Picture& raster, std::size_t& regionCo
     const auto& content = text.payload;
     payloads.emplace_back(content.begin(), content.end());
   }
-  ReleaseImageBuffer(pristine);
   return payloads;
 }
 

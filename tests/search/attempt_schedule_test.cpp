@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "recognizer/image/frame_picture.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/pass/caught_reason.h"
 #include "tests/support/zint_symbol.h"
 
@@ -64,8 +64,7 @@ TEST(AttemptSchedule, APassThatThrowsFailsItsAttemptAloneAndSaysWhy) {
     // Blank and large enough that every pass polls while it scans its rows; none finds candidates.
     PDF417 object;
     object.image =
-        AddWhiteBorder(testing::OwnedImageBuffer(testing::SolidRaster(2000, 1600, 255, 255, 255)));
-    const ReleaseOnExit release{object.image};
+        AddWhiteBorder(testing::RasterFrom(testing::SolidRaster(2000, 1600, 255, 255, 255)));
     FaultyHost host(kFaulty, c.fault);
     const ScheduleResult result = RunAttemptSchedule(object, 128, host);
     EXPECT_EQ(result.outcome, ScheduleOutcome::kNotRead);

@@ -16,6 +16,7 @@
 #include "decoder/decode_codewords.h"
 #include "recognizer/api/memory_platform.h"
 #include "recognizer/api/run_recognition.h"
+#include "recognizer/image/frame_picture.h"
 #include "recognizer/search/correction_trust.h"
 #include "tests/support/zint_symbol.h"
 
@@ -293,7 +294,7 @@ TEST(ExtendedSearch, OutlineOnTheTurnedCopyMapsBackOntoTheSymbol) {
   const DrawRequest draw{2, 6, 30};
   for (std::int32_t quarters : {1, 2, 3}) {
     const Picture picture = Turn(DrawSymbol(symbol, draw), quarters);
-    ImageBuffer framed = AddWhiteBorder(testing::OwnedImageBuffer(picture));
+    Raster framed = AddWhiteBorder(testing::RasterFrom(picture));
     ExtendedHooks hooks;
     hooks.decode = [](const PDF417& object, ExtendedDecoded& into) {
       return DecodeCodewords(object, into.symbol);
@@ -308,10 +309,9 @@ TEST(ExtendedSearch, OutlineOnTheTurnedCopyMapsBackOntoTheSymbol) {
                                       outcome.sourceHeight, {corner.x * 1.0, corner.y * 1.0});
       EXPECT_GE(p.x, inset) << quarters;
       EXPECT_GE(p.y, inset) << quarters;
-      EXPECT_LE(p.x, framed.width - 1 - inset) << quarters;
-      EXPECT_LE(p.y, framed.height - 1 - inset) << quarters;
+      EXPECT_LE(p.x, framed.width() - 1 - inset) << quarters;
+      EXPECT_LE(p.y, framed.height() - 1 - inset) << quarters;
     }
-    ReleaseImageBuffer(framed);
   }
 }
 

@@ -49,24 +49,21 @@ std::vector<ReadResult> Read(const Picture& raster, bool exact = false) {
 
 TEST(InvertedCopy, TurnsTheGreyLevelsRoundInsideAWhiteFrame) {
   const Picture grey = testing::SolidRaster(30, 25, 40, 90, 200);
-  const ImageBuffer source = testing::OwnedImageBuffer(grey);
-  const ImageBuffer copy = InvertedCopy(source);
-  ASSERT_EQ(copy.width, source.width);
-  ASSERT_EQ(copy.height, source.height);
-  for (std::int32_t y = 0; y < copy.height; ++y) {
-    for (std::int32_t x = 0; x < copy.width; ++x) {
-      const bool frame = x < kFrameBorder || y < kFrameBorder || x >= copy.width - kFrameBorder ||
-                         y >= copy.height - kFrameBorder;
-      const std::uint8_t* p = copy.pixels + y * copy.stride + 3 * x;
-      const std::uint8_t* s = source.pixels + y * source.stride + 3 * x;
+  const Raster source = testing::RasterFrom(grey);
+  const Raster copy = InvertedCopy(source);
+  ASSERT_EQ(copy.width(), source.width());
+  ASSERT_EQ(copy.height(), source.height());
+  for (std::int32_t y = 0; y < copy.height(); ++y) {
+    for (std::int32_t x = 0; x < copy.width(); ++x) {
+      const bool frame = x < kFrameBorder || y < kFrameBorder || x >= copy.width() - kFrameBorder ||
+                         y >= copy.height() - kFrameBorder;
+      const std::uint8_t* p = copy.pixels() + y * copy.stride() + 3 * x;
+      const std::uint8_t* s = source.pixels() + y * source.stride() + 3 * x;
       for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(p[c], frame ? 255 : 255 - s[c]) << x << "," << y << " channel " << c;
       }
     }
   }
-  ImageBuffer a = source, b = copy;
-  ReleaseImageBuffer(a);
-  ReleaseImageBuffer(b);
 }
 
 TEST(InvertedSymbols, ReadLightOnDarkAtEveryQuarterTurnByTheExtendedRoutesOnly) {
@@ -78,11 +75,9 @@ TEST(InvertedSymbols, ReadLightOnDarkAtEveryQuarterTurnByTheExtendedRoutesOnly) 
   for (int turns = 0; turns < 4; ++turns) {
     const Picture picture = Turned(dark, turns);
     // The census sees the light-on-dark patterns, and not as dark-on-light ones.
-    const ImageBuffer framed = AddWhiteBorder(testing::OwnedImageBuffer(picture));
+    const Raster framed = AddWhiteBorder(testing::RasterFrom(picture));
     const PatternCensus census = TakePatternCensus(framed, 128);
     EXPECT_TRUE(AnyInvertedPattern(census)) << turns;
-    ImageBuffer release = framed;
-    ReleaseImageBuffer(release);
 
     const std::vector<ReadResult> results = Read(picture);
     ASSERT_EQ(results.size(), 1u);
@@ -92,10 +87,8 @@ TEST(InvertedSymbols, ReadLightOnDarkAtEveryQuarterTurnByTheExtendedRoutesOnly) 
   }
   // The same symbol dark on light shows no inverted patterns: its picture pays nothing for them.
   const Picture light = testing::DrawSymbol(testing::EncodePdf417(request), {2, 6, 24});
-  const ImageBuffer framed = AddWhiteBorder(testing::OwnedImageBuffer(light));
+  const Raster framed = AddWhiteBorder(testing::RasterFrom(light));
   EXPECT_FALSE(AnyInvertedPattern(TakePatternCensus(framed, 128)));
-  ImageBuffer release = framed;
-  ReleaseImageBuffer(release);
 }
 
 TEST(InvertedSymbols, ADarkPictureWithoutASymbolIsNotFound) {

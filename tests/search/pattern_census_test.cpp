@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kelvaro/picture.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/image/raster_transform.h"
 #include "recognizer/image/rotate_upright.h"
 #include "tests/support/zint_symbol.h"
@@ -21,9 +21,10 @@ namespace {
 
 constexpr std::int32_t kThreshold = 128;
 
-// The raster seen in place, owning nothing.
-ImageBuffer View(Picture& raster) {
-  return ImageBuffer{raster.pixels.data(), raster.width, raster.stride, raster.height, 0};
+// The picture's rows seen in place.
+RasterView View(Picture& raster) {
+  return RasterView{raster.pixels.data(), raster.width, static_cast<std::int32_t>(raster.stride),
+                    raster.height};
 }
 
 Picture Label(std::int32_t moduleWidth, std::int32_t rowHeight, std::int32_t columns,
@@ -49,8 +50,7 @@ TEST(PatternCensus, TheTurnThatReadsTheSymbolShowsBothPatternsStacked) {
   Picture upright = Label(2, 6, 5);
   for (const std::int32_t turned : {0, 90, 180, 270}) {
     SCOPED_TRACE(turned);
-    ImageBuffer picture = TransformedCopy(View(upright), RasterTransform{turned});
-    const ReleaseOnExit release{picture};
+    Raster picture = TransformedCopy(View(upright), RasterTransform{turned});
     const PatternCensus census = TakePatternCensus(picture, kThreshold);
     const std::size_t reading = TurnIndex((360 - turned) % 360);
     ASSERT_LT(reading, kCensusTurns.size());
@@ -72,8 +72,7 @@ TEST(PatternCensus, ATiltedSymbolLeansByItsTilt) {
   Picture upright = Label(3, 9, 4);
   for (const double degrees : {-20.0, 12.0, 25.0}) {
     SCOPED_TRACE(degrees);
-    ImageBuffer tilted = RotatedCopy(View(upright), degrees);
-    const ReleaseOnExit release{tilted};
+    Raster tilted = RotatedCopy(View(upright), degrees);
     const PatternCensus census = TakePatternCensus(tilted, kThreshold);
     EXPECT_GE(std::min(census.stacked[0][0], census.stacked[0][1]), 2);
     EXPECT_NEAR(std::abs(census.lean[0]), std::tan(std::abs(degrees) * M_PI / 180.0), 0.08);
@@ -131,14 +130,14 @@ TEST(PatternCensus, LinesOfMillionsOfBrightPixelsSumWithoutOverflow) {
   };
   draw(kStart);
   draw(kStop);
-  const ImageBuffer rows{row.data(), kLength, 0, 40, 0};
+  const RasterView rows{row.data(), kLength, 0, 40};
   const PatternCensus across = TakePatternCensus(rows, kThreshold);
   EXPECT_GE(across.stacked[TurnIndex(0)][0], 2);
   EXPECT_GE(across.stacked[TurnIndex(0)][1], 2);
 
   std::array<std::uint8_t, 16> column{};
   column.fill(255);
-  const ImageBuffer columns{column.data(), 5, 0, kLength, 0};
+  const RasterView columns{column.data(), 5, 0, kLength};
   EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(columns, kThreshold)));
 }
 

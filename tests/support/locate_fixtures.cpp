@@ -1,14 +1,13 @@
 // Picture and run-table helpers shared by the locator tests.
 #include "tests/support/locate_fixtures.h"
 
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro::testing {
 
 void PlaceRaster(PDF417& object, const Picture& raster) {
-  ReleaseImageBuffer(object.image);
-  object.image = OwnedImageBuffer(raster);
+  object.image = RasterFrom(raster);
 }
 
 Picture TwoToneRaster(std::int32_t width, std::int32_t height,

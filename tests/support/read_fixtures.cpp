@@ -5,7 +5,8 @@
 
 #include "recognizer/image/binarize.h"
 #include "recognizer/image/brightness.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/frame_picture.h"
+#include "recognizer/image/raster.h"
 #include "recognizer/locate/geometry.h"
 #include "recognizer/read/codeword_patterns.h"
 
@@ -17,14 +18,12 @@ constexpr std::int32_t kModulesPerCodeword = 17;
 }  // namespace
 
 void PlaceFramedPicture(PDF417& object, const Picture& raster) {
-  ReleaseImageBuffer(object.image);
-  object.image = AddWhiteBorder(OwnedImageBuffer(raster));
+  object.image = AddWhiteBorder(RasterFrom(raster));
   SetThreshold(object, static_cast<std::uint8_t>(EstimateBrightness(object)));
 }
 
 void PlaceBinarizedPicture(PDF417& object, const Picture& raster) {
-  ReleaseImageBuffer(object.image);
-  object.image = OwnedImageBuffer(raster);
+  object.image = RasterFrom(raster);
   SetThreshold(object, 128);
   Binarize(object);
 }

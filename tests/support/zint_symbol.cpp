@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro::testing {
 
@@ -121,12 +121,11 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
   return {text.begin(), text.end()};
 }
 
-ImageBuffer OwnedImageBuffer(const Picture& raster) {
-  const std::int64_t size = static_cast<std::int64_t>(raster.stride) * raster.height;
-  ImageBuffer buffer{AllocatePixels(size > 0 ? size : 1), raster.width, raster.stride,
-                     raster.height, 1};
-  if (size > 0) std::memcpy(buffer.pixels, raster.pixels.data(), static_cast<std::size_t>(size));
-  return buffer;
+Raster RasterFrom(const Picture& picture) {
+  Raster raster(picture.width, picture.height, static_cast<std::int32_t>(picture.stride));
+  const std::int64_t size = static_cast<std::int64_t>(picture.stride) * picture.height;
+  if (size > 0) std::memcpy(raster.pixels(), picture.pixels.data(), static_cast<std::size_t>(size));
+  return raster;
 }
 
 }  // namespace kelvaro::testing

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kelvaro/picture.h"
-#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro::testing {
 
@@ -71,7 +71,7 @@ Picture SolidRaster(std::int32_t width, std::int32_t height, std::uint8_t blue, 
 
 std::vector<std::uint8_t> Bytes(const std::string& text);
 
-// A copy of `raster` in new pixel memory that the returned record owns, as the driver's export.
-ImageBuffer OwnedImageBuffer(const Picture& raster);
+// A copy of `picture`'s rows as the recognizer's raster, in memory of its own.
+Raster RasterFrom(const Picture& picture);
 
 }  // namespace kelvaro::testing

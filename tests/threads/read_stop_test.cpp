@@ -108,15 +108,13 @@ TEST(ReadStop, KeepsTheFirstReasonAndAsksTheCallbackOnlyOnItsOwnThread) {
 // left allocated (the sanitizer builds would tell); an unraised one lets each run to its end.
 TEST(ReadStop, EveryLongOperationAnswersARaisedStop) {
   const Picture raster = FewFakeRows(4);
-  ImageBuffer source = testing::OwnedImageBuffer(raster);
-  const ReleaseOnExit releaseSource{source};
+  Raster source = testing::RasterFrom(raster);
   WorkPool pool(2);
   const std::array<RealPoint, 4> corners{RealPoint{0, 0}, RealPoint{800, 0}, RealPoint{800, 600},
                                          RealPoint{0, 600}};
   Homography map{};
   ASSERT_TRUE(HomographyBetween(corners, corners, map));
   using Operation = std::function<void(const ReadStop*)>;
-  const auto released = [](ImageBuffer buffer) { ReleaseImageBuffer(buffer); };
   struct Case {
     const char* name;
     Operation run;
@@ -125,31 +123,22 @@ TEST(ReadStop, EveryLongOperationAnswersARaisedStop) {
       {"framing",
        [&](const ReadStop* stop) {
          std::uint64_t sum = 0;
-         released(FramePicture(ViewOf(raster), sum, stop));
+         FramePicture(ViewOf(raster), sum, stop);
        }},
-      {"plain copy",
-       [&](const ReadStop* stop) {
-         ImageBuffer copy{};
-         CopyImageBuffer(source, copy, stop);
-         released(copy);
-       }},
+      {"plain copy", [&](const ReadStop* stop) { CopyRaster(source, stop); }},
       {"half turn",
-       [&](const ReadStop* stop) {
-         released(TransformedCopy(source, RasterTransform{180}, nullptr, stop));
-       }},
+       [&](const ReadStop* stop) { TransformedCopy(source, RasterTransform{180}, nullptr, stop); }},
       {"enlargement on the pool",
        [&](const ReadStop* stop) {
-         released(TransformedCopy(source, RasterTransform{0, false, 2}, &pool, stop));
+         TransformedCopy(source, RasterTransform{0, false, 2}, &pool, stop);
        }},
-      {"sharpening",
-       [&](const ReadStop* stop) { released(SharpenedCopy(source, 2, &pool, stop)); }},
+      {"sharpening", [&](const ReadStop* stop) { SharpenedCopy(source, 2, &pool, stop); }},
       {"resampling",
-       [&](const ReadStop* stop) { released(RectifiedCopy(source, map, 800, 600, &pool, stop)); }},
-      {"rotation", [&](const ReadStop* stop) { released(RotatedCopy(source, 20.0, stop)); }},
+       [&](const ReadStop* stop) { RectifiedCopy(source, map, 800, 600, &pool, stop); }},
+      {"rotation", [&](const ReadStop* stop) { RotatedCopy(source, 20.0, stop); }},
       {"local threshold",
        [&](const ReadStop* stop) {
-         ImageBuffer copy = TransformedCopy(source, RasterTransform{});
-         const ReleaseOnExit release{copy};
+         Raster copy = TransformedCopy(source, RasterTransform{});
          LocalBinarize(copy, 20, 8, stop);
        }},
       {"census", [&](const ReadStop* stop) { TakePatternCensus(source, 128, stop); }},
@@ -157,8 +146,7 @@ TEST(ReadStop, EveryLongOperationAnswersARaisedStop) {
       {"recognition pass",
        [&](const ReadStop* stop) {
          PDF417 object;
-         CopyImageBuffer(source, object.image);
-         const ReleaseOnExit release{object.image};
+         object.image = CopyRaster(source);
          object.stop = StopMeter(stop);
          SetThreshold(object, 128);
          RecognitionPass(object, 20, 15);
