@@ -1,5 +1,5 @@
 // Framing a caller's 2000 × 1500 picture straight from its own pixel format, beside the memcpy
-// baseline of image_buffer_bench: what the library pays for taking any layout without a copy.
+// baseline of raster_bench: what the library pays for taking any layout without a copy.
 #include <benchmark/benchmark.h>
 
 #include <vector>

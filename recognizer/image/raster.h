@@ -49,7 +49,7 @@ class Raster {
 
   // Stages take views, so an owned raster is passed where a view is wanted.
   const RasterView& view() const { return view_; }
-  operator const RasterView&() const { return view_; }  // NOLINT(google-explicit-constructor)
+  operator const RasterView&() const { return view_; }
 
   std::uint8_t* pixels() const { return view_.pixels; }
   std::int32_t width() const { return view_.width; }

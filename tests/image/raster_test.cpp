@@ -69,7 +69,7 @@ TEST(Raster, AMoveHandsThePixelsOverAndLeavesAnEmptyRaster) {
   Raster first = PatternedRaster(4, 2);
   const std::uint8_t* pixels = first.pixels();
   Raster second = std::move(first);
-  EXPECT_TRUE(first.empty());  // NOLINT(bugprone-use-after-move): the moved-from state is defined
+  EXPECT_TRUE(first.empty());  // a moved-from raster is defined: empty
   EXPECT_EQ(first.width(), 0);
   EXPECT_EQ(second.pixels(), pixels);
   EXPECT_EQ(second.width(), 4);

@@ -22,7 +22,7 @@ function(expect_payload program)
 endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(installed include/kelvaro/kelvaro.h include/kelvaro/picture_view.h
+foreach(installed include/kelvaro/kelvaro.h include/kelvaro/picture_view.h include/kelvaro/picture.h
         include/kelvaro/kelvaro_c.h include/kelvaro/picture_file.h include/kelvaro/version.h)
   if(NOT EXISTS ${prefix}/${installed})
     message(FATAL_ERROR "not installed: ${installed}")

@@ -60,14 +60,14 @@ void BM_AddWhiteBorderWithBrightness(benchmark::State& state) {
 }
 BENCHMARK(BM_AddWhiteBorderWithBrightness);
 
-void BM_CopyImageBuffer(benchmark::State& state) {
+void BM_CopyRaster(benchmark::State& state) {
   Raster framed = AddWhiteBorder(GreyPicture());
   for (auto _ : state) {
     Raster copy = CopyRaster(framed);
     benchmark::DoNotOptimize(copy.pixels());
   }
 }
-BENCHMARK(BM_CopyImageBuffer);
+BENCHMARK(BM_CopyRaster);
 
 void BM_EstimateBrightness(benchmark::State& state) {
   PDF417 object;
