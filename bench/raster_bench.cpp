@@ -19,9 +19,8 @@ constexpr std::int32_t kHeight = 1500;
 Raster GreyPicture() {
   const auto stride = static_cast<std::int32_t>(StrideForWidth(kWidth));
   Raster picture(kWidth, kHeight, stride);
-  for (std::int32_t i = 0; i < stride * kHeight; ++i) {
-    picture.pixels()[i] = static_cast<std::uint8_t>(i * 7);
-  }
+  std::uint8_t* pixels = picture.pixels();
+  for (std::int32_t i = 0; i < stride * kHeight; ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
   return picture;
 }
 
