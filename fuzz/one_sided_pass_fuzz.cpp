@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "fuzz/fuzz_raster.h"
+#include "recognizer/driver/attempt_schedule.h"
 #include "recognizer/driver/brightness.h"
 #include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/run_recognition.h"
 #include "recognizer/locate/binarize.h"
 #include "recognizer/locate/one_sided_pass.h"
 #include "recognizer/locate/pdf417.h"

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "fuzz/fuzz_raster.h"
+#include "recognizer/driver/attempt_schedule.h"
 #include "recognizer/driver/brightness.h"
 #include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/run_recognition.h"
 #include "recognizer/locate/grey_plane.h"
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/locate/recognition_pass.h"

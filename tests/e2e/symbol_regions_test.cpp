@@ -11,9 +11,9 @@
 
 #include "app/picture_loading.h"
 #include "decoder/decode_codewords.h"
+#include "recognizer/driver/attempt_schedule.h"
 #include "recognizer/driver/brightness.h"
 #include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/run_recognition.h"
 #include "recognizer/locate/binarize.h"
 #include "recognizer/locate/recognition_pass.h"
 #include "recognizer/locate/start_stop_patterns.h"
