@@ -6,12 +6,12 @@
 
 #include "app/picture_loading.h"
 #include "bench/photo_like_picture.h"
-#include "recognizer/driver/attempt_schedule.h"
-#include "recognizer/driver/brightness.h"
-#include "recognizer/driver/image_buffer.h"
-#include "recognizer/locate/grey_plane.h"
+#include "recognizer/image/brightness.h"
+#include "recognizer/image/grey_plane.h"
+#include "recognizer/image/image_buffer.h"
 #include "recognizer/locate/pdf417.h"
-#include "recognizer/locate/recognition_pass.h"
+#include "recognizer/pass/recognition_pass.h"
+#include "recognizer/search/attempt_schedule.h"
 #include "tests/support/raster_read.h"
 #include "tests/support/zint_symbol.h"
 

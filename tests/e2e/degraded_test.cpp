@@ -55,12 +55,13 @@ TEST(DegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
     const LoadedPicture loaded =
         testing::ThroughJpeg(picture, 40 + static_cast<int>(random() % 50));
     ASSERT_TRUE(loaded) << loaded.failure;
-    const testing::RecordedRead read = testing::ReadRecorded(ExportRaster(loaded.image));
-    if (!read.Read()) {
+    testing::KeepSweepPicture(loaded.image, "degraded", i);
+    const testing::RecordedRead recorded = testing::ReadRecorded(ExportRaster(loaded.image));
+    if (!recorded.Read()) {
       ++refused;
       continue;
     }
-    EXPECT_EQ(read.First().payload, data)
+    EXPECT_EQ(recorded.First().payload, data)
         << "picture " << i << ": a wrong payload reported as read";
     ++read;
   }

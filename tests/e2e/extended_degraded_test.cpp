@@ -146,14 +146,15 @@ TEST(ExtendedDegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
     request.securityLevel = static_cast<std::int32_t>(random() % 7);
     const Raster picture = DegradedPicture(testing::EncodePdf417(request), variant, random);
     ASSERT_GT(picture.width, 0);
+    testing::KeepSweepPicture(picture, "extended", i);
     ++tried[static_cast<int>(variant)];
-    const testing::RecordedRead read = Recognize(picture, pool.get());
-    if (!read.Read()) continue;
-    EXPECT_EQ(read.First().payload, data)
+    const testing::RecordedRead recorded = Recognize(picture, pool.get());
+    if (!recorded.Read()) continue;
+    EXPECT_EQ(recorded.First().payload, data)
         << "picture " << i << " (" << kVariantNames[static_cast<int>(variant)]
         << "): a wrong payload reported as read";
     ++read[static_cast<int>(variant)];
-    if (!read.extendedAttempts.empty()) ++extendedReads;
+    if (!recorded.extendedAttempts.empty()) ++extendedReads;
   }
   int total = 0;
   for (int v = 0; v < static_cast<int>(Variant::kCount); ++v) {
@@ -183,9 +184,10 @@ TEST(ExtendedDegradedPictures, TurnedCompactSymbolsAreReadFromTheirOneSide) {
     const Raster picture =
         DegradedPicture(testing::EncodePdf417(request), Variant::kTurned, random);
     ASSERT_GT(picture.width, 0);
-    const testing::RecordedRead read = Recognize(picture, pool.get());
-    if (!read.Read()) continue;
-    EXPECT_EQ(read.First().payload, request.data) << "picture " << i << ": a wrong payload";
+    testing::KeepSweepPicture(picture, "compact", i);
+    const testing::RecordedRead recorded = Recognize(picture, pool.get());
+    if (!recorded.Read()) continue;
+    EXPECT_EQ(recorded.First().payload, request.data) << "picture " << i << ": a wrong payload";
     ++read;
   }
   std::printf("turned compact: %d of %d read\n", read, pictures);

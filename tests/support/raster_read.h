@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kelvaro/kelvaro.h"
-#include "recognizer/driver/raster.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro::testing {
 
