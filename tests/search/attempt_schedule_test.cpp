@@ -110,10 +110,9 @@ TEST(AttemptSchedule, CornersGoRoundTheSymbolInFramedCoordinates) {
   ASSERT_EQ(result.outcome, ScheduleOutcome::kRead);
 
   // The symbol's outer edge inside the frame; y grows from the picture's bottom row.
-  constexpr double kFrame = 10;
-  const double left = kFrame + kMargin;
+  const double left = kFrameBorder + kMargin;
   const double right = left + kModule * symbol.width - 1;
-  const double bottom = kFrame + kMargin;
+  const double bottom = kFrameBorder + kMargin;
   const double top = bottom + kRowHeight * symbol.rows - 1;
   const std::array<RealPoint, 4> expected{RealPoint{left, bottom}, RealPoint{left, top},
                                           RealPoint{right, top}, RealPoint{right, bottom}};
