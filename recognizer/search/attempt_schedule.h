@@ -1,5 +1,5 @@
-// The twenty threshold attempts on a framed raster, shared by every entry into the recognition:
-// the window's driver and the library's reading of a picture in memory.
+// The twenty threshold attempts on a framed raster, run by the library's reading of a picture,
+// and what they tell and ask the host of that read while they run.
 #pragma once
 
 #include <array>
@@ -32,7 +32,7 @@ std::int32_t AttemptThreshold(std::int32_t t0, std::int32_t attempt);
 class AttemptHost {
  public:
   virtual ~AttemptHost() = default;
-  // Before every attempt (the window's status dot).
+  // Before every attempt.
   virtual void AppendProgressMark() {}
   // Polled before every attempt and within them (on the schedule's thread); true ends the
   // schedule without the attempt.
