@@ -12,6 +12,7 @@
 
 #include "recognizer/driver/attempt_schedule.h"
 #include "recognizer/driver/caught_reason.h"
+#include "recognizer/driver/extended_attempt.h"
 #include "recognizer/driver/look_ahead.h"
 #include "recognizer/driver/raster_transform.h"
 #include "recognizer/driver/task_set.h"
