@@ -35,9 +35,7 @@ void GroupRunner::Launch(Batch& batch, TaskSet::Urgency urgency) {
   for (const auto& owned : batch) {
     Slot* slot = owned.get();
     if (slot->launched || slot->ranHere) continue;
-    // Its working copy of the view and its object, and the copy it is the first to read.
-    const std::int64_t copies = slot->group.copyWork > 0 ? 2 : 1;
-    const std::int64_t bytes = 3 * copies * slot->group.viewPixels + kObjectBytes;
+    const std::int64_t bytes = GroupBytes(slot->group.viewPixels, slot->group.copyWork > 0);
     if (!window_.TryHold(bytes)) return;
     slot->launched = true;
     slot->task = tasks_->Add(
