@@ -53,9 +53,11 @@ struct Shape {
 };
 
 TEST(RasterBackup, GivesABlackAndWhiteRasterBackFoldedForEveryRowLength) {
-  // Row lengths of 3 to 3 * 23 bytes: whole eight-byte pieces, and every remainder after them.
-  for (const Shape shape : {Shape{1, 3, 0}, Shape{2, 2, 1}, Shape{3, 4, 7}, Shape{5, 1, 0},
-                            Shape{8, 3, 0}, Shape{11, 5, 3}, Shape{16, 2, 0}, Shape{23, 7, 9}}) {
+  // Row lengths of 3 to 3 * 43 bytes: whole pieces of 32 and of 8 bytes, and every remainder
+  // after them.
+  for (const Shape shape :
+       {Shape{1, 3, 0}, Shape{2, 2, 1}, Shape{3, 4, 7}, Shape{5, 1, 0}, Shape{8, 3, 0},
+        Shape{11, 5, 3}, Shape{16, 2, 0}, Shape{23, 7, 9}, Shape{32, 3, 0}, Shape{43, 4, 5}}) {
     SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height);
     ImageBuffer raster = MakeRaster(shape.width, shape.height, shape.padding, false, 7);
     const ReleaseOnExit release{raster};
@@ -74,9 +76,12 @@ TEST(RasterBackup, GivesABlackAndWhiteRasterBackFoldedForEveryRowLength) {
 TEST(RasterBackup, ARasterWithAGreyByteIsCopied) {
   ImageBuffer grey = MakeRaster(13, 6, 2, true, 3);
   // Black and white but one channel of the very last pixel, in the row's last, short piece.
-  ImageBuffer almost = MakeRaster(13, 6, 2, false, 3);
-  almost.pixels[5 * almost.stride + 3 * 12 + 1] = 0x80;
-  for (ImageBuffer* raster : {&grey, &almost}) {
+  ImageBuffer lastByte = MakeRaster(13, 6, 2, false, 3);
+  lastByte.pixels[5 * lastByte.stride + 3 * 12 + 1] = 0x80;
+  // ... or one byte near the start of a later row, in its first piece of 32 bytes.
+  ImageBuffer earlyByte = MakeRaster(13, 6, 2, false, 3);
+  earlyByte.pixels[2 * earlyByte.stride + 4] = 0x01;
+  for (ImageBuffer* raster : {&grey, &lastByte, &earlyByte}) {
     const ReleaseOnExit release{*raster};
     const std::vector<std::uint8_t> before = Bytes(*raster);
     RasterBackup backup;
