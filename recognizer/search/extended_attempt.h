@@ -6,10 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <set>
-#include <string>
 #include <string_view>
-#include <tuple>
 
 #include "recognizer/image/image_buffer.h"
 #include "recognizer/image/raster_transform.h"
@@ -20,7 +17,6 @@
 #include "recognizer/search/extended_plan.h"
 #include "recognizer/search/extended_search.h"
 #include "recognizer/search/splitting_threshold.h"
-#include "recognizer/search/turn_probe.h"
 
 namespace kelvaro {
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "kelvaro/work_pool.h"
 #include "recognizer/image/image_buffer.h"
