@@ -2,6 +2,7 @@
 // and what they tell and ask the host of that read while they run.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,9 @@ inline constexpr std::int32_t kPassSampleLineCount = 15;
 // Every pass threshold, of the twenty attempts and of the extended search, lies within these.
 inline constexpr std::int32_t kLowestThreshold = 20;
 inline constexpr std::int32_t kHighestThreshold = 235;
+constexpr std::int32_t ClampThreshold(std::int32_t t) {
+  return std::clamp(t, kLowestThreshold, kHighestThreshold);
+}
 // The finest row step a pass is run at: a symbol of few rows wants more scan rows.
 inline constexpr std::int32_t kFineRowStep = 3;
 
