@@ -51,4 +51,19 @@ std::int32_t SplittingThreshold(const ImageBuffer& raster, const ReadStop* stop)
   return (first + last) / 2;
 }
 
+// A mutex, not std::call_once: its lambda would be exported from the shared library.
+std::int32_t LazySplit::Get(const ReadStop* stop) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!done_) {
+    done_ = true;
+    try {
+      split_ = SplittingThreshold(picture_, stop);
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+  }
+  if (error_) std::rethrow_exception(error_);
+  return split_;
+}
+
 }  // namespace kelvaro

@@ -20,22 +20,13 @@ std::int32_t SplittingThreshold(const ImageBuffer& raster, const ReadStop* stop)
 class LazySplit {
  public:
   explicit LazySplit(const ImageBuffer& picture) : picture_(picture) {}
-  // A failure (a stop) is every caller's: kept, as an exception must not leave call_once.
-  std::int32_t Get(const ReadStop* stop) {
-    std::call_once(once_, [this, stop] {
-      try {
-        split_ = SplittingThreshold(picture_, stop);
-      } catch (...) {
-        error_ = std::current_exception();
-      }
-    });
-    if (error_) std::rethrow_exception(error_);
-    return split_;
-  }
+  // A failure (a stop) is every caller's: kept and thrown again to each.
+  std::int32_t Get(const ReadStop* stop);
 
  private:
   const ImageBuffer& picture_;
-  std::once_flag once_;
+  std::mutex mutex_;
+  bool done_ = false;
   std::int32_t split_ = 128;
   std::exception_ptr error_;
 };
