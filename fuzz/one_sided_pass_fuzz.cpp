@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "fuzz/fuzz_raster.h"
-#include "recognizer/api/run_recognition.h"
 #include "recognizer/image/binarize.h"
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/frame_picture.h"
@@ -15,6 +14,7 @@
 #include "recognizer/locate/start_stop_patterns.h"
 #include "recognizer/pass/one_sided_pass.h"
 #include "recognizer/pass/symbol_regions.h"
+#include "recognizer/search/attempt_schedule.h"
 
 namespace {
 

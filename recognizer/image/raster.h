@@ -78,6 +78,8 @@ class WorkingRaster : public RasterView {
   WorkingRaster& operator=(Raster&& copy);
   // The working copy handed over, empty when the pixels were borrowed; nothing is left viewed.
   Raster Release();
+  // Whether the pixels are a working copy of its own, not borrowed.
+  bool Owns() const { return !owned_.empty(); }
 
  private:
   Raster owned_;

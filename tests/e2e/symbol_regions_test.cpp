@@ -11,7 +11,6 @@
 
 #include "app/picture_loading.h"
 #include "decoder/decode_codewords.h"
-#include "recognizer/api/run_recognition.h"
 #include "recognizer/image/binarize.h"
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/frame_picture.h"
@@ -19,6 +18,7 @@
 #include "recognizer/locate/start_stop_patterns.h"
 #include "recognizer/pass/recognition_pass.h"
 #include "recognizer/pass/symbol_regions.h"
+#include "recognizer/search/attempt_schedule.h"
 #include "tests/e2e/degrade.h"
 #include "tests/e2e/raster_image.h"
 #include "tests/support/symbol_sheet.h"
