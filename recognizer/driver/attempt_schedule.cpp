@@ -18,7 +18,7 @@
 #include "recognizer/driver/one_sided_attempts.h"
 #include "recognizer/driver/pattern_census.h"
 #include "recognizer/driver/search_budget.h"
-#include "recognizer/driver/several_symbols.h"
+#include "recognizer/driver/region_readings.h"
 #include "recognizer/locate/grey_plane.h"
 #include "recognizer/locate/recognition_pass.h"
 
