@@ -40,14 +40,8 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
                    bool grouped) {
   ImageBuffer binary{};
   ReleaseOnExit releaseBinary{binary};
-  ReleaseImageBuffer(object.image);
-  CopyImageBuffer(pristine, object.image, object.stop.Stop());
-  SetThreshold(object, static_cast<std::uint8_t>(unit.threshold));
-  Binarize(object);
-  if (grouped) object.candidateLimit = kMaxGroupedCandidates;
-  CollectCandidates(object, unit.rowStep);
-  object.candidateLimit = kMaxCandidates;
-  std::vector<SymbolRegion> regions = FindSymbolRegions(object, unit.rowStep);
+  std::vector<SymbolRegion> regions =
+      RegionsAt(object, pristine, unit.threshold, unit.rowStep, grouped);
   if (regions.empty()) return;
   CopyImageBuffer(object.image, binary, object.stop.Stop());
   for (SymbolRegion& region : regions) {
@@ -58,22 +52,21 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
       std::fill_n(object.codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
       object.edgePoints = {};
     }
-    std::int32_t status = -1;
+    PassStatus status = PassStatus::kThrew;
     try {
       status = RecognitionPassInRegion(object, region, unit.rowStep,
                                        grouped ? kGroupedSampleLineCount : kPassSampleLineCount);
     } catch (const ReadStopped&) {
       throw;
     } catch (...) {
-      status = -1;
       reading.thrown = CaughtReason();
     }
     if (grouped) reading.region = std::move(region);
-    if (status > 4) {
+    if (ReadingFailed(status)) {
       reading.outlined = true;
       reading.outline = object.edgePoints;
     }
-    if (status != 0) continue;
+    if (status != PassStatus::kRead) continue;
     ScheduleResult& result = reading.result;
     ExtendedDecodeDimensions dimensions;
     if (DecodeExtended(object, result.symbol, dimensions) < 0) continue;
@@ -91,6 +84,18 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
 }
 
 }  // namespace
+
+std::vector<SymbolRegion> RegionsAt(PDF417& object, const ImageBuffer& raster,
+                                    std::int32_t threshold, std::int32_t rowStep, bool grouped) {
+  ReleaseImageBuffer(object.image);
+  CopyImageBuffer(raster, object.image, object.stop.Stop());
+  SetThreshold(object, static_cast<std::uint8_t>(threshold));
+  Binarize(object);
+  if (grouped) object.candidateLimit = kMaxGroupedCandidates;
+  CollectCandidates(object, rowStep);
+  object.candidateLimit = kMaxCandidates;
+  return FindSymbolRegions(object, rowStep);
+}
 
 // Most pictures end after the first thresholds: only a few are read ahead.
 void ReadByThreshold(const ImageBuffer& raster, std::int32_t t0, std::int32_t rowStep, bool grouped,

@@ -37,6 +37,11 @@ struct ThresholdRegions {
   std::exception_ptr error;
 };
 
+// The regions that `raster` binarized at `threshold` shows, its candidates collected at
+// `rowStep` (from the larger table when `grouped`); `object` left with the binarized raster.
+std::vector<SymbolRegion> RegionsAt(PDF417& object, const ImageBuffer& raster,
+                                    std::int32_t threshold, std::int32_t rowStep, bool grouped);
+
 // The twenty thresholds of `t0` on `raster`, each one's regions handed to `take` in order until
 // it returns true. `grouped`: from the larger candidate table, every region on cleared samples
 // and edge points and with 30 sample lines, so that no reading depends on another. With the

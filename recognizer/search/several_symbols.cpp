@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,10 @@ constexpr std::int32_t kRectifiedScale = 2;
 constexpr double kRectifiedMargin = 12.0;
 // Half the design's row step: every symbol of 3 rows of 3 modules at 2 px is crossed twice.
 constexpr std::int32_t kFinerRowStep = 10;
+// A read outline's sides are taken this many pixels and this share of their length longer at
+// each end when the census looks for patterns outside it.
+constexpr double kEndAllowance = 4.0;
+constexpr double kEndShare = 0.03;
 
 // The box of the region's candidates over the rows its first bar covers, on its own copy.
 Quad RegionBox(const SymbolRegion& region) {
@@ -226,17 +232,92 @@ class EverySymbol {
   std::vector<std::string> thrown_;
 };
 
+// The outline with its sides lengthened at both ends: a census line just past the last row that
+// the fit found may still cross the symbol's own patterns.
+Quad Lengthened(const Quad& outline) {
+  Quad longer = outline;
+  for (const auto& [a, b] : {std::pair<std::size_t, std::size_t>{0, 1}, {3, 2}}) {
+    const double dx = outline[b].x - outline[a].x;
+    const double dy = outline[b].y - outline[a].y;
+    const double length = std::hypot(dx, dy);
+    if (length <= 0.0) continue;
+    const double by = (kEndAllowance + kEndShare * length) / length;
+    longer[a] = {outline[a].x - by * dx, outline[a].y - by * dy};
+    longer[b] = {outline[b].x + by * dx, outline[b].y + by * dy};
+  }
+  return longer;
+}
+
+// A symbol of its own shows stacked start and stop patterns in one turn.
+bool BothKindsStacked(const PatternCensus& census) {
+  return std::any_of(census.stacked.begin(), census.stacked.end(),
+                     [](const auto& counts) { return counts[0] > 0 && counts[1] > 0; });
+}
+
+// The regions with both sides whose centres lie inside `outline`, found on the view of the
+// picture that `transform` makes (no resampled view) at `threshold`, on a finer row step than the
+// schedule's.
+std::int32_t PairedRegionsInside(const ImageBuffer& pristine, const RasterTransform& transform,
+                                 std::int32_t threshold, const Quad& outline,
+                                 const ReadStop& stop) {
+  ImageBuffer turned{};
+  const ReleaseOnExit releaseTurned{turned};
+  ImageBuffer copy{};
+  const ReleaseOnExit releaseCopy{copy};
+  const ImageBuffer* view = &pristine;
+  if (transform.angle != 0.0) {
+    turned = RotatedCopy(pristine, transform.angle, &stop);
+    view = &turned;
+  }
+  RasterTransform copied = transform;
+  copied.angle = 0.0;
+  if (copied.turn != 0 || copied.mirrored || copied.scale != 1) {
+    copy = TransformedCopy(*view, copied, nullptr, &stop);
+    view = &copy;
+  }
+  auto object = std::make_unique<PDF417>();
+  object->stop = StopMeter(&stop);
+  const ReleaseOnExit release{object->image};
+  std::int32_t inside = 0;
+  for (const SymbolRegion& region : RegionsAt(*object, *view, threshold, kFinerRowStep, true)) {
+    if (region.startCount < 2 || region.stopCount < 2) continue;
+    const RealPoint centre =
+        MapToSource(transform, pristine.width, pristine.height, Centre(RegionBox(region)));
+    inside += Inside(outline, centre) ? 1 : 0;
+  }
+  return inside;
+}
+
+// True when the picture holds nothing besides what the schedule read: no start and stop
+// patterns stacked outside its outline and, as a fit may span two neighbours whose sides lie in
+// line, no second region with both sides inside it. The twenty attempts' fit is looked at on
+// the picture at their threshold, where a region too tilted to be found spans nothing either;
+// the extended search's on the view it read and must show the one region there.
+bool NothingElseShown(const ImageBuffer& pristine, std::int32_t t0, const ScheduleResult& first,
+                      const ReadStop& stop) {
+  std::vector<Quad> covered;
+  if (first.outcome == ScheduleOutcome::kRead) covered.push_back(Lengthened(first.corners));
+  if (BothKindsStacked(TakePatternCensus(pristine, t0, covered, &stop))) return false;
+  if (covered.empty()) return true;
+  if (!first.extended) {
+    return PairedRegionsInside(pristine, RasterTransform{}, first.threshold, covered[0], stop) <= 1;
+  }
+  const ExtendedAttemptReport& attempt = first.extendedAttempt;
+  if (attempt.transform.rectified) return false;
+  const std::int32_t threshold = attempt.binarizer == kLocalBinarizer ? t0 : attempt.threshold;
+  return PairedRegionsInside(pristine, attempt.transform, threshold, covered[0], stop) == 1;
+}
+
 }  // namespace
 
 SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
-                               std::int32_t maxSymbols, const std::vector<Quad>& readBefore,
+                               std::int32_t maxSymbols, const ScheduleResult& first,
                                AttemptHost& host, const ReadStop& stop) {
   SeveralSymbols several;
   if (pristine.pixels == nullptr || maxSymbols < 1) return several;
-  // Another symbol shows start and stop patterns of its own where none was read: without them
-  // the regions would give again only what was read, at the cost of many readings.
-  const PatternCensus outside = TakePatternCensus(pristine, t0, readBefore, &stop);
-  if (!AnyStackedPattern(outside)) return several;
+  std::vector<Quad> readBefore;
+  if (first.outcome == ScheduleOutcome::kRead) readBefore.push_back(first.corners);
+  if (NothingElseShown(pristine, t0, first, stop)) return several;
   EverySymbol every(pristine, t0, maxSymbols, host, stop);
   // The turns the census shows; then, while some region is left unread, their mirrored copies.
   const auto turns = [&](const ImageBuffer& raster, double angle) {

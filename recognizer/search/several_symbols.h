@@ -27,11 +27,11 @@ struct SeveralSymbols {
 // samples, each from the larger candidate table; while regions are left unread, the same turns
 // mirrored. A region that lies where a symbol was read is not taken again (it is read all the
 // same, so that the readings do not depend on the order threads end in): a symbol found twice
-// comes back once. At most `maxSymbols`; `stop` ends it with ReadStopped. Symbols of `readBefore`
-// (outlines read otherwise, framed coordinates) are where no region is counted unread; nothing
-// is read when the census shows no start and stop pattern outside them.
+// comes back once. At most `maxSymbols`; `stop` ends it with ReadStopped. Where `first` (the
+// schedule's own result) read a symbol, no region is counted unread; nothing is read when the
+// picture shows no other symbol's patterns, so such a picture costs little more than `first`.
 SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
-                               std::int32_t maxSymbols, const std::vector<Quad>& readBefore,
+                               std::int32_t maxSymbols, const ScheduleResult& first,
                                AttemptHost& host, const ReadStop& stop);
 
 }  // namespace kelvaro
