@@ -295,10 +295,13 @@ std::int32_t PairedRegionsInside(const ImageBuffer& pristine, const RasterTransf
 // the extended search's on the view it read and must show the one region there.
 bool NothingElseShown(const ImageBuffer& pristine, std::int32_t t0, const ScheduleResult& first,
                       const ReadStop& stop) {
-  std::vector<Quad> covered;
-  if (first.outcome == ScheduleOutcome::kRead) covered.push_back(Lengthened(first.corners));
+  // Nothing read: any pattern stacked or chained may be a symbol's that a region reads or
+  // counts unread.
+  if (first.outcome != ScheduleOutcome::kRead) {
+    return !AnyStackedPattern(TakePatternCensus(pristine, t0, &stop));
+  }
+  const std::vector<Quad> covered{Lengthened(first.corners)};
   if (BothKindsStacked(TakePatternCensus(pristine, t0, covered, &stop))) return false;
-  if (covered.empty()) return true;
   if (!first.extended) {
     return PairedRegionsInside(pristine, RasterTransform{}, first.threshold, covered[0], stop) <= 1;
   }
