@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,6 +38,9 @@ constexpr std::int32_t kFinerRowStep = 10;
 // each end when the census looks for patterns outside it.
 constexpr double kEndAllowance = 4.0;
 constexpr double kEndShare = 0.03;
+// The quiet zone kept around an outline when the regions inside it are looked for.
+constexpr double kPieceMargin = 16.0;
+constexpr double kPieceMarginShare = 0.05;
 
 // The box of the region's candidates over the rows its first bar covers, on its own copy.
 Quad RegionBox(const SymbolRegion& region) {
@@ -254,19 +258,56 @@ bool BothKindsStacked(const PatternCensus& census) {
                      [](const auto& counts) { return counts[0] > 0 && counts[1] > 0; });
 }
 
+// The box of `outline` and a margin around it, cut out of `pristine` into a raster of its own:
+// the regions inside an outline are found on that much alone.
+struct Piece {
+  ImageBuffer raster{};
+  std::int32_t left = 0;
+  std::int32_t bottom = 0;
+};
+
+Piece PieceAround(const ImageBuffer& pristine, const Quad& outline) {
+  double x0 = outline[0].x, x1 = x0, y0 = outline[0].y, y1 = y0;
+  for (const RealPoint& p : outline) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  const double margin = kPieceMargin + kPieceMarginShare * std::max(x1 - x0, y1 - y0);
+  const auto clamp = [](double v, std::int32_t size) {
+    return static_cast<std::int32_t>(std::clamp(std::floor(v), 0.0, size * 1.0));
+  };
+  Piece piece;
+  piece.left = clamp(x0 - margin, pristine.width - 1);
+  piece.bottom = clamp(y0 - margin, pristine.height - 1);
+  const std::int32_t width = clamp(x1 + margin, pristine.width - 1) + 1 - piece.left;
+  const std::int32_t height = clamp(y1 + margin, pristine.height - 1) + 1 - piece.bottom;
+  const auto stride = static_cast<std::int32_t>(StrideForWidth(width));
+  piece.raster =
+      ImageBuffer{AllocatePixels(std::int64_t{stride} * height), width, stride, height, 1};
+  for (std::int32_t y = 0; y < height; ++y) {
+    std::memcpy(piece.raster.pixels + static_cast<std::ptrdiff_t>(y) * stride,
+                pristine.pixels + static_cast<std::ptrdiff_t>(piece.bottom + y) * pristine.stride +
+                    3 * static_cast<std::ptrdiff_t>(piece.left),
+                3 * static_cast<std::size_t>(width));
+  }
+  return piece;
+}
+
 // The regions with both sides whose centres lie inside `outline`, found on the view of the
-// picture that `transform` makes (no resampled view) at `threshold`, on a finer row step than the
-// schedule's.
+// picture around it that `transform` makes (no resampled view) at `threshold`, on a finer row
+// step than the schedule's.
 std::int32_t PairedRegionsInside(const ImageBuffer& pristine, const RasterTransform& transform,
                                  std::int32_t threshold, const Quad& outline,
                                  const ReadStop& stop) {
+  Piece piece = PieceAround(pristine, outline);
+  const ReleaseOnExit releasePiece{piece.raster};
   ImageBuffer turned{};
   const ReleaseOnExit releaseTurned{turned};
   ImageBuffer copy{};
   const ReleaseOnExit releaseCopy{copy};
-  const ImageBuffer* view = &pristine;
+  const ImageBuffer* view = &piece.raster;
   if (transform.angle != 0.0) {
-    turned = RotatedCopy(pristine, transform.angle, &stop);
+    turned = RotatedCopy(piece.raster, transform.angle, &stop);
     view = &turned;
   }
   RasterTransform copied = transform;
@@ -282,8 +323,8 @@ std::int32_t PairedRegionsInside(const ImageBuffer& pristine, const RasterTransf
   for (const SymbolRegion& region : RegionsAt(*object, *view, threshold, kFinerRowStep, true)) {
     if (region.startCount < 2 || region.stopCount < 2) continue;
     const RealPoint centre =
-        MapToSource(transform, pristine.width, pristine.height, Centre(RegionBox(region)));
-    inside += Inside(outline, centre) ? 1 : 0;
+        MapToSource(transform, piece.raster.width, piece.raster.height, Centre(RegionBox(region)));
+    inside += Inside(outline, RealPoint{centre.x + piece.left, centre.y + piece.bottom}) ? 1 : 0;
   }
   return inside;
 }
