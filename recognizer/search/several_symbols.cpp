@@ -258,8 +258,8 @@ bool BothKindsStacked(const PatternCensus& census) {
                      [](const auto& counts) { return counts[0] > 0 && counts[1] > 0; });
 }
 
-// The box of `outline` and a margin around it, cut out of `pristine` into a raster of its own:
-// the regions inside an outline are found on that much alone.
+// A part of the picture with the place of its first pixel there: the box of an outline and a
+// margin around it (PieceAround, owning its pixels), or the whole picture.
 struct Piece {
   ImageBuffer raster{};
   std::int32_t left = 0;
@@ -293,14 +293,12 @@ Piece PieceAround(const ImageBuffer& pristine, const Quad& outline) {
   return piece;
 }
 
-// The regions with both sides whose centres lie inside `outline`, found on the view of the
-// picture around it that `transform` makes (no resampled view) at `threshold`, on a finer row
-// step than the schedule's.
-std::int32_t PairedRegionsInside(const ImageBuffer& pristine, const RasterTransform& transform,
+// The regions with both sides whose centres lie inside `outline`, found on the view of `piece`
+// that `transform` makes (no resampled view) at `threshold`, on a finer row step than the
+// schedule's.
+std::int32_t PairedRegionsInside(const Piece& piece, const RasterTransform& transform,
                                  std::int32_t threshold, const Quad& outline,
                                  const ReadStop& stop) {
-  Piece piece = PieceAround(pristine, outline);
-  const ReleaseOnExit releasePiece{piece.raster};
   ImageBuffer turned{};
   const ReleaseOnExit releaseTurned{turned};
   ImageBuffer copy{};
@@ -344,12 +342,16 @@ bool NothingElseShown(const ImageBuffer& pristine, std::int32_t t0, const Schedu
   const std::vector<Quad> covered{Lengthened(first.corners)};
   if (BothKindsStacked(TakePatternCensus(pristine, t0, covered, &stop))) return false;
   if (!first.extended) {
-    return PairedRegionsInside(pristine, RasterTransform{}, first.threshold, covered[0], stop) <= 1;
+    Piece piece = PieceAround(pristine, covered[0]);
+    const ReleaseOnExit releasePiece{piece.raster};
+    return PairedRegionsInside(piece, RasterTransform{}, first.threshold, covered[0], stop) <= 1;
   }
   const ExtendedAttemptReport& attempt = first.extendedAttempt;
   if (attempt.transform.rectified) return false;
   const std::int32_t threshold = attempt.binarizer == kLocalBinarizer ? t0 : attempt.threshold;
-  return PairedRegionsInside(pristine, attempt.transform, threshold, covered[0], stop) == 1;
+  // Turned back, a piece around the outline may cut a neighbour off: the whole picture.
+  const Piece whole{pristine, 0, 0};
+  return PairedRegionsInside(whole, attempt.transform, threshold, covered[0], stop) == 1;
 }
 
 }  // namespace
