@@ -46,13 +46,17 @@ done
 
 for ((c = 1; c <= $#; c++)); do
   echo "${!c} (--jobs $jobs, best of $repeats):"
-  head -n "${#pictures[@]}" "$work/times.$c" | awk '
-    { one += $2; all += $3; r[NR] = ($3 + 0.5) / ($2 + 0.5)
-      if ($3 - $2 > worst) { worst = $3 - $2; name = $1; wone = $2; wall = $3 } }
+  head -n "${#pictures[@]}" "$work/times.$c" >"$work/corpus"
+  awk '{ print ($3 + 0.5) / ($2 + 0.5) }' "$work/corpus" | sort -g >"$work/ratios"
+  n=$(wc -l <"$work/ratios")
+  median=$(sed -n "$(((n + 1) / 2))p" "$work/ratios")
+  ninetieth=$(sed -n "$(((9 * n + 5) / 10))p" "$work/ratios")
+  awk -v median="$median" -v ninetieth="$ninetieth" '
+    { one += $2; all += $3
+      if (NR == 1 || $3 - $2 > worst) { worst = $3 - $2; name = $1; wone = $2; wall = $3 } }
     END {
-      n = asort(r)
       printf "  corpus %d pictures: %.2f s without --all, %.2f s with; ratio median %.2f, 90th %.2f\n",
-             NR, one / 1000, all / 1000, r[int((n + 1) / 2)], r[int(0.9 * n + 0.5)]
-      printf "  most added: %s %d ms against %d\n", name, wone, wall }'
+             NR, one / 1000, all / 1000, median, ninetieth
+      printf "  most added: %s %d ms against %d\n", name, wone, wall }' "$work/corpus"
   tail -n "${#pages[@]}" "$work/times.$c" | awk '{ printf "  %s: %d ms without --all, %d with\n", $1, $2, $3 }'
 done

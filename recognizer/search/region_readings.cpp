@@ -85,6 +85,18 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
 
 }  // namespace
 
+Quad RegionBox(const SymbolRegion& region) {
+  double left = 1e300, right = -1e300;
+  for (const PatternCandidate& c : region.candidates) {
+    left = std::min(left, static_cast<double>(std::min(c.firstX, c.lastX)));
+    right = std::max(right, static_cast<double>(std::max(c.firstX, c.lastX)));
+  }
+  const auto low = static_cast<double>(region.lowestRow);
+  const auto high = static_cast<double>(region.highestRow);
+  return {RealPoint{left, low}, RealPoint{right, low}, RealPoint{right, high},
+          RealPoint{left, high}};
+}
+
 std::vector<SymbolRegion> RegionsAt(PDF417& object, const ImageBuffer& raster,
                                     std::int32_t threshold, std::int32_t rowStep, bool grouped) {
   ReleaseImageBuffer(object.image);

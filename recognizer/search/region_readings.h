@@ -13,8 +13,15 @@
 #include "recognizer/image/image_buffer.h"
 #include "recognizer/pass/symbol_regions.h"
 #include "recognizer/search/attempt_schedule.h"
+#include "recognizer/search/symbol_places.h"
 
 namespace kelvaro {
+
+// Half the design's row step: every symbol of 3 rows of 3 modules at 2 px is crossed twice.
+inline constexpr std::int32_t kFinerRowStep = 10;
+
+// The box of the region's candidates over the rows its first bar covers, on its own raster.
+Quad RegionBox(const SymbolRegion& region);
 
 // What one region gave at one threshold.
 struct RegionReading {

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "recognizer/image/rotate_upright.h"
 #include "recognizer/image/sharpen.h"
 #include "recognizer/search/angle_probe.h"
+#include "recognizer/search/other_symbol_shown.h"
 #include "recognizer/search/pattern_census.h"
 #include "recognizer/search/region_readings.h"
 
@@ -32,28 +31,6 @@ constexpr std::int64_t kMaxCopyPixels = 24'000'000;
 // An outline resampled upright at this enlargement, with this many quiet-zone pixels a scale.
 constexpr std::int32_t kRectifiedScale = 2;
 constexpr double kRectifiedMargin = 12.0;
-// Half the design's row step: every symbol of 3 rows of 3 modules at 2 px is crossed twice.
-constexpr std::int32_t kFinerRowStep = 10;
-// A read outline's sides are taken this many pixels and this share of their length longer at
-// each end when the census looks for patterns outside it.
-constexpr double kEndAllowance = 4.0;
-constexpr double kEndShare = 0.03;
-// The quiet zone kept around an outline when the regions inside it are looked for.
-constexpr double kPieceMargin = 16.0;
-constexpr double kPieceMarginShare = 0.05;
-
-// The box of the region's candidates over the rows its first bar covers, on its own copy.
-Quad RegionBox(const SymbolRegion& region) {
-  double left = 1e300, right = -1e300;
-  for (const PatternCandidate& c : region.candidates) {
-    left = std::min(left, static_cast<double>(std::min(c.firstX, c.lastX)));
-    right = std::max(right, static_cast<double>(std::max(c.firstX, c.lastX)));
-  }
-  const auto low = static_cast<double>(region.lowestRow);
-  const auto high = static_cast<double>(region.highestRow);
-  return {RealPoint{left, low}, RealPoint{right, low}, RealPoint{right, high},
-          RealPoint{left, high}};
-}
 
 // Degrees off the nearest quarter turn of the rows of `outline` (start side's end A to the stop
 // side's), in the sense the tilt probe gives them.
@@ -236,124 +213,6 @@ class EverySymbol {
   std::vector<std::string> thrown_;
 };
 
-// The outline with its sides lengthened at both ends: a census line just past the last row that
-// the fit found may still cross the symbol's own patterns.
-Quad Lengthened(const Quad& outline) {
-  Quad longer = outline;
-  for (const auto& [a, b] : {std::pair<std::size_t, std::size_t>{0, 1}, {3, 2}}) {
-    const double dx = outline[b].x - outline[a].x;
-    const double dy = outline[b].y - outline[a].y;
-    const double length = std::hypot(dx, dy);
-    if (length <= 0.0) continue;
-    const double by = (kEndAllowance + kEndShare * length) / length;
-    longer[a] = {outline[a].x - by * dx, outline[a].y - by * dy};
-    longer[b] = {outline[b].x + by * dx, outline[b].y + by * dy};
-  }
-  return longer;
-}
-
-// A symbol of its own shows stacked start and stop patterns in one turn.
-bool BothKindsStacked(const PatternCensus& census) {
-  return std::any_of(census.stacked.begin(), census.stacked.end(),
-                     [](const auto& counts) { return counts[0] > 0 && counts[1] > 0; });
-}
-
-// A part of the picture with the place of its first pixel there: the box of an outline and a
-// margin around it (PieceAround, owning its pixels), or the whole picture.
-struct Piece {
-  ImageBuffer raster{};
-  std::int32_t left = 0;
-  std::int32_t bottom = 0;
-};
-
-Piece PieceAround(const ImageBuffer& pristine, const Quad& outline) {
-  double x0 = outline[0].x, x1 = x0, y0 = outline[0].y, y1 = y0;
-  for (const RealPoint& p : outline) {
-    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-  }
-  const double margin = kPieceMargin + kPieceMarginShare * std::max(x1 - x0, y1 - y0);
-  const auto clamp = [](double v, std::int32_t size) {
-    return static_cast<std::int32_t>(std::clamp(std::floor(v), 0.0, size * 1.0));
-  };
-  Piece piece;
-  piece.left = clamp(x0 - margin, pristine.width - 1);
-  piece.bottom = clamp(y0 - margin, pristine.height - 1);
-  const std::int32_t width = clamp(x1 + margin, pristine.width - 1) + 1 - piece.left;
-  const std::int32_t height = clamp(y1 + margin, pristine.height - 1) + 1 - piece.bottom;
-  const auto stride = static_cast<std::int32_t>(StrideForWidth(width));
-  piece.raster =
-      ImageBuffer{AllocatePixels(std::int64_t{stride} * height), width, stride, height, 1};
-  for (std::int32_t y = 0; y < height; ++y) {
-    std::memcpy(piece.raster.pixels + static_cast<std::ptrdiff_t>(y) * stride,
-                pristine.pixels + static_cast<std::ptrdiff_t>(piece.bottom + y) * pristine.stride +
-                    3 * static_cast<std::ptrdiff_t>(piece.left),
-                3 * static_cast<std::size_t>(width));
-  }
-  return piece;
-}
-
-// The regions with both sides whose centres lie inside `outline`, found on the view of `piece`
-// that `transform` makes (no resampled view) at `threshold`, on a finer row step than the
-// schedule's.
-std::int32_t PairedRegionsInside(const Piece& piece, const RasterTransform& transform,
-                                 std::int32_t threshold, const Quad& outline,
-                                 const ReadStop& stop) {
-  ImageBuffer turned{};
-  const ReleaseOnExit releaseTurned{turned};
-  ImageBuffer copy{};
-  const ReleaseOnExit releaseCopy{copy};
-  const ImageBuffer* view = &piece.raster;
-  if (transform.angle != 0.0) {
-    turned = RotatedCopy(piece.raster, transform.angle, &stop);
-    view = &turned;
-  }
-  RasterTransform copied = transform;
-  copied.angle = 0.0;
-  if (copied.turn != 0 || copied.mirrored || copied.scale != 1) {
-    copy = TransformedCopy(*view, copied, nullptr, &stop);
-    view = &copy;
-  }
-  auto object = std::make_unique<PDF417>();
-  object->stop = StopMeter(&stop);
-  const ReleaseOnExit release{object->image};
-  std::int32_t inside = 0;
-  for (const SymbolRegion& region : RegionsAt(*object, *view, threshold, kFinerRowStep, true)) {
-    if (region.startCount < 2 || region.stopCount < 2) continue;
-    const RealPoint centre =
-        MapToSource(transform, piece.raster.width, piece.raster.height, Centre(RegionBox(region)));
-    inside += Inside(outline, RealPoint{centre.x + piece.left, centre.y + piece.bottom}) ? 1 : 0;
-  }
-  return inside;
-}
-
-// True when the picture holds nothing besides what the schedule read: no start and stop
-// patterns stacked outside its outline and, as a fit may span two neighbours whose sides lie in
-// line, no second region with both sides inside it. The twenty attempts' fit is looked at on
-// the picture at their threshold, where a region too tilted to be found spans nothing either;
-// the extended search's on the view it read and must show the one region there.
-bool NothingElseShown(const ImageBuffer& pristine, std::int32_t t0, const ScheduleResult& first,
-                      const ReadStop& stop) {
-  // Nothing read: any pattern stacked or chained may be a symbol's that a region reads or
-  // counts unread.
-  if (first.outcome != ScheduleOutcome::kRead) {
-    return !AnyStackedPattern(TakePatternCensus(pristine, t0, &stop));
-  }
-  const std::vector<Quad> covered{Lengthened(first.corners)};
-  if (BothKindsStacked(TakePatternCensus(pristine, t0, covered, &stop))) return false;
-  if (!first.extended) {
-    Piece piece = PieceAround(pristine, covered[0]);
-    const ReleaseOnExit releasePiece{piece.raster};
-    return PairedRegionsInside(piece, RasterTransform{}, first.threshold, covered[0], stop) <= 1;
-  }
-  const ExtendedAttemptReport& attempt = first.extendedAttempt;
-  if (attempt.transform.rectified) return false;
-  const std::int32_t threshold = attempt.binarizer == kLocalBinarizer ? t0 : attempt.threshold;
-  // Turned back, a piece around the outline may cut a neighbour off: the whole picture.
-  const Piece whole{pristine, 0, 0};
-  return PairedRegionsInside(whole, attempt.transform, threshold, covered[0], stop) == 1;
-}
-
 }  // namespace
 
 SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
@@ -363,7 +222,7 @@ SeveralSymbols ReadEverySymbol(const ImageBuffer& pristine, std::int32_t t0,
   if (pristine.pixels == nullptr || maxSymbols < 1) return several;
   std::vector<Quad> readBefore;
   if (first.outcome == ScheduleOutcome::kRead) readBefore.push_back(first.corners);
-  if (NothingElseShown(pristine, t0, first, stop)) return several;
+  if (!OtherSymbolShown(pristine, t0, first, stop)) return several;
   EverySymbol every(pristine, t0, maxSymbols, host, stop);
   // The turns the census shows; then, while some region is left unread, their mirrored copies.
   const auto turns = [&](const ImageBuffer& raster, double angle) {
