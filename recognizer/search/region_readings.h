@@ -17,7 +17,7 @@
 
 namespace kelvaro {
 
-// Half the design's row step: every symbol of 3 rows of 3 modules at 2 px is crossed twice.
+// Half the schedule's row step: every symbol of 3 rows of 3 modules at 2 px is crossed twice.
 inline constexpr std::int32_t kFinerRowStep = 10;
 
 // The box of the region's candidates over the rows its first bar covers, on its own raster.

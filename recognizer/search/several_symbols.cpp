@@ -102,7 +102,7 @@ class EverySymbol {
       }
       return !unit.regions.empty() && settled == unit.regions.size();
     };
-    // A symbol of a few rows may lie between two scan rows of the design's step: then the finer
+    // A symbol of a few rows may lie between two scan rows of the schedule's step: then the finer
     // step, which mostly finds the regions read already and ends at its first threshold.
     for (const std::int32_t rowStep : {kPassRowStep, kFinerRowStep}) {
       if (full) break;
