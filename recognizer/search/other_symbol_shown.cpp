@@ -41,7 +41,7 @@ Quad Lengthened(const Quad& outline) {
     const double dx = outline[b].x - outline[a].x;
     const double dy = outline[b].y - outline[a].y;
     const double length = std::hypot(dx, dy);
-    if (length <= 0.0) continue;
+    if (!(length > 0.0)) continue;
     const double by = (kEndAllowance + kEndShare * length) / length;
     longer[a] = {outline[a].x - by * dx, outline[a].y - by * dy};
     longer[b] = {outline[b].x + by * dx, outline[b].y + by * dy};
@@ -70,8 +70,10 @@ Piece PieceAround(const ImageBuffer& pristine, const Quad& outline) {
     y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
   }
   const double margin = kPieceMargin + kPieceMarginShare * std::max(x1 - x0, y1 - y0);
-  const auto clamp = [](double v, std::int32_t size) {
-    return static_cast<std::int32_t>(std::clamp(std::floor(v), 0.0, size * 1.0));
+  // Within the picture, whatever the outline's corners hold (an edge for a value that is none).
+  const auto clamp = [](double v, std::int32_t last) {
+    if (!(v >= 0.0)) return 0;
+    return v >= last ? last : static_cast<std::int32_t>(v);
   };
   Piece piece;
   piece.left = clamp(x0 - margin, pristine.width - 1);
