@@ -164,10 +164,7 @@ std::vector<ReadResult> ReadWithin(const PictureView& picture, const ReadOptions
   object->grey = GreyPlane{};
   // The schedule's fit may span a sheet's neighbouring symbols: a region that reads its payload
   // at a place of its own, inside that fit, gives the symbol's outline instead.
-  std::vector<std::array<RealPoint, 4>> readBefore;
-  if (read.outcome == ScheduleOutcome::kRead) readBefore.push_back(read.corners);
-  const SeveralSymbols every =
-      ReadEverySymbol(framed, t0, options.maxSymbols, readBefore, host, stop);
+  const SeveralSymbols every = ReadEverySymbol(framed, t0, options.maxSymbols, read, host, stop);
   bool outlineTaken = false;
   for (const ScheduleResult& found : every.found) {
     if (read.outcome == ScheduleOutcome::kRead && Overlapping(read.corners, found.corners)) {

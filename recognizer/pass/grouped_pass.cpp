@@ -27,7 +27,7 @@ PassStatus GroupedCandidatesPass(PDF417& object, std::int32_t rowStep,
   const std::vector<SymbolRegion> regions = FindSymbolRegions(object, rowStep);
   PassStatus status = PassStatus::kNoCandidates;
   for (std::size_t i = 0; i < regions.size() && i < kMaxGroups; ++i) {
-    status = PassStatusOf(ReadSymbolRegion(object, regions[i], rowStep, sampleLineCount));
+    status = ReadSymbolRegion(object, regions[i], rowStep, sampleLineCount);
     if (status == PassStatus::kRead) return PassStatus::kRead;
   }
   return status;

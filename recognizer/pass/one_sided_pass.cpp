@@ -293,7 +293,7 @@ PassStatus ReadOneSided(PDF417& object, std::int32_t rowStep, std::int32_t sampl
   PassStatus status = PassStatus::kNoStartSide;
   if (counts.nStart >= 2) {
     FitPatternSide(object, kStartKind, counts.nStart, rowStep, intersection);
-    if (StartSideFitted(object)) status = ReadFromStartSideStatus(object, sampleLineCount);
+    if (StartSideFitted(object)) status = ReadFromStartSide(object, sampleLineCount);
     if (status == PassStatus::kRead) return PassStatus::kRead;
   }
   if (counts.nStop < 2) return status;
@@ -301,10 +301,10 @@ PassStatus ReadOneSided(PDF417& object, std::int32_t rowStep, std::int32_t sampl
   for (std::size_t i = 4; i < 8; ++i) object.edgePoints[i].x = -1;
   FitPatternSide(object, kStopKind, counts.nStop, rowStep, intersection);
   if (!StopSideFitted(object)) return status;
-  return ReadFromStopSideStatus(object, sampleLineCount);
+  return ReadFromStopSide(object, sampleLineCount);
 }
 
-PassStatus ReadFromStartSideStatus(PDF417& object, std::int32_t sampleLineCount) {
+PassStatus ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount) {
   IndicatorReading reading;
   if (!ReadRowIndicators(object, IndicatorSide::kLeft, reading) ||
       !UsableDimensions(reading.dimensions)) {
@@ -322,7 +322,7 @@ PassStatus ReadFromStartSideStatus(PDF417& object, std::int32_t sampleLineCount)
   return ReadPlacedOutline(object, reading, sampleLineCount, true);
 }
 
-PassStatus ReadFromStopSideStatus(PDF417& object, std::int32_t sampleLineCount) {
+PassStatus ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount) {
   IndicatorReading reading;
   if (!ReadRowIndicators(object, IndicatorSide::kRight, reading) ||
       !UsableDimensions(reading.dimensions)) {
@@ -337,14 +337,6 @@ PassStatus ReadFromStopSideStatus(PDF417& object, std::int32_t sampleLineCount) 
   p[0] = Offset(p[1], reading.rowDirection, codeword - 1.0);
   p[2] = Offset(p[3], reading.rowDirection, codeword - 1.0);
   return ReadPlacedOutline(object, reading, sampleLineCount, false);
-}
-
-std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount) {
-  return PassCode(ReadFromStartSideStatus(object, sampleLineCount));
-}
-
-std::int32_t ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount) {
-  return PassCode(ReadFromStopSideStatus(object, sampleLineCount));
 }
 
 }  // namespace kelvaro

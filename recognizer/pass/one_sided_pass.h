@@ -26,12 +26,9 @@ PassStatus ReadOneSided(PDF417& object, std::int32_t rowStep, std::int32_t sampl
 
 // The attempt after the start side is fitted in edgePoints[0..3], the image binarized: kRead, or
 // the statuses above from kNoColumns on.
-PassStatus ReadFromStartSideStatus(PDF417& object, std::int32_t sampleLineCount);
+PassStatus ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount);
 // The same from the stop side fitted in edgePoints[4..7].
-PassStatus ReadFromStopSideStatus(PDF417& object, std::int32_t sampleLineCount);
-// The two as plain codes, for the region reader.
-std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount);
-std::int32_t ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount);
+PassStatus ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount);
 
 // Whether FitPatternSide fitted the start side (edgePoints[0..3] all set).
 bool StartSideFitted(const PDF417& object);

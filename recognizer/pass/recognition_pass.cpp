@@ -25,10 +25,10 @@ PassStatus RecognitionPass(PDF417& object, std::int32_t rowStep, std::int32_t sa
   EdgeLines lines;
   const PassStatus status = LocateOutline(object, rowStep, lines);
   if (status != PassStatus::kRead) return status;
-  return ReadOutlineStages(object, lines, sampleLineCount);
+  return ReadOutline(object, lines, sampleLineCount);
 }
 
-PassStatus ReadOutlineStages(PDF417& object, const EdgeLines& lines, std::int32_t sampleLineCount) {
+PassStatus ReadOutline(PDF417& object, const EdgeLines& lines, std::int32_t sampleLineCount) {
   std::int32_t boundaryCount = 0;
   PassStatus status = FindColumnBoundaries(object, lines, sampleLineCount, boundaryCount);
   if (status != PassStatus::kRead) return status;
@@ -39,10 +39,6 @@ PassStatus ReadOutlineStages(PDF417& object, const EdgeLines& lines, std::int32_
   if (status = DeriveSymbolDimensions(object, scan); status != PassStatus::kRead) return status;
   FillMissingCodewords(object, scan.lineCount);
   return PassStatus::kRead;
-}
-
-std::int32_t ReadOutline(PDF417& object, const EdgeLines& lines, std::int32_t sampleLineCount) {
-  return PassCode(ReadOutlineStages(object, lines, sampleLineCount));
 }
 
 }  // namespace kelvaro

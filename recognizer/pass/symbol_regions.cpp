@@ -294,23 +294,23 @@ std::vector<SymbolRegion> FindSymbolRegions(const PDF417& object, std::int32_t r
   return regions;
 }
 
-std::int32_t RecognitionPassInRegion(PDF417& object, const SymbolRegion& region,
-                                     std::int32_t rowStep, std::int32_t sampleLineCount) {
-  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return 1;
+PassStatus RecognitionPassInRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
+                                   std::int32_t sampleLineCount) {
+  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return PassStatus::kBadArguments;
   Binarize(object);
   return ReadSymbolRegion(object, region, rowStep, sampleLineCount);
 }
 
-std::int32_t ReadSymbolRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
-                              std::int32_t sampleLineCount) {
+PassStatus ReadSymbolRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
+                            std::int32_t sampleLineCount) {
   const auto count = std::min(region.candidates.size(), object.candidates.size());
   std::copy_n(region.candidates.begin(), count, object.candidates.begin());
   object.candidateCount = static_cast<std::int32_t>(count);
-  if (region.startCount < 2 && region.stopCount < 2) return 2;
+  if (region.startCount < 2 && region.stopCount < 2) return PassStatus::kNoCandidates;
 
   for (PixelPoint& point : object.edgePoints) point.x = -1;
   RealPoint intersection{0.0, 0.0};
-  std::int32_t status = 3;
+  PassStatus status = PassStatus::kNoStartSide;
   if (region.startCount >= 2) {
     FitPatternSide(object, kStartKind, region.startCount, rowStep, intersection);
     if (StartSideFitted(object)) {
@@ -320,11 +320,11 @@ std::int32_t ReadSymbolRegion(PDF417& object, const SymbolRegion& region, std::i
         if (StopSideFitted(object)) {
           KeepSideInRows(object, 4, region);
           status = ReadOutline(object, BuildEdgeLines(object), sampleLineCount);
-          if (status == 0) return 0;
+          if (status == PassStatus::kRead) return status;
         }
       }
       status = ReadFromStartSide(object, sampleLineCount);
-      if (status == 0) return 0;
+      if (status == PassStatus::kRead) return status;
     }
   }
   if (region.stopCount < 2) return status;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "recognizer/locate/pass_status.h"
 #include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
@@ -35,13 +36,13 @@ std::vector<SymbolRegion> FindSymbolRegions(const PDF417& object, std::int32_t r
 // One attempt restricted to `region`, on the object's image (binarized here if it is not yet):
 // the sides fitted from the region's candidates only, their ends kept within the region's rows;
 // read as RecognitionPass does when both are fitted, and when that fails or a side is missing,
-// from one side as RecognitionPassOneSided does. The statuses of those two.
-std::int32_t RecognitionPassInRegion(PDF417& object, const SymbolRegion& region,
-                                     std::int32_t rowStep, std::int32_t sampleLineCount);
+// from one side as RecognitionPassOneSided does: the status of the last reading tried.
+PassStatus RecognitionPassInRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
+                                   std::int32_t sampleLineCount);
 
 // The same on a raster already binarized at the object's threshold (or read through its grey
 // plane), with arguments already checked: one region after another of one binarization.
-std::int32_t ReadSymbolRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
-                              std::int32_t sampleLineCount);
+PassStatus ReadSymbolRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
+                            std::int32_t sampleLineCount);
 
 }  // namespace kelvaro

@@ -19,8 +19,8 @@
 #include "recognizer/search/matrix_merge.h"
 #include "recognizer/search/one_sided_attempts.h"
 #include "recognizer/search/pattern_census.h"
+#include "recognizer/search/region_readings.h"
 #include "recognizer/search/search_budget.h"
-#include "recognizer/search/several_symbols.h"
 
 namespace kelvaro {
 

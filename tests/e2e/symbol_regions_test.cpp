@@ -76,7 +76,8 @@ SheetReading ReadSheet(const Picture& raster) {
     CollectCandidates(object, kPassRowStep);
     for (const SymbolRegion& region : FindSymbolRegions(object, kPassRowStep)) {
       Restore(object, pristine);
-      if (RecognitionPassInRegion(object, region, kPassRowStep, kPassSampleLineCount) == 0) {
+      if (RecognitionPassInRegion(object, region, kPassRowStep, kPassSampleLineCount) ==
+          PassStatus::kRead) {
         decoded(reading.regions);
       }
     }

@@ -69,10 +69,9 @@ std::vector<Payload> ReadEachRegion(const Picture& raster, std::size_t& regionCo
   std::vector<Payload> payloads;
   DecodedSymbol text;
   for (const SymbolRegion& region : regions) {
-    object.image = RasterView{};
     object.image = CopyRaster(pristine);
-    const std::int32_t status = RecognitionPassInRegion(object, region, 20, 15);
-    if (status != 0 || DecodeCodewords(object, text) < 0) {
+    const PassStatus status = RecognitionPassInRegion(object, region, 20, 15);
+    if (status != PassStatus::kRead || DecodeCodewords(object, text) < 0) {
       payloads.push_back({});
       continue;
     }
@@ -126,7 +125,7 @@ TEST(SymbolRegions, OneSymbolIsOneRegionReadAsTheWholePassReadsIt) {
     CollectCandidates(object, 20);
     const std::vector<SymbolRegion> regions = FindSymbolRegions(object, 20);
     ASSERT_EQ(regions.size(), 1u);
-    ASSERT_EQ(RecognitionPassInRegion(object, regions[0], 20, 15), 0);
+    ASSERT_EQ(RecognitionPassInRegion(object, regions[0], 20, 15), PassStatus::kRead);
     EXPECT_EQ(object.rowCount, whole.rowCount);
     EXPECT_EQ(object.columnCount, whole.columnCount);
     EXPECT_EQ(testing::MatrixCells(object, object.rowCount, object.columnCount + 2),
@@ -137,22 +136,22 @@ TEST(SymbolRegions, OneSymbolIsOneRegionReadAsTheWholePassReadsIt) {
 TEST(SymbolRegions, NothingToGroupAndRegionsThatCannotBeRead) {
   PDF417 empty;  // no picture at all
   EXPECT_TRUE(FindSymbolRegions(empty, 20).empty());
-  EXPECT_EQ(RecognitionPassInRegion(empty, SymbolRegion{}, 20, 15), 1);
+  EXPECT_EQ(RecognitionPassInRegion(empty, SymbolRegion{}, 20, 15), PassStatus::kBadArguments);
 
   PDF417 blank;
   testing::PlaceFramedPicture(blank, testing::SolidRaster(200, 120, 255, 255, 255));
   Binarize(blank);
   CollectCandidates(blank, 20);
   EXPECT_TRUE(FindSymbolRegions(blank, 20).empty());
-  EXPECT_EQ(RecognitionPassInRegion(blank, SymbolRegion{}, 20, 15), 2);
-  EXPECT_EQ(RecognitionPassInRegion(blank, SymbolRegion{}, 0, 15), 1);
+  EXPECT_EQ(RecognitionPassInRegion(blank, SymbolRegion{}, 20, 15), PassStatus::kNoCandidates);
+  EXPECT_EQ(RecognitionPassInRegion(blank, SymbolRegion{}, 0, 15), PassStatus::kBadArguments);
   // Two start candidates where the picture has none: no side is fitted there.
   SymbolRegion invented;
   invented.candidates = {{0, 30, 40, 63, 40}, {0, 30, 60, 63, 60}};
   invented.startCount = 2;
   invented.lowestRow = 40;
   invented.highestRow = 60;
-  EXPECT_NE(RecognitionPassInRegion(blank, invented, 20, 15), 0);
+  EXPECT_NE(RecognitionPassInRegion(blank, invented, 20, 15), PassStatus::kRead);
 }
 
 // Macro PDF417 segments carry a control block after their data; what the decoder makes of it is
