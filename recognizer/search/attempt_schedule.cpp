@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "decoder/decode_codewords.h"
@@ -77,25 +78,29 @@ bool ReadLargestRegion(const RasterView& pristine, std::int32_t t0, AttemptHost&
   return true;
 }
 
-// The routes work in the schedule's object (a second one costs a large zeroed block on a
-// sideways read) on copies of their own: on every way out it is given the framed raster back,
-// with no copy or grey plane of theirs.
+// The framed raster held aside while the routes work in the schedule's object (a second one
+// costs a large zeroed block on a sideways read) on copies of their own, and given back on every
+// way out with no copy or grey plane of theirs: owned again when the object owned it.
 class FramedRestored {
  public:
-  explicit FramedRestored(PDF417& object) : object_(object), framed_(object.image) {
-    object_.image = RasterView{};
-  }
+  explicit FramedRestored(PDF417& object)
+      : object_(object), framed_(object.image), owned_(object.image.Release()) {}
   FramedRestored(const FramedRestored&) = delete;
   FramedRestored& operator=(const FramedRestored&) = delete;
   ~FramedRestored() {
     object_.grey = GreyPlane{};
-    object_.image = framed_;
+    if (owned_.empty()) {
+      object_.image = framed_;
+    } else {
+      object_.image = std::move(owned_);
+    }
   }
   const RasterView& Framed() const { return framed_; }
 
  private:
   PDF417& object_;
   RasterView framed_;
+  Raster owned_;
 };
 
 void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, const ReadStop& stop,
