@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -96,6 +97,27 @@ TEST(AttemptSchedule, CancelStopsBetweenAttempts) {
   EXPECT_EQ(RunAttemptSchedule(framed.object, framed.t0, host).outcome, ScheduleOutcome::kNotRead);
   EXPECT_EQ(host.polls, kRecognitionAttempts);
   EXPECT_EQ(host.progressMarks, kRecognitionAttempts);
+}
+
+// The extended routes work in the schedule's object on copies of their own: the framed raster,
+// owned by the object or borrowed, is its image again afterwards, pixels untouched.
+TEST(AttemptSchedule, TheFramedRasterComesBackAfterTheExtendedRoutes) {
+  for (const bool owned : {true, false}) {
+    FramedPicture framed(testing::SolidRaster(60, 60, 255, 255, 255));
+    const Raster borrowed = CopyRaster(framed.object.image);
+    if (!owned) framed.object.image = borrowed;
+    const RasterView before = framed.object.image;
+    const std::vector<std::uint8_t> pixels(before.pixels, before.pixels + before.Bytes());
+    StoppingHost host(kRecognitionAttempts + 1);
+    ASSERT_EQ(RunAttemptSchedule(framed.object, framed.t0, host).outcome,
+              ScheduleOutcome::kNotRead);
+    const RasterView& after = framed.object.image;
+    ASSERT_EQ(framed.object.image.Owns(), owned);
+    ASSERT_EQ(after.pixels, before.pixels) << owned;
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), after.pixels)) << owned;
+  }
 }
 
 TEST(AttemptSchedule, CornersGoRoundTheSymbolInFramedCoordinates) {
