@@ -11,9 +11,12 @@ namespace kelvaro {
 
 namespace {
 
-// Writes `width` pixels of `format` from `from` as blue, green, red into `to`.
-void ConvertRow(const std::uint8_t* from, std::uint8_t* to, std::int32_t width,
-                PixelFormat format) {
+// Writes `width` pixels of `format` from `from` as blue, green, red into `to`. Aligned so that
+// its pixel loops sit at the same place whatever is linked before them: on processors whose
+// decoded-instruction cache skips a jump across a 32-byte boundary, a shifted loop ran a third
+// slower.
+__attribute__((aligned(64))) void ConvertRow(const std::uint8_t* from, std::uint8_t* to,
+                                             std::int32_t width, PixelFormat format) {
   const auto count = static_cast<std::size_t>(width);
   switch (format) {
     case PixelFormat::kBgr:
