@@ -19,11 +19,11 @@ constexpr std::int32_t kSide = 30;
 constexpr std::int32_t kCheckCodewords = 256;
 
 void PlaceInMatrix(const std::vector<std::int32_t>& codewords, PDF417& object) {
-  object.cells.fill(-1);
-  object.rowCount = kSide;
-  object.columnCount = kSide;
+  object.matrix.cells.fill(-1);
+  object.matrix.rowCount = kSide;
+  object.matrix.columnCount = kSide;
   for (std::int32_t i = 0; i < kSide * kSide; ++i) {
-    object.Cell(i / kSide, i % kSide + 1) = codewords[static_cast<std::size_t>(i)];
+    object.matrix.Cell(i / kSide, i % kSide + 1) = codewords[static_cast<std::size_t>(i)];
   }
 }
 
@@ -51,14 +51,14 @@ void BM_DecodeCodewords(benchmark::State& state) {
       v = (v + std::uniform_int_distribution<std::int32_t>(1, 928)(rng)) % 929;
     }
     PlaceInMatrix(damaged, object);
-    if (DecodeCodewords(object, symbol) == wrong) break;
+    if (DecodeCodewords(object.matrix, symbol) == wrong) break;
     if (attempt == 20) {
       state.SkipWithError("no damage pattern was corrected");
       return;
     }
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(DecodeCodewords(object, symbol));
+    benchmark::DoNotOptimize(DecodeCodewords(object.matrix, symbol));
     benchmark::ClobberMemory();
   }
 }

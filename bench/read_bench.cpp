@@ -106,7 +106,7 @@ void BM_RecognitionPass(benchmark::State& state) {
       state.SkipWithError("the pass did not read the symbol");
       break;
     }
-    benchmark::DoNotOptimize(object.cells.data());
+    benchmark::DoNotOptimize(object.matrix.cells.data());
   }
 }
 BENCHMARK(BM_RecognitionPass)->Unit(benchmark::kMillisecond);

@@ -47,7 +47,7 @@ void BM_FirstPassOnDeskPicture(benchmark::State& state) {
   for (auto _ : state) {
     std::fill(object.grey.rowFilled.begin(), object.grey.rowFilled.end(), std::uint8_t{0});
     status = RecognitionPass(object, kPassRowStep, kPassSampleLineCount);
-    benchmark::DoNotOptimize(object.cells.data());
+    benchmark::DoNotOptimize(object.matrix.cells.data());
   }
   if (status != PassStatus::kRead) state.SkipWithError("the pass did not read the symbol");
 }

@@ -825,9 +825,9 @@ class Search {
                                         report.sampleLineCount, report.thrown);
     }
     if (report.passStatus == PassStatus::kRead && hooks_->decode) {
-      report.decodeResult = hooks_->decode(object, record.decoded);
-      if (!ExtendedCorrectionTrusted(object.rowCount * object.columnCount, object.ecLevel,
-                                     report.decodeResult)) {
+      report.decodeResult = hooks_->decode(object.matrix, record.decoded);
+      if (!ExtendedCorrectionTrusted(object.matrix.rowCount * object.matrix.columnCount,
+                                     object.matrix.ecLevel, report.decodeResult)) {
         report.decodeResult = kBeyondMargin;
       }
     }

@@ -26,7 +26,7 @@ inline constexpr std::int32_t kBeyondMargin = -3;
 struct ExtendedHooks {
   // Decodes the object's codeword matrix after a pass returned 0 into its second argument;
   // negative means failure. May run on any thread of `pool`, as may `retry`.
-  std::function<std::int32_t(const PDF417&, ExtendedDecoded&)> decode;
+  std::function<std::int32_t(const CodewordMatrix&, ExtendedDecoded&)> decode;
   // After a pass that did not return 0, on the raster it binarized: may read it another way and
   // gives the status the attempt goes on with (the search's own choices keep the pass's).
   // What a reading that it survives threw goes to `thrown`.

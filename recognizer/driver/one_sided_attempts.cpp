@@ -31,14 +31,14 @@ constexpr std::int32_t kFewPatterns = 2;  // candidates of a kind a side is fitt
 PassStatus RetryFromOneSide(PDF417& object, PassStatus status, std::int32_t rowStep,
                             std::int32_t sampleLineCount, std::string& thrown) {
   if (status == PassStatus::kBadEcLevel) {
-    if (object.rowCount < 1 || object.rowCount > kMatrixRows || object.columnCount < 1 ||
-        object.columnCount > kMaxDataColumns) {
+    if (object.matrix.rowCount < 1 || object.matrix.rowCount > kMatrixRows ||
+        object.matrix.columnCount < 1 || object.matrix.columnCount > kMaxDataColumns) {
       return status;
     }
     const RowIndicatorVote vote =
-        VoteRowIndicators(object.cells, object.rowCount, object.columnCount);
+        VoteRowIndicators(object.matrix.cells, object.matrix.rowCount, object.matrix.columnCount);
     if (vote.status != kIndicatorsPlaced) return status;
-    object.ecLevel = vote.ecLevel;
+    object.matrix.ecLevel = vote.ecLevel;
     return PassStatus::kRead;
   }
   if (!SidesMissing(status)) return status;
@@ -83,7 +83,7 @@ AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const E
     report.thrown = CaughtReason();
   }
   if (report.passStatus == PassStatus::kRead && hooks.decode) {
-    report.decodeResult = hooks.decode(object, record.decoded);
+    report.decodeResult = hooks.decode(object.matrix, record.decoded);
   }
   record.edges = object.edgePoints;
   record.compactForm = object.compactForm;

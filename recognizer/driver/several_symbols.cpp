@@ -121,7 +121,7 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
     if (status != 0) continue;
     ScheduleResult& result = reading.result;
     ExtendedDecodeDimensions dimensions;
-    if (DecodeExtended(object, result.symbol, dimensions) < 0) continue;
+    if (DecodeExtended(object.matrix, result.symbol, dimensions) < 0) continue;
     reading.decoded = true;
     result.outcome = ScheduleOutcome::kRead;
     result.attempt = unit.attempt;

@@ -263,9 +263,9 @@ PassStatus ReadPlacedOutline(PDF417& object, const IndicatorReading& reading,
   // symbol's only if they say the same.
   const std::int32_t rows = scan.rowCounter > 0 ? scan.rowCounter + 1 : 0;
   if (rows != size.rowCount) return PassStatus::kIndicatorsDisagree;
-  object.rowCount = rows;
-  object.columnCount = size.columnCount;
-  object.ecLevel = size.ecLevel;
+  object.matrix.rowCount = rows;
+  object.matrix.columnCount = size.columnCount;
+  object.matrix.ecLevel = size.ecLevel;
   FillMissingCodewords(object, scan.lineCount);
   if (stopPlaced) PlaceStopSideAfter(object, last, compact, extent);
   return PassStatus::kRead;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "decoder/codeword_matrix.h"
 #include "recognizer/driver/image_buffer.h"
 #include "recognizer/driver/read_stop.h"
 #include "recognizer/locate/grey_plane.h"
@@ -18,9 +19,6 @@ inline constexpr std::int32_t kMaxCandidates = 100;
 // A larger table for searches that group the candidates by symbol before fitting.
 inline constexpr std::int32_t kMaxGroupedCandidates = 400;
 inline constexpr std::int32_t kMaxColumnBoundaries = 31;
-inline constexpr std::int32_t kMatrixRows = 90;
-inline constexpr std::int32_t kMatrixSlots = 32;
-inline constexpr std::int32_t kMaxDataColumns = 30;
 inline constexpr std::int32_t kSampleLines = 4500;
 inline constexpr std::int32_t kSampleBytesPerCodeword = 8;
 inline constexpr std::int32_t kSampleBytesPerLine = kMatrixSlots * kSampleBytesPerCodeword;
@@ -69,12 +67,9 @@ class PDF417 {
   std::int32_t candidateCount = 0;
   // The row scan records at most this many candidates (at most the size of `candidates`).
   std::int32_t candidateLimit = kMaxCandidates;
-  std::array<std::int32_t, kMatrixRows * kMatrixSlots> cells{};
   std::unique_ptr<std::uint8_t[]> codewordSamples;  // kCodewordSamplesSize bytes, never cleared
   std::array<std::uint8_t, kSampleLines> lineRows{};
-  std::int32_t rowCount = 0;
-  std::int32_t columnCount = 0;
-  std::int32_t ecLevel = -1;
+  CodewordMatrix matrix;
   ImageBuffer image{};
   // When it holds values, the pass reads these at `threshold` and leaves `image` as it is.
   GreyPlane grey;
@@ -84,12 +79,6 @@ class PDF417 {
   std::span<std::uint8_t, kCodewordSamplesSize> Samples() {
     return std::span<std::uint8_t, kCodewordSamplesSize>(codewordSamples.get(),
                                                          kCodewordSamplesSize);
-  }
-  std::int32_t& Cell(std::int32_t row, std::int32_t slot) {
-    return cells[static_cast<std::size_t>(row * kMatrixSlots + slot)];
-  }
-  std::int32_t Cell(std::int32_t row, std::int32_t slot) const {
-    return cells[static_cast<std::size_t>(row * kMatrixSlots + slot)];
   }
 };
 

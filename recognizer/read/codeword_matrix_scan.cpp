@@ -31,7 +31,7 @@ void CommitScanLine(PDF417& object, RowCommit& commit, std::int32_t nextMajority
   if (row >= kMatrixRows) return;
   for (std::int32_t e = 0; e < line.columnCount; ++e) {
     const auto slot = static_cast<std::size_t>(e);
-    std::int32_t& cell = object.Cell(row, e);
+    std::int32_t& cell = object.matrix.Cell(row, e);
     if (cell < 0 && line.values[slot] >= 0 && line.clusters[slot] == line.majority + 1) {
       cell = line.values[slot];
     }
@@ -131,7 +131,7 @@ void FinishScanLines(PDF417& object, RowCommit& commit) {
 
 PassStatus ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32_t boundaryCount,
                             RowScan& scan) {
-  object.cells.fill(-1);
+  object.matrix.cells.fill(-1);
   if (boundaryCount < 0 || boundaryCount >= kMatrixSlots) return PassStatus::kNoRowGeometry;
   const Line& start = lines.startEdgeLine;
   const Line& stop = lines.stopEdgeLine;

@@ -17,17 +17,20 @@ PassStatus DeriveSymbolDimensions(PDF417& object, const RowScan& scan) {
   const std::int32_t rows = lastRow > 0 ? lastRow + 1 : lastRow;
   if (rows < 1) return PassStatus::kNoRows;
 
-  object.rowCount = rows;
-  object.columnCount = scan.columnsPerLine - 2;
-  object.ecLevel = -1;
+  object.matrix.rowCount = rows;
+  object.matrix.columnCount = scan.columnsPerLine - 2;
+  object.matrix.ecLevel = -1;
   // Left indicator of a row r with r mod 3 = 1: 30·(r div 3) + 3·level + (rows − 1) mod 3.
-  for (std::int32_t r = 1; r < object.rowCount && object.ecLevel == -1; r += 3) {
-    object.ecLevel = (object.Cell(r, 0) - 30 * (r / 3) - (object.rowCount - 1) % 3) / 3;
+  for (std::int32_t r = 1; r < object.matrix.rowCount && object.matrix.ecLevel == -1; r += 3) {
+    object.matrix.ecLevel =
+        (object.matrix.Cell(r, 0) - 30 * (r / 3) - (object.matrix.rowCount - 1) % 3) / 3;
   }
 
-  if (object.ecLevel < 0 || object.ecLevel > kMaxEcLevel) return PassStatus::kBadEcLevel;
-  if (object.rowCount < kMinRows || object.rowCount > kMatrixRows) return PassStatus::kBadRowCount;
-  if (object.columnCount < 1 || object.columnCount > kMaxDataColumns)
+  if (object.matrix.ecLevel < 0 || object.matrix.ecLevel > kMaxEcLevel)
+    return PassStatus::kBadEcLevel;
+  if (object.matrix.rowCount < kMinRows || object.matrix.rowCount > kMatrixRows)
+    return PassStatus::kBadRowCount;
+  if (object.matrix.columnCount < 1 || object.matrix.columnCount > kMaxDataColumns)
     return PassStatus::kBadColumnCount;
   return PassStatus::kRead;
 }

@@ -32,16 +32,16 @@ struct Outcome {
 };
 
 Outcome DecodeBoth(const Work& work, PDF417& object) {
-  object.cells.fill(-1);
-  object.rowCount = work.encoded.rows;
-  object.columnCount = work.encoded.columns;
+  object.matrix.cells.fill(-1);
+  object.matrix.rowCount = work.encoded.rows;
+  object.matrix.columnCount = work.encoded.columns;
   for (std::size_t i = 0; i < work.encoded.codewords.size(); ++i) {
     const auto index = static_cast<std::int32_t>(i);
-    object.Cell(index / work.encoded.columns, index % work.encoded.columns + 1) =
+    object.matrix.Cell(index / work.encoded.columns, index % work.encoded.columns + 1) =
         work.encoded.codewords[i];
   }
   Outcome outcome;
-  outcome.fromMatrix = DecodeCodewords(object, outcome.matrixSymbol);
+  outcome.fromMatrix = DecodeCodewords(object.matrix, outcome.matrixSymbol);
   outcome.fromSequence =
       DecodeCodewords(work.encoded.codewords, work.level, outcome.sequenceSymbol);
   outcome.utf8 = ContentAsUtf8(outcome.sequenceSymbol);

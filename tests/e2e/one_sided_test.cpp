@@ -48,7 +48,7 @@ std::optional<Payload> ReadAtTwentyThresholds(const Raster& raster, Pass pass) {
     }
     SetThreshold(object, static_cast<std::uint8_t>(AttemptThreshold(t0, attempt)));
     if (pass(object, kPassRowStep, kPassSampleLineCount) != PassStatus::kRead) continue;
-    if (DecodeCodewords(object, text) < 0) continue;
+    if (DecodeCodewords(object.matrix, text) < 0) continue;
     const auto& content = text.payload;
     payload = Payload(content.begin(), content.end());
   }

@@ -57,7 +57,7 @@ SheetReading ReadSheet(const Raster& raster) {
   const std::int32_t t0 = EstimateBrightness(object);
   DecodedSymbol text;
   const auto decoded = [&](PayloadSet& into) {
-    if (DecodeCodewords(object, text) < 0) return false;
+    if (DecodeCodewords(object.matrix, text) < 0) return false;
     const auto& content = text.payload;
     into.emplace(content.begin(), content.end());
     return true;

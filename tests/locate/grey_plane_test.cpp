@@ -154,11 +154,11 @@ void ExpectSameTables(const PDF417& a, const PDF417& b) {
     EXPECT_EQ(a.columnEndsB[i].x, b.columnEndsB[i].x) << "column end " << i;
     EXPECT_EQ(a.columnEndsB[i].y, b.columnEndsB[i].y) << "column end " << i;
   }
-  EXPECT_EQ(a.cells, b.cells);
+  EXPECT_EQ(a.matrix.cells, b.matrix.cells);
   EXPECT_EQ(a.lineRows, b.lineRows);
-  EXPECT_EQ(a.rowCount, b.rowCount);
-  EXPECT_EQ(a.columnCount, b.columnCount);
-  EXPECT_EQ(a.ecLevel, b.ecLevel);
+  EXPECT_EQ(a.matrix.rowCount, b.matrix.rowCount);
+  EXPECT_EQ(a.matrix.columnCount, b.matrix.columnCount);
+  EXPECT_EQ(a.matrix.ecLevel, b.matrix.ecLevel);
   EXPECT_EQ(std::memcmp(a.codewordSamples.get(), b.codewordSamples.get(), kCodewordSamplesSize), 0);
 }
 

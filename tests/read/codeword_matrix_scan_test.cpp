@@ -118,7 +118,7 @@ ScanLineCodewords LineOfCluster(std::int32_t majority, std::int32_t k, std::int3
 // The row each line's codewords landed in, or -1.
 std::vector<std::int32_t> RowsOfLines(const std::vector<std::int32_t>& majorities) {
   PDF417 object;
-  object.cells.fill(-1);
+  object.matrix.cells.fill(-1);
   RowCommit commit;
   for (std::size_t k = 0; k < majorities.size(); ++k) {
     const auto line = static_cast<std::int32_t>(k);
@@ -128,7 +128,7 @@ std::vector<std::int32_t> RowsOfLines(const std::vector<std::int32_t>& majoritie
   std::vector<std::int32_t> rows(majorities.size(), -1);
   for (std::int32_t r = 0; r < kMatrixRows; ++r) {
     for (std::size_t k = 0; k < majorities.size(); ++k) {
-      if (object.Cell(r, static_cast<std::int32_t>(2 * k)) >= 0) rows[k] = r;
+      if (object.matrix.Cell(r, static_cast<std::int32_t>(2 * k)) >= 0) rows[k] = r;
     }
   }
   return rows;
@@ -154,7 +154,7 @@ TEST(RowCounter, FollowsTheClusterChanges) {
 
 TEST(RowCounter, TiesAreNeverCommittedButStillPlaceTheLineBefore) {
   PDF417 object;
-  object.cells.fill(-1);
+  object.matrix.cells.fill(-1);
   RowCommit commit;
   AcceptScanLine(object, commit, LineOfCluster(1, 0, 100));  // cluster 3 while the counter is 0
   ScanLineCodewords tie = LineOfCluster(1, 1, 101);          // two columns in cluster 3 ...
@@ -174,26 +174,26 @@ TEST(RowCounter, TiesAreNeverCommittedButStillPlaceTheLineBefore) {
   EXPECT_TRUE(threeTwo.fitToCommit);
   AcceptScanLine(object, commit, threeTwo);
   FinishScanLines(object, commit);
-  EXPECT_EQ(object.Cell(1, 0), 100);
-  EXPECT_EQ(object.Cell(1, 2), 101) << "the tie was dropped, the three-two line wrote";
-  EXPECT_EQ(object.Cell(1, 6), 103);
-  EXPECT_EQ(object.Cell(1, 4), -1) << "columns of the minority cluster are dropped";
+  EXPECT_EQ(object.matrix.Cell(1, 0), 100);
+  EXPECT_EQ(object.matrix.Cell(1, 2), 101) << "the tie was dropped, the three-two line wrote";
+  EXPECT_EQ(object.matrix.Cell(1, 6), 103);
+  EXPECT_EQ(object.matrix.Cell(1, 4), -1) << "columns of the minority cluster are dropped";
 }
 
 TEST(RowCounter, FirstLineOfARowWinsAndRowsBeyondTheMatrixWriteNothing) {
   PDF417 object;
-  object.cells.fill(-1);
+  object.matrix.cells.fill(-1);
   RowCommit commit;
   AcceptScanLine(object, commit, LineOfCluster(0, 0, 100));
   AcceptScanLine(object, commit, LineOfCluster(0, 0, 200));
   FinishScanLines(object, commit);
-  EXPECT_EQ(object.Cell(0, 0), 100);
+  EXPECT_EQ(object.matrix.Cell(0, 0), 100);
 
   commit.rowCounter = 89;  // cluster index 2; a line of index 0 moves it to 90
   AcceptScanLine(object, commit, LineOfCluster(0, 0, 300));
   FinishScanLines(object, commit);
   EXPECT_EQ(commit.rowCounter, 90);
-  for (const std::int32_t cell : object.cells) EXPECT_NE(cell, 300);
+  for (const std::int32_t cell : object.matrix.cells) EXPECT_NE(cell, 300);
 }
 
 class ScanCodewordRowsTest : public ::testing::Test {
@@ -202,7 +202,7 @@ class ScanCodewordRowsTest : public ::testing::Test {
   void PlaceStripes(std::int32_t height) {
     const auto runs = Concat({{30}, Pattern(1, 5, 2), Pattern(1, 6, 2), {30}});
     testing::PlaceBinarizedPicture(object, testing::StripedRaster(runs, height));
-    object.cells.fill(7);
+    object.matrix.cells.fill(7);
     object.edgePoints[1] = {29, height - 1};
     object.edgePoints[3] = {29, 0};
     object.edgePoints[4] = {29 + 68 + 1, height - 1};
@@ -221,9 +221,9 @@ TEST_F(ScanCodewordRowsTest, ReadsEveryLineFromEndBToEndA) {
   EXPECT_EQ(scan.lineCount, 40);
   EXPECT_EQ(scan.columnsPerLine, 2);
   EXPECT_EQ(scan.rowCounter, 0);
-  EXPECT_EQ(object.Cell(0, 0), 5);
-  EXPECT_EQ(object.Cell(0, 1), 6);
-  EXPECT_EQ(object.Cell(0, 2), -1) << "every cell is reset at the start";
+  EXPECT_EQ(object.matrix.Cell(0, 0), 5);
+  EXPECT_EQ(object.matrix.Cell(0, 1), 6);
+  EXPECT_EQ(object.matrix.Cell(0, 2), -1) << "every cell is reset at the start";
 }
 
 TEST_F(ScanCodewordRowsTest, StartEdgeWithoutExtentOrStopEdgeWithoutInverse) {
@@ -231,7 +231,7 @@ TEST_F(ScanCodewordRowsTest, StartEdgeWithoutExtentOrStopEdgeWithoutInverse) {
   EdgeLines lines = testing::EdgeLinesFromCorners(object);
   object.edgePoints[3] = object.edgePoints[1];
   EXPECT_EQ(ScanCodewordRows(object, lines, 1, scan), PassStatus::kNoRowGeometry);
-  EXPECT_EQ(object.Cell(0, 0), -1);
+  EXPECT_EQ(object.matrix.Cell(0, 0), -1);
 
   PlaceStripes(40);
   lines = testing::EdgeLinesFromCorners(object);

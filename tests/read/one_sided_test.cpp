@@ -93,7 +93,7 @@ Reading ReadOneSided(const Picture& p) {
   reading.compact = object.compactForm;
   reading.rightEnd = std::max(object.edgePoints[5].x, object.edgePoints[7].x) - kFramed;
   DecodedSymbol text;
-  reading.decoded = DecodeCodewords(object, text);
+  reading.decoded = DecodeCodewords(object.matrix, text);
   if (reading.decoded < 0) return reading;
   const auto& content = text.payload;
   const bool same = std::equal(content.begin(), content.end(), p.data.begin(), p.data.end());

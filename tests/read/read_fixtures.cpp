@@ -98,10 +98,11 @@ std::vector<std::int32_t> DrawnCodewords(const ModuleRows& symbol) {
   return codewords;
 }
 
-std::vector<std::int32_t> MatrixCells(const PDF417& object, std::int32_t rows, std::int32_t slots) {
+std::vector<std::int32_t> MatrixCells(const CodewordMatrix& matrix, std::int32_t rows,
+                                      std::int32_t slots) {
   std::vector<std::int32_t> cells;
   for (std::int32_t r = 0; r < rows; ++r) {
-    for (std::int32_t k = 0; k < slots; ++k) cells.push_back(object.Cell(r, k));
+    for (std::int32_t k = 0; k < slots; ++k) cells.push_back(matrix.Cell(r, k));
   }
   return cells;
 }

@@ -50,10 +50,10 @@ DrawnSymbol Encode(const RoundTripCase& c) {
 }
 
 void ExpectDrawnMatrix(const PDF417& object, const ModuleRows& symbol) {
-  EXPECT_EQ(object.rowCount, symbol.rows);
-  EXPECT_EQ(object.columnCount, symbol.columns);
-  EXPECT_EQ(object.ecLevel, symbol.securityLevel);
-  EXPECT_EQ(testing::MatrixCells(object, symbol.rows, symbol.columns + 2),
+  EXPECT_EQ(object.matrix.rowCount, symbol.rows);
+  EXPECT_EQ(object.matrix.columnCount, symbol.columns);
+  EXPECT_EQ(object.matrix.ecLevel, symbol.securityLevel);
+  EXPECT_EQ(testing::MatrixCells(object.matrix, symbol.rows, symbol.columns + 2),
             testing::DrawnCodewords(symbol));
 }
 

@@ -55,15 +55,15 @@ TEST(DeriveSymbolDimensions, ChecksInOrder) {
                 PassStatus::kBadColumnCount, 10, 31, 3},
        }) {
     PDF417 object;
-    object.cells.fill(-1);
-    object.Cell(1, 0) = c.row1Indicator;
-    object.Cell(4, 0) = c.row4Indicator;
+    object.matrix.cells.fill(-1);
+    object.matrix.Cell(1, 0) = c.row1Indicator;
+    object.matrix.Cell(4, 0) = c.row4Indicator;
     const RowScan scan{c.rowCounter, 100, c.columnsPerLine};
     EXPECT_EQ(DeriveSymbolDimensions(object, scan), c.status) << c.what;
     if (c.status == PassStatus::kNoRows) continue;
-    EXPECT_EQ(object.rowCount, c.rowCount) << c.what;
-    EXPECT_EQ(object.columnCount, c.columnCount) << c.what;
-    EXPECT_EQ(object.ecLevel, c.ecLevel) << c.what;
+    EXPECT_EQ(object.matrix.rowCount, c.rowCount) << c.what;
+    EXPECT_EQ(object.matrix.columnCount, c.columnCount) << c.what;
+    EXPECT_EQ(object.matrix.ecLevel, c.ecLevel) << c.what;
   }
 }
 

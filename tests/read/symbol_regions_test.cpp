@@ -73,7 +73,7 @@ std::vector<Payload> ReadEachRegion(const Raster& raster, std::size_t& regionCou
     ReleaseImageBuffer(object.image);
     CopyImageBuffer(pristine, object.image);
     const std::int32_t status = RecognitionPassInRegion(object, region, 20, 15);
-    if (status != 0 || DecodeCodewords(object, text) < 0) {
+    if (status != 0 || DecodeCodewords(object.matrix, text) < 0) {
       payloads.push_back({});
       continue;
     }
@@ -129,10 +129,11 @@ TEST(SymbolRegions, OneSymbolIsOneRegionReadAsTheWholePassReadsIt) {
     const std::vector<SymbolRegion> regions = FindSymbolRegions(object, 20);
     ASSERT_EQ(regions.size(), 1u);
     ASSERT_EQ(RecognitionPassInRegion(object, regions[0], 20, 15), 0);
-    EXPECT_EQ(object.rowCount, whole.rowCount);
-    EXPECT_EQ(object.columnCount, whole.columnCount);
-    EXPECT_EQ(testing::MatrixCells(object, object.rowCount, object.columnCount + 2),
-              testing::MatrixCells(whole, whole.rowCount, whole.columnCount + 2));
+    EXPECT_EQ(object.matrix.rowCount, whole.matrix.rowCount);
+    EXPECT_EQ(object.matrix.columnCount, whole.matrix.columnCount);
+    EXPECT_EQ(
+        testing::MatrixCells(object.matrix, object.matrix.rowCount, object.matrix.columnCount + 2),
+        testing::MatrixCells(whole.matrix, whole.matrix.rowCount, whole.matrix.columnCount + 2));
   }
 }
 
