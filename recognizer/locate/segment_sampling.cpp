@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "recognizer/locate/float_conversion.h"
+#include "recognizer/image/float_conversion.h"
 #include "recognizer/locate/runs.h"
 
 namespace kelvaro {

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "recognizer/driver/raster.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro::testing {
 

@@ -18,9 +18,9 @@
 
 #include "app/picture_loading.h"
 #include "kelvaro/kelvaro.h"
-#include "tests/driver/picture_views.h"
 #include "tests/e2e/degrade.h"
 #include "tests/e2e/raster_image.h"
+#include "tests/support/picture_views.h"
 #include "tests/support/symbol_sheet.h"
 
 namespace kelvaro {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "recognizer/locate/float_conversion.h"
+#include "recognizer/image/float_conversion.h"
 #include "recognizer/locate/runs.h"
-#include "tests/locate/locate_fixtures.h"
+#include "tests/support/locate_fixtures.h"
 
 namespace kelvaro {
 namespace {
