@@ -9,7 +9,7 @@
 
 #include "decoder/decode_codewords.h"
 #include "decoder/reed_solomon.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "tests/decoder/ec_encoder.h"
 
 namespace kelvaro {

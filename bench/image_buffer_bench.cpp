@@ -75,7 +75,7 @@ BENCHMARK(BM_CopyImageBuffer);
 void BM_EstimateBrightness(benchmark::State& state) {
   PDF417 object;
   object.image = AddWhiteBorder(GreyPicture());
-  for (auto _ : state) benchmark::DoNotOptimize(EstimateBrightness(object));
+  for (auto _ : state) benchmark::DoNotOptimize(EstimateBrightness(object.image));
 }
 BENCHMARK(BM_EstimateBrightness);
 

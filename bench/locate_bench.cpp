@@ -8,7 +8,7 @@
 #include "recognizer/image/binarize.h"
 #include "recognizer/image/image_buffer.h"
 #include "recognizer/locate/outline.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
@@ -80,7 +80,9 @@ void RunOnFreshPicture(benchmark::State& state, Stage stage) {
 }
 
 void BM_Binarize(benchmark::State& state) {
-  RunOnFreshPicture(state, [](PDF417& object) { Binarize(object); });
+  RunOnFreshPicture(state, [](PDF417& object) {
+    Binarize(object.image, object.grey, object.threshold, object.stop);
+  });
 }
 BENCHMARK(BM_Binarize)->Unit(benchmark::kMillisecond);
 

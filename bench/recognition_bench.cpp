@@ -11,7 +11,7 @@
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/grey_plane.h"
 #include "recognizer/image/image_buffer.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/pass/recognition_pass.h"
 #include "tests/support/zint_symbol.h"
 

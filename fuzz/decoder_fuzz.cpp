@@ -8,7 +8,7 @@
 #include "decoder/decode_codewords.h"
 #include "decoder/decoded_text.h"
 #include "decoder/erasure_correction.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/search/extended_decode.h"
 
 namespace {

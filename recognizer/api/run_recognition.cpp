@@ -6,7 +6,7 @@
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/frame_picture.h"
 #include "recognizer/image/image_buffer.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 
 namespace kelvaro {
 

@@ -256,7 +256,7 @@ ScheduleResult RunAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
     report.decodeResult = DecodeCodewords(object.matrix, symbol);
     host.ReportAttempt(report);
     if (report.decodeResult < 0) {
-      kept.push_back(KeepMatrix(object.matrix, object.edgePoints, threshold));
+      kept.push_back(KeepMatrix(object.matrix, object.outline.edgePoints, threshold));
       continue;
     }
 
@@ -264,7 +264,7 @@ ScheduleResult RunAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
     result.attempt = attempt;
     result.threshold = threshold;
     result.symbol = std::move(symbol);
-    result.corners = OuterCorners(object.edgePoints);
+    result.corners = OuterCorners(object.outline.edgePoints);
     KeepDimensions(object, result);
     return result;
   }

@@ -425,7 +425,7 @@ class Search {
     object_->image = raster;
     object_->image.owned = 0;
     SetThreshold(*object_, static_cast<std::uint8_t>(threshold));
-    Binarize(*object_);
+    Binarize(object_->image, object_->grey, object_->threshold, object_->stop);
     object_->image = ImageBuffer{};
   }
 
@@ -439,9 +439,9 @@ class Search {
       object_->image.pixels +=
           static_cast<std::size_t>(y0) * static_cast<std::size_t>(binary.stride);
       object_->image.height = std::min(kProbeBand + 1, binary.height - y0);
-      CollectCandidates(*object_, 1);
-      const auto count = static_cast<std::size_t>(object_->candidateCount);
-      const auto& table = object_->candidates;
+      CollectCandidates(object_->Reader(), object_->candidateTable, 1);
+      const auto count = static_cast<std::size_t>(object_->candidateTable.candidateCount);
+      const auto& table = object_->candidateTable.candidates;
       for (std::size_t i = 0; i < count; ++i) {
         const std::int32_t width = table[i].lastX - table[i].firstX;
         const std::int32_t slack = 2 + width / 8;
@@ -691,7 +691,7 @@ class Search {
         slot->ranHere = true;
         // A pass may read sample bytes that it did not write: each group starts on cleared ones,
         // as in an object of its own on the pool, so no reading depends on the attempts before.
-        std::fill_n(object_->codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
+        object_->samples.ClearSamples();
         RunGroup(
             slot->group, *object_, [this] { return Admit(); },
             [this, orientation = slot->group.orientation](AttemptRecord&& record) {
@@ -819,7 +819,7 @@ class Search {
       }
     }
     record.passStatus = report.passStatus;
-    if (Outlines(record)) record.outline = object.edgePoints;
+    if (Outlines(record)) record.outline = object.outline.edgePoints;
     if (StageRefused(record.passStatus) && hooks_->retry && !onGreyPlane) {
       report.passStatus = hooks_->retry(object, record.passStatus, report.rowStep,
                                         report.sampleLineCount, report.thrown);
@@ -831,8 +831,8 @@ class Search {
         report.decodeResult = kBeyondMargin;
       }
     }
-    record.edges = object.edgePoints;
-    record.compactForm = object.compactForm;
+    record.edges = object.outline.edgePoints;
+    record.compactForm = object.outline.compactForm;
     record.work = std::int64_t{view.width} * view.height;
     return record;
   }

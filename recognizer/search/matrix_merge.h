@@ -9,7 +9,7 @@
 
 #include "decoder/codeword_matrix.h"
 #include "decoder/decoded_symbol.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/read/row_indicator_vote.h"
 
 namespace kelvaro {

@@ -85,8 +85,8 @@ AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const E
   if (report.passStatus == PassStatus::kRead && hooks.decode) {
     report.decodeResult = hooks.decode(object.matrix, record.decoded);
   }
-  record.edges = object.edgePoints;
-  record.compactForm = object.compactForm;
+  record.edges = object.outline.edgePoints;
+  record.compactForm = object.outline.compactForm;
   record.work = std::int64_t{raster.width} * raster.height;
   return record;
 }
@@ -124,8 +124,9 @@ ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::i
     if (hooks.budget != nullptr) hooks.budget->Spend(pixels);
     RefreshCopy(raster, object->image, hooks.stop);
     SetThreshold(*object, static_cast<std::uint8_t>(AttemptThreshold(t0, 0)));
-    Binarize(*object);
-    const CandidateCounts counts = CollectCandidates(*object, step);
+    Binarize(object->image, object->grey, object->threshold, object->stop);
+    const CandidateCounts counts =
+        CollectCandidates(object->Reader(), object->candidateTable, step);
     if (counts.nStart >= kFewPatterns || counts.nStop >= kFewPatterns) {
       rowStep = step;
       break;
@@ -200,7 +201,7 @@ ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::i
       nextUnit = u + 1;  // run here, never begun on the pool as well
       // No reading may depend on the thresholds before: each starts on cleared samples, as in
       // an object of its own on the pool.
-      std::fill_n(object->codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
+      object->samples.ClearSamples();
       RunUnit(
           *object, raster, hooks, transform, unit.threshold, rowStep,
           [&] { return !(stopped = !admit()); }, account);

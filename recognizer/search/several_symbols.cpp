@@ -89,11 +89,12 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
   ReleaseImageBuffer(object.image);
   CopyImageBuffer(pristine, object.image, object.stop.Stop());
   SetThreshold(object, static_cast<std::uint8_t>(unit.threshold));
-  Binarize(object);
-  if (grouped) object.candidateLimit = kMaxGroupedCandidates;
-  CollectCandidates(object, unit.rowStep);
-  object.candidateLimit = kMaxCandidates;
-  std::vector<SymbolRegion> regions = FindSymbolRegions(object, unit.rowStep);
+  Binarize(object.image, object.grey, object.threshold, object.stop);
+  if (grouped) object.candidateTable.candidateLimit = kMaxGroupedCandidates;
+  CollectCandidates(object.Reader(), object.candidateTable, unit.rowStep);
+  object.candidateTable.candidateLimit = kMaxCandidates;
+  std::vector<SymbolRegion> regions =
+      FindSymbolRegions(object.candidateTable, object.image, unit.rowStep);
   if (regions.empty()) return;
   CopyImageBuffer(object.image, binary, object.stop.Stop());
   for (SymbolRegion& region : regions) {
@@ -101,8 +102,8 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
     reading.paired = region.startCount >= 2 && region.stopCount >= 2;
     Restore(binary, object);
     if (grouped) {
-      std::fill_n(object.codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
-      object.edgePoints = {};
+      object.samples.ClearSamples();
+      object.outline.edgePoints = {};
     }
     std::int32_t status = -1;
     try {
@@ -116,7 +117,7 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
     if (grouped) reading.region = std::move(region);
     if (status > 4) {
       reading.outlined = true;
-      reading.outline = object.edgePoints;
+      reading.outline = object.outline.edgePoints;
     }
     if (status != 0) continue;
     ScheduleResult& result = reading.result;
@@ -126,8 +127,8 @@ void ReadRegionsAt(PDF417& object, const ImageBuffer& pristine, ThresholdRegions
     result.outcome = ScheduleOutcome::kRead;
     result.attempt = unit.attempt;
     result.threshold = unit.threshold;
-    result.corners = OuterCorners(object.edgePoints);
-    result.compact = object.compactForm;
+    result.corners = OuterCorners(object.outline.edgePoints);
+    result.compact = object.outline.compactForm;
     result.mirrored = dimensions.rowsReversed;
     result.rows = dimensions.rows;
     result.columns = dimensions.columns;
@@ -179,7 +180,7 @@ void ReadByThreshold(const ImageBuffer& raster, std::int32_t t0, std::int32_t ro
     } else {
       // No reading may depend on the thresholds before: each starts on cleared samples, as in an
       // object of its own on the pool.
-      std::fill_n(object->codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
+      object->samples.ClearSamples();
       ReadRegionsAt(*object, raster, unit, grouped);
     }
     if (take(unit)) return;

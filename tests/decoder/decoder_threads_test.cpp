@@ -11,7 +11,7 @@
 
 #include "decoder/character_set.h"
 #include "decoder/decode_codewords.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "tests/decoder/zint_codewords.h"
 
 namespace kelvaro {

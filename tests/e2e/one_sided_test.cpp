@@ -38,7 +38,7 @@ std::optional<Payload> ReadAtTwentyThresholds(const Raster& raster, Pass pass) {
   object.image = AddWhiteBorder(testing::OwnedImageBuffer(raster));
   ImageBuffer pristine{};
   CopyImageBuffer(object.image, pristine);
-  const std::int32_t t0 = EstimateBrightness(object);
+  const std::int32_t t0 = EstimateBrightness(object.image);
   DecodedSymbol text;
   std::optional<Payload> payload;
   for (std::int32_t attempt = 0; attempt < kRecognitionAttempts && !payload; ++attempt) {

@@ -7,7 +7,7 @@
 
 #include "recognizer/image/raster.h"
 #include "recognizer/locate/outline.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro::testing {
