@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       kelvaro::RecognitionPass(object, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount);
   if (status !=
           kelvaro::RecognitionPass(inPlace, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount) ||
-      (status == kelvaro::PassStatus::kRead && object.matrix.cells != inPlace.cells)) {
+      (status == kelvaro::PassStatus::kRead && object.matrix.cells != inPlace.matrix.cells)) {
     __builtin_trap();
   }
   return 0;
