@@ -89,8 +89,10 @@ BENCHMARK(BM_Binarize)->Unit(benchmark::kMillisecond);
 void BM_LocateOutline(benchmark::State& state) {
   PassStatus status = PassStatus::kThrew;
   RunOnFreshPicture(state, [&status](PDF417& object) {
+    const RunReader reader{Binarize(object.image, object.grey, object.threshold, object.stop),
+                           object.runs, object.stop};
     EdgeLines lines;
-    status = LocateOutline(object, kRowStep, lines);
+    status = LocateOutline(reader, object.candidateTable, object.outline, kRowStep, lines);
     benchmark::DoNotOptimize(lines);
   });
   if (status != PassStatus::kRead) state.SkipWithError("the symbol was not located");
