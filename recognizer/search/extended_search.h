@@ -24,7 +24,7 @@ namespace kelvaro {
 inline constexpr std::int32_t kBeyondMargin = -3;
 
 struct ExtendedHooks {
-  // Decodes the object's codeword matrix after a pass returned 0 into its second argument;
+  // Decodes the codeword matrix a pass read (it returned 0) into its second argument;
   // negative means failure. May run on any thread of `pool`, as may `retry`.
   std::function<std::int32_t(const CodewordMatrix&, ExtendedDecoded&)> decode;
   // After a pass that did not return 0, on the raster it binarized: may read it another way and
@@ -57,7 +57,7 @@ struct ExtendedOutcome {
   std::array<PixelPoint, 8> edgePoints{};
   std::int32_t sourceWidth = 0;
   std::int32_t sourceHeight = 0;
-  bool compactForm = false;  // Compact PDF417 (see PDF417::compactForm)
+  bool compactForm = false;  // Compact PDF417 (see Outline::compactForm)
   ExtendedDecoded decoded;   // what the attempt that read decoded
 };
 
