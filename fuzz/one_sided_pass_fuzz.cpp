@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "fuzz/fuzz_raster.h"
-#include "recognizer/api/run_recognition.h"
 #include "recognizer/image/binarize.h"
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/image_buffer.h"
@@ -14,6 +13,7 @@
 #include "recognizer/pass/one_sided_pass.h"
 #include "recognizer/pass/pdf417.h"
 #include "recognizer/pass/symbol_regions.h"
+#include "recognizer/search/attempt_schedule.h"
 
 namespace {
 

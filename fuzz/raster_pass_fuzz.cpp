@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "fuzz/fuzz_raster.h"
-#include "recognizer/api/run_recognition.h"
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/grey_plane.h"
 #include "recognizer/image/image_buffer.h"
 #include "recognizer/pass/pdf417.h"
 #include "recognizer/pass/recognition_pass.h"
+#include "recognizer/search/attempt_schedule.h"
 
 namespace {
 

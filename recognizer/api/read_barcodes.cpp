@@ -1,5 +1,5 @@
-// The library's reading of a picture in memory: framed straight from the caller's view, then the
-// same threshold schedule as the window's driver, with the caller's options as its host.
+// The one entry of every caller into the reading of a picture: framed straight from the caller's
+// view, then the threshold schedule, with the caller's options as its host.
 #include <algorithm>
 #include <array>
 #include <cmath>

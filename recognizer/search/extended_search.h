@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "kelvaro/work_pool.h"
 #include "recognizer/image/image_buffer.h"
@@ -60,27 +59,6 @@ struct ExtendedOutcome {
   bool compactForm = false;  // Compact PDF417 (see Outline::compactForm)
   ExtendedDecoded decoded;   // what the attempt that read decoded
 };
-
-// What an attempt found, kept until the search takes it up in order.
-struct AttemptRecord {
-  ExtendedAttemptReport report;                // numbered when taken up
-  PassStatus passStatus = PassStatus::kThrew;  // the pass's, before the retry
-  std::array<PixelPoint, 8> outline{};         // the edge points as the pass left them
-  std::array<PixelPoint, 8> edges{};           // as the reading left them
-  bool compactForm = false;                    // as the reading left it
-  ExtendedDecoded decoded;
-  // Pixels of work it counts against the budget: its pass, and the copy it was the first to read.
-  std::int64_t work = 0;
-};
-
-// The record of an attempt about to run: what it reads and how; its pass status -1 until it ends.
-AttemptRecord NewRecord(const RasterTransform& transform, std::int32_t threshold,
-                        std::string_view binarizer, std::int32_t rowStep,
-                        std::int32_t sampleLineCount);
-// Whether the attempt decoded.
-bool Reads(const AttemptRecord& record);
-// The outcome of an attempt that read on `copy`; its decoded content moves into it.
-ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy);
 
 // Runs the extended attempts in order on copies of `pristineFramed` until one decodes, the
 // attempts run out or `hooks.cancelled` says so; none where `census` (of `pristineFramed`) shows

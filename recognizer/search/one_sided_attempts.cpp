@@ -17,7 +17,9 @@
 #include "recognizer/pass/one_sided_pass.h"
 #include "recognizer/read/row_indicator_vote.h"
 #include "recognizer/search/attempt_schedule.h"
+#include "recognizer/search/extended_attempt.h"
 #include "recognizer/search/look_ahead.h"
+#include "recognizer/search/raster_backup.h"
 #include "recognizer/threads/task_set.h"
 
 namespace kelvaro {
@@ -44,9 +46,8 @@ PassStatus RetryFromOneSide(PDF417& object, PassStatus status, std::int32_t rowS
   if (!SidesMissing(status)) return status;
   // The one-sided reading may close the last column with a drawn bar; a failure gives back the
   // raster that a finer row step would reuse.
-  ImageBuffer saved{};
-  ReleaseOnExit release{saved};
-  CopyImageBuffer(object.image, saved, object.stop.Stop());
+  RasterBackup saved;
+  saved.Save(object.image, object.stop.Stop());
   PassStatus oneSided = PassStatus::kThrew;
   try {
     oneSided = ReadOneSided(object, rowStep, sampleLineCount);
@@ -57,9 +58,7 @@ PassStatus RetryFromOneSide(PDF417& object, PassStatus status, std::int32_t rowS
     thrown = CaughtReason();
   }
   if (oneSided == PassStatus::kRead) return PassStatus::kRead;
-  // The saved raster itself goes back: no second copy.
-  ReleaseImageBuffer(object.image);
-  std::swap(object.image, saved);
+  saved.Restore(object.image);
   return status;
 }
 

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "app/picture_loading.h"
-#include "recognizer/api/memory_platform.h"
-#include "recognizer/api/run_recognition.h"
 #include "tests/e2e/degrade.h"
 #include "tests/e2e/raster_image.h"
+#include "tests/support/raster_read.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
@@ -56,12 +55,14 @@ TEST(DegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
     const LoadedPicture loaded =
         testing::ThroughJpeg(picture, 40 + static_cast<int>(random() % 50));
     ASSERT_TRUE(loaded) << loaded.failure;
-    MemoryPlatform platform(ExportRaster(loaded.image));
-    if (RunRecognition(platform) != kRecognized) {
+    testing::KeepSweepPicture(loaded.image, "degraded", i);
+    const testing::RecordedRead recorded = testing::ReadRecorded(ExportRaster(loaded.image));
+    if (!recorded.Read()) {
       ++refused;
       continue;
     }
-    EXPECT_EQ(platform.payload, data) << "picture " << i << ": a wrong payload reported as read";
+    EXPECT_EQ(recorded.First().payload, data)
+        << "picture " << i << ": a wrong payload reported as read";
     ++read;
   }
   // Most of them are still readable; a reader that refused everything would pass the check above.

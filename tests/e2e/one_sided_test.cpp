@@ -16,11 +16,11 @@
 
 #include "app/picture_loading.h"
 #include "decoder/decode_codewords.h"
-#include "recognizer/api/run_recognition.h"
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/image_buffer.h"
 #include "recognizer/pass/one_sided_pass.h"
 #include "recognizer/pass/recognition_pass.h"
+#include "recognizer/search/attempt_schedule.h"
 #include "tests/e2e/degrade.h"
 #include "tests/e2e/raster_image.h"
 #include "tests/support/zint_symbol.h"
