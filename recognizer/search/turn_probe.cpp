@@ -89,7 +89,7 @@ void PlainBinarize(PDF417& object, ImageBuffer& raster, std::int32_t threshold) 
   object.image = raster;
   object.image.owned = 0;
   SetThreshold(object, static_cast<std::uint8_t>(threshold));
-  Binarize(object);
+  Binarize(object.image, object.grey, object.threshold, object.stop);
   object.image = ImageBuffer{};
 }
 
@@ -103,9 +103,9 @@ void StackedPatterns(PDF417& object, const ImageBuffer& binary,
     object.image.owned = 0;
     object.image.pixels += static_cast<std::size_t>(y0) * static_cast<std::size_t>(binary.stride);
     object.image.height = std::min(kProbeBand + 1, binary.height - y0);
-    CollectCandidates(object, 1);
-    const auto count = static_cast<std::size_t>(object.candidateCount);
-    const auto& table = object.candidates;
+    CollectCandidates(object.Reader(), object.candidateTable, 1);
+    const auto count = static_cast<std::size_t>(object.candidateTable.candidateCount);
+    const auto& table = object.candidateTable.candidates;
     for (std::size_t i = 0; i < count; ++i) {
       const std::int32_t width = table[i].lastX - table[i].firstX;
       const std::int32_t slack = 2 + width / 8;

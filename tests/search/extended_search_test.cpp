@@ -291,8 +291,8 @@ TEST(ExtendedSearch, OutlineOnTheTurnedCopyMapsBackOntoTheSymbol) {
     const Raster picture = Turn(DrawSymbol(symbol, draw), quarters);
     ImageBuffer framed = AddWhiteBorder(testing::OwnedImageBuffer(picture));
     ExtendedHooks hooks;
-    hooks.decode = [](const PDF417& object, ExtendedDecoded& into) {
-      return DecodeCodewords(object, into.symbol);
+    hooks.decode = [](const CodewordMatrix& matrix, ExtendedDecoded& into) {
+      return DecodeCodewords(matrix, into.symbol);
     };
     const ExtendedOutcome outcome =
         RunExtendedSearch(framed, 200, TakePatternCensus(framed, 200), hooks);
