@@ -69,9 +69,8 @@ void BM_CopyRaster(benchmark::State& state) {
 BENCHMARK(BM_CopyRaster);
 
 void BM_EstimateBrightness(benchmark::State& state) {
-  PDF417 object;
-  object.image = AddWhiteBorder(GreyPicture());
-  for (auto _ : state) benchmark::DoNotOptimize(EstimateBrightness(object));
+  Raster framed = AddWhiteBorder(GreyPicture());
+  for (auto _ : state) benchmark::DoNotOptimize(EstimateBrightness(framed));
 }
 BENCHMARK(BM_EstimateBrightness);
 

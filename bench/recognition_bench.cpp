@@ -10,7 +10,7 @@
 #include "recognizer/image/frame_picture.h"
 #include "recognizer/image/grey_plane.h"
 #include "recognizer/image/raster.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/pass/recognition_pass.h"
 #include "recognizer/search/attempt_schedule.h"
 #include "tests/support/raster_read.h"
@@ -49,7 +49,7 @@ void BM_FirstPassOnDeskPicture(benchmark::State& state) {
   for (auto _ : state) {
     std::fill(object.grey.rowFilled.begin(), object.grey.rowFilled.end(), std::uint8_t{0});
     status = RecognitionPass(object, kPassRowStep, kPassSampleLineCount);
-    benchmark::DoNotOptimize(object.cells.data());
+    benchmark::DoNotOptimize(object.matrix.cells.data());
   }
   if (status != PassStatus::kRead) state.SkipWithError("the pass did not read the symbol");
 }

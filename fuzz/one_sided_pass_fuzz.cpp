@@ -10,9 +10,9 @@
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/frame_picture.h"
 #include "recognizer/image/raster.h"
-#include "recognizer/locate/pdf417.h"
 #include "recognizer/locate/start_stop_patterns.h"
 #include "recognizer/pass/one_sided_pass.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/pass/symbol_regions.h"
 #include "recognizer/search/attempt_schedule.h"
 
@@ -34,17 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kelvaro::PDF417 object;
   object.image = kelvaro::AddWhiteBorder(kelvaro::fuzzing::RasterOf(*input));
   const kelvaro::Raster pristine = kelvaro::CopyRaster(object.image);
-  const std::int32_t t0 = kelvaro::EstimateBrightness(object);
+  const std::int32_t t0 = kelvaro::EstimateBrightness(object.image);
   const std::int32_t attempt = input->options % kelvaro::kRecognitionAttempts;
   const auto threshold = static_cast<std::uint8_t>(kelvaro::AttemptThreshold(t0, attempt));
   kelvaro::SetThreshold(object, threshold);
   kelvaro::RecognitionPassOneSided(object, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount);
 
   Restore(object, pristine);
-  kelvaro::Binarize(object);
-  kelvaro::CollectCandidates(object, kelvaro::kPassRowStep);
+  kelvaro::Binarize(object.image, object.grey, object.threshold, object.stop);
+  kelvaro::CollectCandidates(object.Reader(), object.candidateTable, kelvaro::kPassRowStep);
   for (const kelvaro::SymbolRegion& region :
-       kelvaro::FindSymbolRegions(object, kelvaro::kPassRowStep)) {
+       kelvaro::FindSymbolRegions(object.candidateTable, object.image, kelvaro::kPassRowStep)) {
     Restore(object, pristine);
     kelvaro::RecognitionPassInRegion(object, region, kelvaro::kPassRowStep,
                                      kelvaro::kPassSampleLineCount);

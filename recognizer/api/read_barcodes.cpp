@@ -12,7 +12,7 @@
 #include "recognizer/api/symbol_result.h"
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/frame_picture.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/search/attempt_schedule.h"
 #include "recognizer/search/several_symbols.h"
 

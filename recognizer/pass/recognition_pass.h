@@ -6,7 +6,7 @@
 
 #include "recognizer/locate/outline.h"
 #include "recognizer/locate/pass_status.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 
 namespace kelvaro {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "recognizer/locate/pass_status.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 
 namespace kelvaro {
 
@@ -23,7 +23,7 @@ struct SymbolRegion {
   std::int32_t highestRow = 0;
 };
 
-// Groups the candidates of `object` (after CollectCandidates at `rowStep`, the image binarized;
+// Groups the candidates of `table` (after CollectCandidates at `rowStep` on `image` binarized;
 // none for an image without pixel memory).
 // A side's candidates follow one another on the scan rows at most two row steps apart, in a line,
 // with the same pattern width, and with the pattern's wide first bar unbroken between them; a
@@ -31,7 +31,8 @@ struct SymbolRegion {
 // at a distance that stays within a few pixels and spans 3 to 32 codewords. Regions come in
 // reading order: top to bottom, and left to right among those beside each other. Columns of
 // fewer than two candidates make no region.
-std::vector<SymbolRegion> FindSymbolRegions(const PDF417& object, std::int32_t rowStep);
+std::vector<SymbolRegion> FindSymbolRegions(const CandidateTable& table, const RasterView& image,
+                                            std::int32_t rowStep);
 
 // One attempt restricted to `region`, on the object's image (binarized here if it is not yet):
 // the sides fitted from the region's candidates only, their ends kept within the region's rows;

@@ -10,7 +10,7 @@
 #include "decoder/decoded_symbol.h"
 #include "kelvaro/attempt_report.h"
 #include "kelvaro/work_pool.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/search/extended_attempt_report.h"
 #include "recognizer/threads/read_stop.h"
 

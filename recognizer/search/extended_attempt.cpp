@@ -68,20 +68,20 @@ AttemptRecord RunAttempt(PDF417& object, const RasterView& view, const RasterTra
     }
   }
   record.passStatus = report.passStatus;
-  if (Outlines(record)) record.outline = object.edgePoints;
+  if (Outlines(record)) record.outline = object.outline.edgePoints;
   if (StageRefused(record.passStatus) && hooks.retry && !onGreyPlane) {
     report.passStatus = hooks.retry(object, record.passStatus, report.rowStep,
                                     report.sampleLineCount, report.thrown);
   }
   if (report.passStatus == PassStatus::kRead && hooks.decode) {
-    report.decodeResult = hooks.decode(object, record.decoded);
-    if (!ExtendedCorrectionTrusted(object.rowCount * object.columnCount, object.ecLevel,
-                                   report.decodeResult)) {
+    report.decodeResult = hooks.decode(object.matrix, record.decoded);
+    if (!ExtendedCorrectionTrusted(object.matrix.rowCount * object.matrix.columnCount,
+                                   object.matrix.ecLevel, report.decodeResult)) {
       report.decodeResult = kBeyondMargin;
     }
   }
-  record.edges = object.edgePoints;
-  record.compactForm = object.compactForm;
+  record.edges = object.outline.edgePoints;
+  record.compactForm = object.outline.compactForm;
   record.work = std::int64_t{view.width} * view.height;
   return record;
 }

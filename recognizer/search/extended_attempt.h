@@ -11,7 +11,7 @@
 #include "recognizer/image/raster.h"
 #include "recognizer/image/raster_transform.h"
 #include "recognizer/locate/pass_status.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/search/extended_attempt_report.h"
 #include "recognizer/search/extended_decode.h"
 #include "recognizer/search/extended_plan.h"

@@ -75,7 +75,7 @@ bool GroupRunner::Settle(Batch& batch, const std::function<void()>& settled, std
       slot->ranHere = true;
       // A pass may read sample bytes that it did not write: each group starts on cleared ones,
       // as in an object of its own on the pool, so no reading depends on the attempts before.
-      std::fill_n(object_.codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
+      object_.samples.ClearSamples();
       RunGroup(
           slot->group, object_, context_, [this] { return Admit(); },
           [this, orientation = slot->group.orientation](AttemptRecord&& record) {

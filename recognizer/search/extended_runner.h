@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "recognizer/image/raster.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/search/extended_attempt.h"
 #include "recognizer/search/extended_plan.h"
 #include "recognizer/search/extended_search.h"

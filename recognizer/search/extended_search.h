@@ -10,7 +10,7 @@
 #include "kelvaro/work_pool.h"
 #include "recognizer/image/raster.h"
 #include "recognizer/image/raster_transform.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/search/extended_attempt_report.h"
 #include "recognizer/search/extended_decode.h"
 #include "recognizer/search/pattern_census.h"
@@ -23,9 +23,9 @@ namespace kelvaro {
 inline constexpr std::int32_t kBeyondMargin = -3;
 
 struct ExtendedHooks {
-  // Decodes the object's codeword matrix after a pass returned 0 into its second argument;
+  // Decodes the codeword matrix a pass read (it returned 0) into its second argument;
   // negative means failure. May run on any thread of `pool`, as may `retry`.
-  std::function<std::int32_t(const PDF417&, ExtendedDecoded&)> decode;
+  std::function<std::int32_t(const CodewordMatrix&, ExtendedDecoded&)> decode;
   // After a pass that did not return 0, on the raster it binarized: may read it another way and
   // gives the status the attempt goes on with (the search's own choices keep the pass's).
   // What a reading that it survives threw goes to `thrown`.
@@ -56,7 +56,7 @@ struct ExtendedOutcome {
   std::array<PixelPoint, 8> edgePoints{};
   std::int32_t sourceWidth = 0;
   std::int32_t sourceHeight = 0;
-  bool compactForm = false;  // Compact PDF417 (see PDF417::compactForm)
+  bool compactForm = false;  // Compact PDF417 (see Outline::compactForm)
   ExtendedDecoded decoded;   // what the attempt that read decoded
 };
 

@@ -155,7 +155,7 @@ bool OtherSymbolShown(const RasterView& pristine, std::int32_t t0, const Schedul
   // Merged matrices were read at the twenty attempts' thresholds, none of them the attempt's.
   const bool merged = attempt.binarizer == kMergedMatrices;
   // Turned back, a piece around the outline may cut a neighbour off: the whole picture.
-  const Piece whole{pristine, 0, 0};
+  const Piece whole{pristine, 0, 0, Raster{}};
   return PairedRegionsInside(whole, attempt.transform,
                              merged ? kGlobalBinarizer : attempt.binarizer,
                              merged ? t0 : attempt.threshold, covered[0], stop) != 1;

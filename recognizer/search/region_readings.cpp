@@ -47,8 +47,8 @@ void ReadRegionsAt(PDF417& object, const RasterView& pristine, ThresholdRegions&
     reading.paired = region.startCount >= 2 && region.stopCount >= 2;
     Restore(binary, object);
     if (grouped) {
-      std::fill_n(object.codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
-      object.edgePoints = {};
+      object.samples.ClearSamples();
+      object.outline.edgePoints = {};
     }
     PassStatus status = PassStatus::kThrew;
     try {
@@ -62,18 +62,18 @@ void ReadRegionsAt(PDF417& object, const RasterView& pristine, ThresholdRegions&
     if (grouped) reading.region = std::move(region);
     if (ReadingFailed(status)) {
       reading.outlined = true;
-      reading.outline = object.edgePoints;
+      reading.outline = object.outline.edgePoints;
     }
     if (status != PassStatus::kRead) continue;
     ScheduleResult& result = reading.result;
     ExtendedDecodeDimensions dimensions;
-    if (DecodeExtended(object, result.symbol, dimensions) < 0) continue;
+    if (DecodeExtended(object.matrix, result.symbol, dimensions) < 0) continue;
     reading.decoded = true;
     result.outcome = ScheduleOutcome::kRead;
     result.attempt = unit.attempt;
     result.threshold = unit.threshold;
-    result.corners = OuterCorners(object.edgePoints);
-    result.compact = object.compactForm;
+    result.corners = OuterCorners(object.outline.edgePoints);
+    result.compact = object.outline.compactForm;
     result.mirrored = dimensions.rowsReversed;
     result.rows = dimensions.rows;
     result.columns = dimensions.columns;
@@ -100,11 +100,11 @@ std::vector<SymbolRegion> RegionsAt(PDF417& object, const RasterView& raster,
   object.image = RasterView{};
   object.image = CopyRaster(raster, object.stop.Stop());
   SetThreshold(object, static_cast<std::uint8_t>(threshold));
-  Binarize(object);
-  if (grouped) object.candidateLimit = kMaxGroupedCandidates;
-  CollectCandidates(object, rowStep);
-  object.candidateLimit = kMaxCandidates;
-  return FindSymbolRegions(object, rowStep);
+  Binarize(object.image, object.grey, object.threshold, object.stop);
+  if (grouped) object.candidateTable.candidateLimit = kMaxGroupedCandidates;
+  CollectCandidates(object.Reader(), object.candidateTable, rowStep);
+  object.candidateTable.candidateLimit = kMaxCandidates;
+  return FindSymbolRegions(object.candidateTable, object.image, rowStep);
 }
 
 // Most pictures end after the first thresholds: only a few are read ahead.
@@ -147,7 +147,7 @@ void ReadByThreshold(const RasterView& raster, std::int32_t t0, std::int32_t row
     } else {
       // No reading may depend on the thresholds before: each starts on cleared samples, as in an
       // object of its own on the pool.
-      std::fill_n(object->codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
+      object->samples.ClearSamples();
       ReadRegionsAt(*object, raster, unit, grouped);
     }
     if (take(unit)) return;

@@ -87,7 +87,7 @@ Raster ScanLines(const RasterView& binary, std::int32_t turn, std::int32_t step,
 void PlainBinarize(PDF417& object, const RasterView& raster, std::int32_t threshold) {
   object.image = raster;
   SetThreshold(object, static_cast<std::uint8_t>(threshold));
-  Binarize(object);
+  Binarize(object.image, object.grey, object.threshold, object.stop);
   object.image = RasterView{};
 }
 
@@ -100,9 +100,9 @@ void StackedPatterns(PDF417& object, const RasterView& binary,
     object.image = binary;
     object.image.pixels += static_cast<std::size_t>(y0) * static_cast<std::size_t>(binary.stride);
     object.image.height = std::min(kProbeBand + 1, binary.height - y0);
-    CollectCandidates(object, 1);
-    const auto count = static_cast<std::size_t>(object.candidateCount);
-    const auto& table = object.candidates;
+    CollectCandidates(object.Reader(), object.candidateTable, 1);
+    const auto count = static_cast<std::size_t>(object.candidateTable.candidateCount);
+    const auto& table = object.candidateTable.candidates;
     for (std::size_t i = 0; i < count; ++i) {
       const std::int32_t width = table[i].lastX - table[i].firstX;
       const std::int32_t slack = 2 + width / 8;
@@ -132,7 +132,7 @@ TurnScores ProbeTurns(const RasterView& picture, std::int32_t t0, PDF417& object
           ? kLargeProbeRowStep
           : kProbeRowStep;
   for (std::size_t i = 0; i < kSearchTurns.size(); ++i) {
-    const Raster lines = ScanLines(picture, kSearchTurns[i], probeStep, stop);
+    Raster lines = ScanLines(picture, kSearchTurns[i], probeStep, stop);
     std::array<std::int32_t, 2> all{};
     const auto judge = [&](const RasterView& binary) {
       std::array<std::int32_t, 2> stacked{};
@@ -142,7 +142,7 @@ TurnScores ProbeTurns(const RasterView& picture, std::int32_t t0, PDF417& object
       all[1] += stacked[1];
     };
     {
-      const Raster local = TransformedCopy(lines, RasterTransform{}, nullptr, stop);
+      Raster local = TransformedCopy(lines, RasterTransform{}, nullptr, stop);
       LocalBinarizeAlongRows(lines, local, kLineLocalRadii, kLocalOffset, judge, stop);
     }
     PlainBinarize(object, lines, ClampThreshold(t0));

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "recognizer/image/raster.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/threads/read_stop.h"
 
 namespace kelvaro {

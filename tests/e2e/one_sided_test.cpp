@@ -38,7 +38,7 @@ std::optional<Payload> ReadAtTwentyThresholds(const Picture& raster, Pass pass) 
   PDF417 object;
   object.image = AddWhiteBorder(testing::RasterFrom(raster));
   Raster pristine = CopyRaster(object.image);
-  const std::int32_t t0 = EstimateBrightness(object);
+  const std::int32_t t0 = EstimateBrightness(object.image);
   DecodedSymbol text;
   std::optional<Payload> payload;
   for (std::int32_t attempt = 0; attempt < kRecognitionAttempts && !payload; ++attempt) {
@@ -48,7 +48,7 @@ std::optional<Payload> ReadAtTwentyThresholds(const Picture& raster, Pass pass) 
     }
     SetThreshold(object, static_cast<std::uint8_t>(AttemptThreshold(t0, attempt)));
     if (pass(object, kPassRowStep, kPassSampleLineCount) != PassStatus::kRead) continue;
-    if (DecodeCodewords(object, text) < 0) continue;
+    if (DecodeCodewords(object.matrix, text) < 0) continue;
     const auto& content = text.payload;
     payload = Payload(content.begin(), content.end());
   }

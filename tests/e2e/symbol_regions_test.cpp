@@ -54,10 +54,10 @@ SheetReading ReadSheet(const Picture& raster) {
   PDF417 object;
   object.image = AddWhiteBorder(testing::RasterFrom(raster));
   Raster pristine = CopyRaster(object.image);
-  const std::int32_t t0 = EstimateBrightness(object);
+  const std::int32_t t0 = EstimateBrightness(object.image);
   DecodedSymbol text;
   const auto decoded = [&](PayloadSet& into) {
-    if (DecodeCodewords(object, text) < 0) return false;
+    if (DecodeCodewords(object.matrix, text) < 0) return false;
     const auto& content = text.payload;
     into.emplace(content.begin(), content.end());
     return true;
@@ -72,9 +72,10 @@ SheetReading ReadSheet(const Picture& raster) {
       decoded(reading.twoSided);
     }
     Restore(object, pristine);
-    Binarize(object);
-    CollectCandidates(object, kPassRowStep);
-    for (const SymbolRegion& region : FindSymbolRegions(object, kPassRowStep)) {
+    Binarize(object.image, object.grey, object.threshold, object.stop);
+    CollectCandidates(object.Reader(), object.candidateTable, kPassRowStep);
+    for (const SymbolRegion& region :
+         FindSymbolRegions(object.candidateTable, object.image, kPassRowStep)) {
       Restore(object, pristine);
       if (RecognitionPassInRegion(object, region, kPassRowStep, kPassSampleLineCount) ==
           PassStatus::kRead) {

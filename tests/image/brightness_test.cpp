@@ -10,6 +10,7 @@
 
 #include "recognizer/image/frame_picture.h"
 #include "recognizer/image/raster.h"
+#include "recognizer/pass/pdf417.h"
 
 namespace kelvaro {
 namespace {
@@ -48,7 +49,7 @@ TEST(EstimateBrightness, MeanOfTheBrightestChannel) {
     PDF417 object;
     Raster image = Filled(c.width, c.height, c.b, c.g, c.r);
     object.image = c.framed ? AddWhiteBorder(std::move(image)) : std::move(image);
-    EXPECT_EQ(EstimateBrightness(object), c.expected) << c.name;
+    EXPECT_EQ(EstimateBrightness(object.image), c.expected) << c.name;
   }
 }
 
@@ -56,7 +57,7 @@ TEST(EstimateBrightness, SumDoesNotOverflowOnLargeRasters) {
   // 3000 × 3000 white pixels: a 32-bit sum would pass 2^31.
   PDF417 object;
   object.image = Filled(3000, 3000, 255, 255, 255);
-  EXPECT_EQ(EstimateBrightness(object), 255);
+  EXPECT_EQ(EstimateBrightness(object.image), 255);
 }
 
 // The vector sums against the plain maximum, over every tail length and each channel winning.
@@ -103,7 +104,7 @@ TEST(AddWhiteBorder, SumTakenWhileFramingGivesTheEstimate) {
     }
     EXPECT_EQ(sum, expected) << width;
     EXPECT_EQ(MeanBrightness(sum, measured.image.width, measured.image.height),
-              EstimateBrightness(measured))
+              EstimateBrightness(measured.image))
         << width;
   }
 }

@@ -292,8 +292,8 @@ TEST(ExtendedSearch, OutlineOnTheTurnedCopyMapsBackOntoTheSymbol) {
     const Picture picture = Turn(DrawSymbol(symbol, draw), quarters);
     Raster framed = AddWhiteBorder(testing::RasterFrom(picture));
     ExtendedHooks hooks;
-    hooks.decode = [](const PDF417& object, ExtendedDecoded& into) {
-      return DecodeCodewords(object, into.symbol);
+    hooks.decode = [](const CodewordMatrix& matrix, ExtendedDecoded& into) {
+      return DecodeCodewords(matrix, into.symbol);
     };
     const ExtendedOutcome outcome =
         RunExtendedSearch(framed, 200, TakePatternCensus(framed, 200), hooks);

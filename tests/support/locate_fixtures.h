@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kelvaro/picture.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 
 namespace kelvaro::testing {
 
