@@ -6,7 +6,7 @@
 #include <span>
 
 #include "loader/picture_file.h"
-#include "recognizer/driver/image_buffer.h"
+#include "recognizer/image/image_buffer.h"
 
 namespace kelvaro {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "loader/picture_limits.h"
-#include "recognizer/driver/raster.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro {
 

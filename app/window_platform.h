@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "app/stretched_image.h"
-#include "recognizer/driver/memory_platform.h"
-#include "recognizer/driver/raster.h"
+#include "recognizer/api/memory_platform.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro {
 

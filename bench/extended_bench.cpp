@@ -12,11 +12,11 @@
 
 #include "kelvaro/work_pool.h"
 #include "loader/picture_file.h"
-#include "recognizer/driver/angle_probe.h"
-#include "recognizer/driver/memory_platform.h"
-#include "recognizer/driver/pattern_census.h"
-#include "recognizer/driver/rotate_upright.h"
-#include "recognizer/driver/run_recognition.h"
+#include "recognizer/api/memory_platform.h"
+#include "recognizer/api/run_recognition.h"
+#include "recognizer/image/rotate_upright.h"
+#include "recognizer/search/angle_probe.h"
+#include "recognizer/search/pattern_census.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {

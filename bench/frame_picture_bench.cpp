@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "recognizer/driver/frame_picture.h"
+#include "recognizer/image/frame_picture.h"
 
 namespace kelvaro {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "recognizer/driver/brightness.h"
-#include "recognizer/driver/image_buffer.h"
+#include "recognizer/image/brightness.h"
+#include "recognizer/image/image_buffer.h"
 
 namespace kelvaro {
 namespace {

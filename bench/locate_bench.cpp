@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "recognizer/driver/image_buffer.h"
-#include "recognizer/locate/binarize.h"
+#include "recognizer/image/binarize.h"
+#include "recognizer/image/image_buffer.h"
 #include "recognizer/locate/outline.h"
 #include "recognizer/locate/pdf417.h"
 #include "tests/support/zint_symbol.h"

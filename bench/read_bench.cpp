@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "recognizer/driver/brightness.h"
-#include "recognizer/driver/image_buffer.h"
-#include "recognizer/locate/recognition_pass.h"
+#include "recognizer/image/brightness.h"
+#include "recognizer/image/image_buffer.h"
+#include "recognizer/pass/recognition_pass.h"
 #include "recognizer/read/classify_codeword.h"
 #include "tests/support/zint_symbol.h"
 

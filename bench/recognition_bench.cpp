@@ -6,13 +6,13 @@
 
 #include "app/picture_loading.h"
 #include "bench/photo_like_picture.h"
-#include "recognizer/driver/brightness.h"
-#include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/memory_platform.h"
-#include "recognizer/driver/run_recognition.h"
-#include "recognizer/locate/grey_plane.h"
+#include "recognizer/api/memory_platform.h"
+#include "recognizer/api/run_recognition.h"
+#include "recognizer/image/brightness.h"
+#include "recognizer/image/grey_plane.h"
+#include "recognizer/image/image_buffer.h"
 #include "recognizer/locate/pdf417.h"
-#include "recognizer/locate/recognition_pass.h"
+#include "recognizer/pass/recognition_pass.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {

@@ -8,8 +8,8 @@
 #include "decoder/decode_codewords.h"
 #include "decoder/decoded_text.h"
 #include "decoder/erasure_correction.h"
-#include "recognizer/driver/extended_decode.h"
 #include "recognizer/locate/pdf417.h"
+#include "recognizer/search/extended_decode.h"
 
 namespace {
 

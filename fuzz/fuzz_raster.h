@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "recognizer/driver/image_buffer.h"
+#include "recognizer/image/image_buffer.h"
 
 namespace kelvaro::fuzzing {
 

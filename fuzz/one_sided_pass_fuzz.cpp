@@ -6,14 +6,14 @@
 #include <optional>
 
 #include "fuzz/fuzz_raster.h"
-#include "recognizer/driver/brightness.h"
-#include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/run_recognition.h"
-#include "recognizer/locate/binarize.h"
-#include "recognizer/locate/one_sided_pass.h"
+#include "recognizer/api/run_recognition.h"
+#include "recognizer/image/binarize.h"
+#include "recognizer/image/brightness.h"
+#include "recognizer/image/image_buffer.h"
 #include "recognizer/locate/pdf417.h"
 #include "recognizer/locate/start_stop_patterns.h"
-#include "recognizer/locate/symbol_regions.h"
+#include "recognizer/pass/one_sided_pass.h"
+#include "recognizer/pass/symbol_regions.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <span>
 
 #include "loader/picture_file.h"
-#include "recognizer/driver/memory_platform.h"
-#include "recognizer/driver/run_recognition.h"
+#include "recognizer/api/memory_platform.h"
+#include "recognizer/api/run_recognition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const kelvaro::LoadedRaster picture = kelvaro::DecodePicture(std::span(data, size));

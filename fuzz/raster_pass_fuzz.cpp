@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "fuzz/fuzz_raster.h"
-#include "recognizer/driver/brightness.h"
-#include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/run_recognition.h"
-#include "recognizer/locate/grey_plane.h"
+#include "recognizer/api/run_recognition.h"
+#include "recognizer/image/brightness.h"
+#include "recognizer/image/grey_plane.h"
+#include "recognizer/image/image_buffer.h"
 #include "recognizer/locate/pdf417.h"
-#include "recognizer/locate/recognition_pass.h"
+#include "recognizer/pass/recognition_pass.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "recognizer/driver/raster.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro {
 

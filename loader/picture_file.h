@@ -8,8 +8,8 @@
 #include <string>
 
 #include "loader/picture_limits.h"
-#include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/raster.h"
+#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "recognizer/driver/frame_picture.h"
+#include "recognizer/image/frame_picture.h"
 
 namespace kelvaro {
 

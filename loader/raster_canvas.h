@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <new>
 
-#include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/raster.h"
+#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "recognizer/locate/float_conversion.h"
+#include "recognizer/image/float_conversion.h"
 
 namespace kelvaro {
 

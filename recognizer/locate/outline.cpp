@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "recognizer/locate/binarize.h"
+#include "recognizer/image/binarize.h"
 #include "recognizer/locate/segment_sampling.h"
 #include "recognizer/locate/start_stop_patterns.h"
 

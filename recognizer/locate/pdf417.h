@@ -7,9 +7,10 @@
 #include <memory>
 #include <span>
 
-#include "recognizer/driver/image_buffer.h"
-#include "recognizer/driver/read_stop.h"
-#include "recognizer/locate/grey_plane.h"
+#include "recognizer/image/grey_plane.h"
+#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/points.h"
+#include "recognizer/threads/read_stop.h"
 
 namespace kelvaro {
 
@@ -33,16 +34,6 @@ struct PatternCandidate {
   std::int32_t firstY = 0;
   std::int32_t lastX = 0;
   std::int32_t lastY = 0;
-};
-
-struct PixelPoint {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-};
-
-struct RealPoint {
-  double x = 0.0;
-  double y = 0.0;
 };
 
 class PDF417 {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "recognizer/driver/channel_vectors.h"
-#include "recognizer/locate/float_conversion.h"
+#include "recognizer/image/channel_vectors.h"
+#include "recognizer/image/float_conversion.h"
 #include "recognizer/locate/runs.h"
 
 namespace kelvaro {

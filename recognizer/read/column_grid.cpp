@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "recognizer/locate/float_conversion.h"
+#include "recognizer/image/float_conversion.h"
 #include "recognizer/locate/geometry.h"
 #include "recognizer/locate/segment_sampling.h"
 

@@ -38,8 +38,8 @@
 #include "app/stretched_image.h"
 #include "app/window_platform.h"
 #include "app/window_read.h"
-#include "recognizer/driver/memory_platform.h"
-#include "recognizer/driver/run_recognition.h"
+#include "recognizer/api/memory_platform.h"
+#include "recognizer/api/run_recognition.h"
 #include "tests/support/symbol_sheet.h"
 #include "tests/support/zint_symbol.h"
 

@@ -237,6 +237,7 @@ TEST(AnyAngle, NoWrongPayloadAtAnyAngle) {
         Symbol(testing::EncodePdf417(request), module, rowHeight, 6 * module), degrees, 6 * module);
     ++tried[static_cast<int>(damage)];
     const QImage damaged = Damaged(tilted.picture, damage, random);
+    testing::KeepSweepPicture(damaged, "angle", i);
     const Read result = ReadImage(damaged);
     ExpectAlikeWithAPool(damaged, result, pool.get());
     if (result.result.status != ReadStatus::kRead) continue;

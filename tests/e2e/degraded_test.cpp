@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/picture_loading.h"
-#include "recognizer/driver/memory_platform.h"
-#include "recognizer/driver/run_recognition.h"
+#include "recognizer/api/memory_platform.h"
+#include "recognizer/api/run_recognition.h"
 #include "tests/e2e/degrade.h"
 #include "tests/e2e/raster_image.h"
 #include "tests/support/zint_symbol.h"
@@ -56,6 +56,7 @@ TEST(DegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
     const LoadedPicture loaded =
         testing::ThroughJpeg(picture, 40 + static_cast<int>(random() % 50));
     ASSERT_TRUE(loaded) << loaded.failure;
+    testing::KeepSweepPicture(loaded.image, "degraded", i);
     MemoryPlatform platform(ExportRaster(loaded.image));
     if (RunRecognition(platform) != kRecognized) {
       ++refused;

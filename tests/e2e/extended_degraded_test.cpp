@@ -15,8 +15,8 @@
 
 #include "app/picture_loading.h"
 #include "kelvaro/work_pool.h"
-#include "recognizer/driver/memory_platform.h"
-#include "recognizer/driver/run_recognition.h"
+#include "recognizer/api/memory_platform.h"
+#include "recognizer/api/run_recognition.h"
 #include "tests/e2e/raster_image.h"
 #include "tests/support/zint_symbol.h"
 
@@ -147,6 +147,7 @@ TEST(ExtendedDegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
     request.securityLevel = static_cast<std::int32_t>(random() % 7);
     const Raster picture = DegradedPicture(testing::EncodePdf417(request), variant, random);
     ASSERT_GT(picture.width, 0);
+    testing::KeepSweepPicture(picture, "extended", i);
     MemoryPlatform platform(picture);
     ++tried[static_cast<int>(variant)];
     if (Recognize(picture, platform, pool.get()) != kRecognized) continue;
@@ -184,6 +185,7 @@ TEST(ExtendedDegradedPictures, TurnedCompactSymbolsAreReadFromTheirOneSide) {
     const Raster picture =
         DegradedPicture(testing::EncodePdf417(request), Variant::kTurned, random);
     ASSERT_GT(picture.width, 0);
+    testing::KeepSweepPicture(picture, "compact", i);
     MemoryPlatform platform(picture);
     if (Recognize(picture, platform, pool.get()) != kRecognized) continue;
     EXPECT_EQ(platform.payload, request.data) << "picture " << i << ": a wrong payload";

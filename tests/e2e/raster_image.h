@@ -1,10 +1,12 @@
 // The inverse of the loader's export for tests that save drawn symbols as picture files: a
-// bottom-up blue-green-red raster as a top-down RGB QImage.
+// bottom-up blue-green-red raster as a top-down RGB QImage; and the sweeps' pictures kept as files.
 #pragma once
 
 #include <QImage>
+#include <QString>
+#include <cstdlib>
 
-#include "recognizer/driver/raster.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro::testing {
 
@@ -20,6 +22,20 @@ inline QImage ImageFromRaster(const Raster& raster) {
     }
   }
   return image;
+}
+
+// KELVARO_SWEEP_KEEP=DIR, for a run by hand: every picture of a sweep is written to
+// DIR/<sweep>-<index>.png, so two builds can be compared picture by picture through kelvaro-cli.
+inline void KeepSweepPicture(const QImage& picture, const char* sweep, int index) {
+  const char* dir = std::getenv("KELVARO_SWEEP_KEEP");
+  if (dir == nullptr) return;
+  picture.save(QString("%1/%2-%3.png").arg(dir).arg(sweep).arg(index, 4, 10, QChar('0')), "PNG");
+}
+
+inline void KeepSweepPicture(const Raster& picture, const char* sweep, int index) {
+  if (std::getenv("KELVARO_SWEEP_KEEP") != nullptr) {
+    KeepSweepPicture(testing::ImageFromRaster(picture), sweep, index);
+  }
 }
 
 }  // namespace kelvaro::testing

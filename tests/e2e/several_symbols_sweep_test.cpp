@@ -18,9 +18,9 @@
 
 #include "app/picture_loading.h"
 #include "kelvaro/kelvaro.h"
-#include "tests/driver/picture_views.h"
 #include "tests/e2e/degrade.h"
 #include "tests/e2e/raster_image.h"
+#include "tests/support/picture_views.h"
 #include "tests/support/symbol_sheet.h"
 
 namespace kelvaro {
@@ -148,6 +148,7 @@ TEST(SeveralSymbolsSweep, EverySymbolOfEverySheetInEveryOrientation) {
   constexpr auto kOrientationCount = static_cast<std::ptrdiff_t>(std::size(kOrientations));
   std::map<std::string, Tally> tallies;
   Tally total;
+  int sheetIndex = 0;
   for (const Layout& layout : kLayouts) {
     const std::ptrdiff_t l = &layout - kLayouts;
     for (const Orientation& o : kOrientations) {
@@ -163,6 +164,7 @@ TEST(SeveralSymbolsSweep, EverySymbolOfEverySheetInEveryOrientation) {
         const QImage drawn = testing::ImageFromRaster(testing::DrawSheet(symbols, sheet));
         const Raster raster = Picture(drawn, o, degraded, random);
         ASSERT_GT(raster.width, 0);
+        testing::KeepSweepPicture(raster, "sheet", sheetIndex++);
         const testing::HeldPicture held = testing::LayOut(raster, {PixelFormat::kBgrBottomUp});
         ReadOptions options;
         options.maxSymbols = 64;

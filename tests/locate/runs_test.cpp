@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/locate/locate_fixtures.h"
+#include "tests/support/locate_fixtures.h"
 
 namespace kelvaro {
 namespace {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "recognizer/locate/float_conversion.h"
-#include "recognizer/locate/grey_plane.h"
+#include "recognizer/image/float_conversion.h"
+#include "recognizer/image/grey_plane.h"
 #include "recognizer/locate/runs.h"
-#include "tests/locate/locate_fixtures.h"
+#include "tests/support/locate_fixtures.h"
 
 namespace kelvaro {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/locate/locate_fixtures.h"
+#include "tests/support/locate_fixtures.h"
 
 namespace kelvaro {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "tests/read/pattern_widths.h"
+#include "tests/support/pattern_widths.h"
 
 namespace kelvaro {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "tests/read/pattern_widths.h"
-#include "tests/read/read_fixtures.h"
+#include "tests/support/pattern_widths.h"
+#include "tests/support/read_fixtures.h"
 
 namespace kelvaro {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/read/pattern_widths.h"
+#include "tests/support/pattern_widths.h"
 
 namespace kelvaro {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/read/read_fixtures.h"
+#include "tests/support/read_fixtures.h"
 
 namespace kelvaro {
 namespace {

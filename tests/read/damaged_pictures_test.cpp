@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "recognizer/locate/recognition_pass.h"
+#include "recognizer/pass/recognition_pass.h"
 #include "recognizer/read/codeword_patterns.h"
-#include "tests/read/read_fixtures.h"
+#include "tests/support/read_fixtures.h"
 
 namespace kelvaro {
 namespace {

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "recognizer/locate/recognition_pass.h"
+#include "recognizer/pass/recognition_pass.h"
 #include "recognizer/read/codeword_matrix_scan.h"
 #include "recognizer/read/codeword_repair.h"
 #include "recognizer/read/column_grid.h"
 #include "recognizer/read/symbol_dimensions.h"
-#include "tests/read/read_fixtures.h"
+#include "tests/support/read_fixtures.h"
 
 namespace kelvaro {
 namespace {

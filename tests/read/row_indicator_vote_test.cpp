@@ -11,7 +11,7 @@
 
 #include "decoder/erasure_correction.h"
 #include "recognizer/locate/pdf417.h"
-#include "tests/read/read_fixtures.h"
+#include "tests/support/read_fixtures.h"
 
 namespace kelvaro {
 namespace {

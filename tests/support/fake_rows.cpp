@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "recognizer/driver/image_buffer.h"
+#include "recognizer/image/image_buffer.h"
 #include "recognizer/read/codeword_patterns.h"
 
 namespace kelvaro::testing {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "recognizer/driver/raster.h"
+#include "recognizer/image/raster.h"
 
 namespace kelvaro::testing {
 

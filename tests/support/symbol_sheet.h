@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognizer/driver/raster.h"
+#include "recognizer/image/raster.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro::testing {

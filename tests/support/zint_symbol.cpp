@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "recognizer/driver/image_buffer.h"
+#include "recognizer/image/image_buffer.h"
 
 namespace kelvaro::testing {
 

@@ -1,0 +1,146 @@
+// The census that lets the extended search start or stop: which turn shows stacked patterns, how
+// far they lean, and that texture alone shows none.
+#include "recognizer/search/pattern_census.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "recognizer/image/image_buffer.h"
+#include "recognizer/image/raster.h"
+#include "recognizer/image/raster_transform.h"
+#include "recognizer/image/rotate_upright.h"
+#include "tests/support/zint_symbol.h"
+
+namespace kelvaro {
+namespace {
+
+constexpr std::int32_t kThreshold = 128;
+
+// The raster seen in place, owning nothing.
+ImageBuffer View(Raster& raster) {
+  return ImageBuffer{raster.pixels.data(), raster.width, raster.stride, raster.height, 0};
+}
+
+Raster Label(std::int32_t moduleWidth, std::int32_t rowHeight, std::int32_t columns,
+             std::int32_t rows = 0) {
+  testing::SymbolRequest request;
+  request.data = testing::Bytes("CENSUS 0123456789 kelvaro");
+  request.columns = columns;
+  request.rows = rows;
+  request.securityLevel = 2;
+  return testing::DrawSymbol(testing::EncodePdf417(request),
+                             testing::DrawRequest{moduleWidth, rowHeight, 30});
+}
+
+std::size_t TurnIndex(std::int32_t degrees) {
+  for (std::size_t i = 0; i < kCensusTurns.size(); ++i) {
+    if (kCensusTurns[i] == degrees) return i;
+  }
+  return kCensusTurns.size();
+}
+
+// A picture turned by `turned` is read upright by a pass on it turned back.
+TEST(PatternCensus, TheTurnThatReadsTheSymbolShowsBothPatternsStacked) {
+  Raster upright = Label(2, 6, 5);
+  for (const std::int32_t turned : {0, 90, 180, 270}) {
+    SCOPED_TRACE(turned);
+    ImageBuffer picture = TransformedCopy(View(upright), RasterTransform{turned});
+    const ReleaseOnExit release{picture};
+    const PatternCensus census = TakePatternCensus(picture, kThreshold);
+    const std::size_t reading = TurnIndex((360 - turned) % 360);
+    ASSERT_LT(reading, kCensusTurns.size());
+    EXPECT_TRUE(AnyStackedPattern(census));
+    for (std::size_t i = 0; i < kCensusTurns.size(); ++i) {
+      if (i == reading) {
+        EXPECT_GE(census.stacked[i][0], 2);
+        EXPECT_GE(census.stacked[i][1], 2);
+        EXPECT_LT(std::abs(census.lean[i]), 0.05);
+      } else {
+        EXPECT_LT(census.stacked[i][0] + census.stacked[i][1], 2) << "turn " << kCensusTurns[i];
+      }
+    }
+  }
+}
+
+// The lean is the tangent of the tilt, whichever way the symbol is tilted.
+TEST(PatternCensus, ATiltedSymbolLeansByItsTilt) {
+  Raster upright = Label(3, 9, 4);
+  for (const double degrees : {-20.0, 12.0, 25.0}) {
+    SCOPED_TRACE(degrees);
+    ImageBuffer tilted = RotatedCopy(View(upright), degrees);
+    const ReleaseOnExit release{tilted};
+    const PatternCensus census = TakePatternCensus(tilted, kThreshold);
+    EXPECT_GE(std::min(census.stacked[0][0], census.stacked[0][1]), 2);
+    EXPECT_NEAR(std::abs(census.lean[0]), std::tan(std::abs(degrees) * M_PI / 180.0), 0.08);
+  }
+}
+
+// Three rows of 4 px: 12 px in all, crossed by one sampled row and one of its neighbours.
+TEST(PatternCensus, AShortSymbolStillStacks) {
+  Raster low = Label(2, 4, 8, 3);
+  ASSERT_EQ(low.height, 12 + 2 * 30);
+  EXPECT_TRUE(AnyStackedPattern(TakePatternCensus(View(low), kThreshold)));
+}
+
+// Grain, noise and strokes of text, and a blank page: nothing for the search to read.
+TEST(PatternCensus, TextureAndBlankPagesShowNothing) {
+  Raster desk = testing::SolidRaster(900, 700, 200, 200, 200);
+  std::mt19937 random(3);
+  for (std::int32_t y = 0; y < desk.height; ++y) {
+    for (std::int32_t x = 0; x < desk.width; ++x) {
+      const bool stroke = (y / 14) % 3 == 0 && (x * 7 + y) % 23 < 4 && x > 100 && x < 800;
+      const int grain = static_cast<int>(25 * std::sin(x / 31.0 + std::sin(y / 90.0) * 3));
+      const int shade = stroke ? 40 : 150 + grain + static_cast<int>(random() % 11) - 5;
+      std::memset(desk.pixels.data() +
+                      static_cast<std::size_t>(y) * static_cast<std::size_t>(desk.stride) +
+                      3 * static_cast<std::size_t>(x),
+                  shade, 3);
+    }
+  }
+  EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(desk), kThreshold)));
+  Raster blank = testing::SolidRaster(300, 200, 255, 255, 255);
+  EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(blank), kThreshold)));
+  Raster tiny = testing::SolidRaster(1, 1, 0, 0, 0);
+  EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(tiny), kThreshold)));
+}
+
+// Lines longer than a 32-bit sum of bright grey values allows (255 · 8,421,505 > 2^31), every
+// row or column of the raster the same bytes, as in a picture one pixel high or wide: a start and
+// a stop pattern at the far end of each row are still found stacked, and the bright columns show
+// nothing (the sanitizer build checks that no sum overflows on the way).
+TEST(PatternCensus, LinesOfMillionsOfBrightPixelsSumWithoutOverflow) {
+  constexpr std::int32_t kLength = 9'000'000;
+  // The start pattern with the first bar of a codeword after it, which ends its last space.
+  constexpr std::array<std::int32_t, 9> kStart{8, 1, 1, 1, 1, 1, 1, 3, 2};
+  constexpr std::array<std::int32_t, 9> kStop{7, 1, 1, 3, 1, 1, 1, 2, 1};
+  constexpr std::int32_t kModule = 3;
+  std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(kLength), 255);
+  std::size_t x = row.size() / 3 - 240;
+  const auto draw = [&](const auto& widths) {
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      const auto pixels = static_cast<std::size_t>(widths[i] * kModule);
+      if (i % 2 == 0) std::memset(row.data() + 3 * x, 0, 3 * pixels);
+      x += pixels;
+    }
+    x += 40;
+  };
+  draw(kStart);
+  draw(kStop);
+  const ImageBuffer rows{row.data(), kLength, 0, 40, 0};
+  const PatternCensus across = TakePatternCensus(rows, kThreshold);
+  EXPECT_GE(across.stacked[TurnIndex(0)][0], 2);
+  EXPECT_GE(across.stacked[TurnIndex(0)][1], 2);
+
+  std::array<std::uint8_t, 16> column{};
+  column.fill(255);
+  const ImageBuffer columns{column.data(), 5, 0, kLength, 0};
+  EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(columns, kThreshold)));
+}
+
+}  // namespace
+}  // namespace kelvaro
