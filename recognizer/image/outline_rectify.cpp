@@ -72,8 +72,9 @@ void ResamplePixel(const ImageBuffer& source, RealPoint s, std::uint8_t* out) {
 #if KELVARO_CHANNEL_VECTORS
 // The three channels of a pixel as doubles (the fourth lane 0).
 __attribute__((target("avx2"))) inline __m256d ChannelsOf(const std::uint8_t* pixel) {
-  std::uint32_t bytes = 0;
-  std::memcpy(&bytes, pixel, 3);
+  // Put together in a register: a three-byte copy through memory stalls the load after it.
+  const std::uint32_t bytes = pixel[0] | static_cast<std::uint32_t>(pixel[1]) << 8 |
+                              static_cast<std::uint32_t>(pixel[2]) << 16;
   return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(bytes))));
 }
 
