@@ -2,6 +2,7 @@
 // fitted through the ends that agree; each boundary found starts the search for the next.
 #include "recognizer/read/column_grid.h"
 
+#include <algorithm>
 #include <array>
 
 #include "recognizer/image/float_conversion.h"
@@ -19,8 +20,9 @@ struct SampleLine {
   RealPoint right;  // Q, on the stop edge
   Line line;
   std::int32_t runCount = 0;
-  std::array<std::int32_t, kMaxRuns> runLengths{};
-  std::array<std::uint8_t, kMaxRuns> runDark{};
+  // Only the first runCount entries are written and read.
+  std::array<std::int32_t, kMaxRuns> runLengths;
+  std::array<std::uint8_t, kMaxRuns> runDark;
 
   std::span<const std::int32_t> Lengths() const {
     return {runLengths.data(), static_cast<std::size_t>(runCount)};
@@ -129,8 +131,9 @@ PassStatus FindColumnBoundaries(PDF417& object, const EdgeLines& lines,
     s.line = LineThroughPoints(s.left.x, s.left.y, s.right.x, s.right.y);
     SampleSegmentRuns(object, s.left.x, s.left.y, s.right.x, s.right.y, s.line);
     s.runCount = object.runCount;
-    s.runLengths = object.runLengths;
-    s.runDark = object.runDark;
+    const auto runs = static_cast<std::size_t>(std::clamp(object.runCount, 0, kMaxRuns));
+    std::copy_n(object.runLengths.begin(), runs, s.runLengths.begin());
+    std::copy_n(object.runDark.begin(), runs, s.runDark.begin());
   }
 
   std::array<RealPoint, kMaxSampleLineCount> ends;
