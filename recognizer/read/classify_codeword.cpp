@@ -86,10 +86,16 @@ bool NormalizeCodewordWidths(CodewordWidths widths, CodewordPattern& modules) {
   std::array<float, kCodewordElements> ideal{};
   std::array<std::int32_t, kCodewordElements> counts{};
   std::int32_t total = 0;
+  // Below 2^31 the double quotient gives the integer one too, without a second division: a
+  // quotient of at most 17 that is not whole lies at least 1 / sum from every integer, far more
+  // than the double's rounding error (17 · 2^-53), so the truncations agree.
+  const bool narrow = sum < (std::int64_t{1} << 31);
   for (std::size_t i = 0; i < widths.size(); ++i) {
     const std::int64_t scaled = static_cast<std::int64_t>(widths[i]) * kCodewordModules;
-    ideal[i] = static_cast<float>(static_cast<double>(scaled) / static_cast<double>(sum));
-    counts[i] = static_cast<std::int32_t>(scaled / sum);
+    const double quotient = static_cast<double>(scaled) / static_cast<double>(sum);
+    ideal[i] = static_cast<float>(quotient);
+    counts[i] =
+        narrow ? static_cast<std::int32_t>(quotient) : static_cast<std::int32_t>(scaled / sum);
     if (counts[i] == 0) counts[i] = 1;
     total += counts[i];
   }
