@@ -2,95 +2,20 @@
 #include "recognizer/locate/segment_sampling.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
-#include "recognizer/image/channel_vectors.h"
 #include "recognizer/image/float_conversion.h"
+#include "recognizer/locate/run_blocks.h"
 #include "recognizer/locate/runs.h"
 
 namespace kelvaro {
 
 namespace {
 
-#ifdef KELVARO_CHANNEL_VECTORS
-#define KELVARO_WALK_AVX2 1
-
-// A stretch of at least this many pixels is read a block at a time: one compare gives their
-// colours as bits, and the runs are cut from the bits.
-constexpr std::int64_t kBlockPixels = 32;
-
-// Reverses the 32 bytes of `v`.
-__attribute__((target("avx2"))) inline __m256i ReversedBytes(__m256i v) {
-  const __m256i withinLanes =
-      _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10,
-                       9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, withinLanes), 0x4E);
-}
-
-// Bit i is set when the pixel i steps from `pixel` is dark (its first byte at most `limit`),
-// stepping forward or back one pixel of one byte (grey plane) or three (raster). The 32 pixels
-// must lie in the row.
-template <bool kGrey, bool kForward>
-__attribute__((target("avx2"))) inline std::uint32_t DarkBits(const std::uint8_t* pixel,
-                                                              const avx2::ChannelGather& gather,
-                                                              __m256i limit) {
-  constexpr std::ptrdiff_t kStep = kGrey ? 1 : 3;
-  const std::uint8_t* const first = kForward ? pixel : pixel - 31 * kStep;
-  __m256i bytes;
-  if constexpr (kGrey) {
-    bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
-  } else {
-    __m256i channel[3];
-    avx2::LoadChannels(first, gather, channel);
-    bytes = channel[0];
-  }
-  if constexpr (!kForward) bytes = ReversedBytes(bytes);
-  const __m256i dark = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, limit), bytes);
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(dark));
-}
-
-// Adds the 32 pixels whose colours `dark` holds to `runs`, as pixel-by-pixel adding would.
-// Returns how many it took: all 32, or fewer when a pixel started the table's last run (that
-// pixel not counted).
-inline std::int64_t TakeBlockRuns(RunTableBuilder& runs, std::uint32_t dark) {
-  std::int64_t used = 0;
-  while (used < kBlockPixels) {
-    const std::uint32_t same = runs.Dark() != 0 ? dark : ~dark;
-    // The shift brings in zeros, so the count ends at the block's end.
-    const std::int64_t length = std::countr_one(same >> used);
-    runs.Extend(static_cast<std::int32_t>(length));
-    used += length;
-    if (used == kBlockPixels) break;
-    if (!runs.Add(runs.Dark() != 0 ? 0 : 1)) return used;
-    ++used;
-  }
-  return used;
-}
-
-// The whole blocks of the `count` pixels from `pixel` (`step` ±1 pixel apart) into `runs`; returns
-// how many pixels it took, and clears `more` when the table filled.
-template <bool kGrey, bool kForward>
-__attribute__((target("avx2"))) std::int64_t TakeBlocks(RunTableBuilder& runs,
-                                                        const std::uint8_t* pixel,
-                                                        std::int64_t count, std::uint8_t lightAbove,
-                                                        bool& more) {
-  constexpr std::ptrdiff_t kAdvance = (kForward ? 1 : -1) * (kGrey ? 1 : 3);
-  const avx2::ChannelGather gather = avx2::MakeChannelGather();
-  const __m256i limit = _mm256_set1_epi8(static_cast<char>(lightAbove));
-  std::int64_t taken = 0;
-  while (count - taken >= kBlockPixels) {
-    const std::int64_t used = TakeBlockRuns(runs, DarkBits<kGrey, kForward>(pixel, gather, limit));
-    taken += used;
-    pixel += used * kAdvance;
-    if (used < kBlockPixels) {
-      more = false;
-      break;
-    }
-  }
-  return taken;
-}
+#ifdef KELVARO_RUN_BLOCKS
+using run_blocks::kBlockPixels;
+using run_blocks::TakeBlocks;
 #endif
 
 // x-major steps round, y-major steps truncate: keep the asymmetry, the samples depend on it.
@@ -279,7 +204,7 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
       const RowOfLine rowAt{slope, intercept};
       const double rise = slope * step;
       const double perRise = 1.0 / rise;
-#ifdef KELVARO_WALK_AVX2
+#ifdef KELVARO_RUN_BLOCKS
       const bool useAvx2 = __builtin_cpu_supports("avx2");
 #endif
       std::int64_t g = 0;
@@ -301,7 +226,7 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
         // Runs of one colour are counted in one sweep; each change starts a run.
         std::int64_t k = 0;
         while (k <= last) {
-#ifdef KELVARO_WALK_AVX2
+#ifdef KELVARO_RUN_BLOCKS
           if (useAvx2 && last + 1 - k >= kBlockPixels) {
             const std::int64_t used =
                 step > 0 ? TakeBlocks<kGrey, true>(runs, pixel, last + 1 - k, lightAbove, more)
