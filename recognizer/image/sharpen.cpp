@@ -168,8 +168,14 @@ ImageBuffer SharpenedCopy(const ImageBuffer& source, std::int32_t radius, WorkPo
   const std::int64_t stride = StrideForWidth(width);
   ImageBuffer copy{AllocatePixels(stride * height), width, static_cast<std::int32_t>(stride),
                    height, 1};
-  std::memset(copy.pixels, 0, static_cast<std::size_t>(stride * height));
   if (width < 1 || height < 1) return copy;
+  // Every pixel byte is written below: only the bytes that pad each row are cleared.
+  const auto used = 3 * static_cast<std::size_t>(width);
+  const auto padding = static_cast<std::size_t>(stride) - used;
+  for (std::int32_t y = 0; y < height && padding > 0; ++y) {
+    std::memset(copy.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + used,
+                0, padding);
+  }
   return Filled(copy, [&](ImageBuffer& sharpened) {
     ForRowBands(pool, height, [&](std::int32_t first, std::int32_t end) {
       StopMeter meter(stop);
