@@ -66,20 +66,21 @@ __attribute__((target("avx2"))) inline std::uint32_t DarkBits(const std::uint8_t
 
 // Adds the 32 pixels whose colours `dark` holds to `runs`, as adding them one by one would.
 // Returns how many it took: all 32, or fewer when a pixel started the table's last run (that
-// pixel not counted).
+// pixel not counted). The loop goes from one change of colour to the next, so its only chain
+// from one run to the next is clearing the lowest bit.
 inline std::int64_t TakeBlockRuns(RunTableBuilder& runs, std::uint32_t dark) {
-  std::int64_t used = 0;
-  while (used < kBlockPixels) {
-    const std::uint32_t same = runs.Dark() != 0 ? dark : ~dark;
-    // The shift brings in zeros, so the count ends at the block's end.
-    const std::int64_t length = std::countr_one(same >> used);
-    runs.Extend(static_cast<std::int32_t>(length));
-    used += length;
-    if (used == kBlockPixels) break;
-    if (!runs.Add(runs.Dark() != 0 ? 0 : 1)) return used;
-    ++used;
+  // Bit i is set where pixel i differs from the one before it (the run in progress, for pixel 0).
+  std::uint32_t changes = dark ^ ((dark << 1) | runs.Dark());
+  std::int64_t from = 0;  // the block's first pixel not yet counted
+  while (changes != 0) {
+    const std::int64_t at = std::countr_zero(changes);
+    changes &= changes - 1;
+    runs.Extend(static_cast<std::int32_t>(at - from));
+    if (!runs.Add(static_cast<std::uint8_t>(dark >> at & 1))) return at;
+    from = at + 1;
   }
-  return used;
+  runs.Extend(static_cast<std::int32_t>(kBlockPixels - from));
+  return kBlockPixels;
 }
 
 // The whole blocks of the `count` pixels from `pixel` (one pixel apart, forward or back) into
