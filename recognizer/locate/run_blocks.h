@@ -64,15 +64,13 @@ __attribute__((target("avx2"))) inline std::uint32_t DarkBits(const std::uint8_t
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(dark));
 }
 
-// Adds the first `count` (1 to 32) pixels whose colours `dark` holds to `runs`, as adding them
-// one by one would. Returns how many it took: all, or fewer when a pixel started the table's last
-// run (that pixel not counted). The loop goes from one change of colour to the next, so its only
-// chain from one run to the next is clearing the lowest bit.
-inline std::int64_t TakeBlockRuns(RunTableBuilder& runs, std::uint32_t dark,
-                                  std::int64_t count = kBlockPixels) {
+// Adds the 32 pixels whose colours `dark` holds to `runs`, as adding them one by one would.
+// Returns how many it took: all 32, or fewer when a pixel started the table's last run (that
+// pixel not counted). The loop goes from one change of colour to the next, so its only chain
+// from one run to the next is clearing the lowest bit.
+inline std::int64_t TakeBlockRuns(RunTableBuilder& runs, std::uint32_t dark) {
   // Bit i is set where pixel i differs from the one before it (the run in progress, for pixel 0).
   std::uint32_t changes = dark ^ ((dark << 1) | runs.Dark());
-  if (count < kBlockPixels) changes &= (std::uint32_t{1} << count) - 1;
   std::int64_t from = 0;  // the block's first pixel not yet counted
   while (changes != 0) {
     const std::int64_t at = std::countr_zero(changes);
@@ -81,8 +79,8 @@ inline std::int64_t TakeBlockRuns(RunTableBuilder& runs, std::uint32_t dark,
     if (!runs.Add(static_cast<std::uint8_t>(dark >> at & 1))) return at;
     from = at + 1;
   }
-  runs.Extend(static_cast<std::int32_t>(count - from));
-  return count;
+  runs.Extend(static_cast<std::int32_t>(kBlockPixels - from));
+  return kBlockPixels;
 }
 
 // The whole blocks of the `count` pixels from `pixel` (one pixel apart, forward or back) into

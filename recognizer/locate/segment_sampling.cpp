@@ -2,7 +2,6 @@
 #include "recognizer/locate/segment_sampling.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -17,89 +16,6 @@ namespace {
 #ifdef KELVARO_RUN_BLOCKS
 using run_blocks::kBlockPixels;
 using run_blocks::TakeBlocks;
-
-// The low 32 bits of each 64-bit lane: a comparison's all-ones or zeros as 32-bit lanes.
-__attribute__((target("avx2"))) inline __m128i LowHalves(__m256d lanes) {
-  return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
-      _mm256_castpd_si256(lanes), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
-}
-
-// Bits `from` to `to` - 1 of a block, 0 ≤ from < to ≤ 32.
-constexpr std::uint32_t BitRange(std::int64_t from, std::int64_t to) {
-  const std::uint32_t below = to == 32 ? ~0U : (std::uint32_t{1} << to) - 1;
-  return below & ~((std::uint32_t{1} << from) - 1);
-}
-
-// The 32 pixels x, x ± 1, … of an x-major walk whose rows move monotonically with x (so
-// |slope·x + intercept| < 2^30) and whose columns lie in the raster, in whatever rows they cross:
-// each pixel's row rounded four at a time with the operations of the walk's own rounding
-// (product, sum, truncation, and the halves compared), then each row's pixels from one compare.
-// Returns how many of them, from the first, lie in the raster's rows; their colours in `dark`
-// (bit i for the pixel i steps along). Rows of a grey plane are filled as they are entered.
-template <bool kGrey, bool kForward>
-__attribute__((target("avx2"))) std::int64_t BlockAcrossRows(PDF417& object,
-                                                             const RunSource& source, double slope,
-                                                             double intercept, std::int32_t x,
-                                                             std::uint32_t& dark) {
-  constexpr std::int32_t kDirection = kForward ? 1 : -1;
-  constexpr std::ptrdiff_t kStep = kGrey ? 1 : 3;
-  alignas(32) std::int32_t rows[kBlockPixels + 8];
-  const __m256d slopes = _mm256_set1_pd(slope);
-  const __m256d intercepts = _mm256_set1_pd(intercept);
-  const __m256d half = _mm256_set1_pd(0.5);
-  const __m128i lane = _mm_setr_epi32(0, kDirection, 2 * kDirection, 3 * kDirection);
-  for (std::int32_t group = 0; group < 8; ++group) {
-    const __m128i xs = _mm_add_epi32(_mm_set1_epi32(x + 4 * kDirection * group), lane);
-    const __m256d v = _mm256_add_pd(_mm256_mul_pd(slopes, _mm256_cvtepi32_pd(xs)), intercepts);
-    const __m128i whole = _mm256_cvttpd_epi32(v);
-    const __m256d wholes = _mm256_cvtepi32_pd(whole);
-    const __m128i up = LowHalves(_mm256_cmp_pd(v, _mm256_add_pd(wholes, half), _CMP_GT_OQ));
-    const __m128i down = LowHalves(_mm256_cmp_pd(v, _mm256_sub_pd(wholes, half), _CMP_LT_OQ));
-    // A true comparison is -1: subtracting it rounds up, adding it rounds down.
-    _mm_store_si128(reinterpret_cast<__m128i*>(rows + 4 * group),
-                    _mm_add_epi32(_mm_sub_epi32(whole, up), down));
-  }
-  rows[kBlockPixels] = rows[kBlockPixels - 1];
-  // Bit i: pixel i's row lies in the raster; bit i of `changes`: its row differs from pixel
-  // i - 1's.
-  const __m256i lastRow = _mm256_set1_epi32(source.height - 1);
-  std::uint32_t inside = 0;
-  std::uint32_t changes = 0;
-  for (std::int32_t part = 0; part < 4; ++part) {
-    const __m256i here = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows + 8 * part));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + 8 * part + 1));
-    const __m256i within = _mm256_cmpeq_epi32(_mm256_min_epu32(here, lastRow), here);
-    inside |= static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(within)))
-              << (8 * part);
-    const __m256i same = _mm256_cmpeq_epi32(here, next);
-    changes |= (~static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(same))) & 0xFFU)
-               << (8 * part + 1);
-  }
-  const std::int64_t count = std::countr_one(inside);
-  dark = 0;
-  if (count == 0) return 0;
-  if (count < kBlockPixels) changes &= (std::uint32_t{1} << count) - 1;
-  const run_blocks::FirstBytes gather = run_blocks::MakeFirstBytes();
-  const __m256i limit = _mm256_set1_epi8(static_cast<char>(source.lightAbove));
-  std::int64_t from = 0;
-  for (;;) {
-    const std::int32_t y = rows[from];
-    if constexpr (kGrey) {
-      if (source.grey->rowFilled[static_cast<std::size_t>(y)] == 0) {
-        FillGreyRow(*source.grey, *source.image, y);
-        object.stop.Add(static_cast<std::int64_t>(source.width));
-      }
-    }
-    const std::uint8_t* pixel =
-        source.pixels + static_cast<std::ptrdiff_t>(y) * source.stride + x * kStep;
-    const std::int64_t to = changes != 0 ? std::countr_zero(changes) : count;
-    dark |= run_blocks::DarkBits<kGrey, kForward>(pixel, gather, limit) & BitRange(from, to);
-    if (to == count) break;
-    changes &= changes - 1;
-    from = to;
-  }
-  return count;
-}
 #endif
 
 // x-major steps round, y-major steps truncate: keep the asymmetry, the samples depend on it.
@@ -301,23 +217,6 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
         if (x < 0 || x >= static_cast<std::int64_t>(width)) break;
         available = std::min(available, step > 0 ? static_cast<std::int64_t>(width) - x : x + 1);
         if (available <= 0) break;
-#ifdef KELVARO_RUN_BLOCKS
-        // 32 pixels at once, in however many rows they cross.
-        if (useAvx2 && available >= kBlockPixels) {
-          std::uint32_t colours = 0;
-          const std::int64_t count =
-              step > 0 ? BlockAcrossRows<kGrey, true>(object, source, slope, intercept,
-                                                      static_cast<std::int32_t>(x), colours)
-                       : BlockAcrossRows<kGrey, false>(object, source, slope, intercept,
-                                                       static_cast<std::int32_t>(x), colours);
-          if (count == 0) break;
-          const std::int64_t used = run_blocks::TakeBlockRuns(runs, colours, count);
-          g += used;
-          // A block cut short left the rows, or filled the table: the walk ends there.
-          more = used == kBlockPixels;
-          continue;
-        }
-#endif
         const std::int32_t y = rowAt(x);
         if (static_cast<std::uint32_t>(y) >= height) break;
         enterRow(y);
