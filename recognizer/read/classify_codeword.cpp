@@ -101,19 +101,24 @@ bool NormalizeCodewordWidths(CodewordWidths widths, CodewordPattern& modules) {
   }
   if (total > kCodewordModules) return false;
 
+  // The shortfall is the float ideal width minus the integer count, exact in double (a float of
+  // at most 17 less a small integer), and so is taking one more off it: worked out once.
+  std::array<double, kCodewordElements> shortfalls{};
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    shortfalls[i] = static_cast<double>(ideal[i]) - counts[i];
+  }
   while (total < kCodewordModules) {
-    // The shortfall is the float ideal width minus the integer count, exact in double.
     std::size_t best = widths.size();
     double bestShortfall = 0.0;
     for (std::size_t i = 0; i < widths.size(); ++i) {
-      const double shortfall = static_cast<double>(ideal[i]) - counts[i];
-      if (shortfall > bestShortfall) {
+      if (shortfalls[i] > bestShortfall) {
         best = i;
-        bestShortfall = shortfall;
+        bestShortfall = shortfalls[i];
       }
     }
     if (best == widths.size()) return false;  // nothing falls short: no 17-module pattern
     ++counts[best];
+    shortfalls[best] -= 1.0;
     ++total;
   }
   for (std::size_t i = 0; i < widths.size(); ++i) {
