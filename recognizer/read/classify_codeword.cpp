@@ -101,8 +101,9 @@ bool NormalizeCodewordWidths(CodewordWidths widths, CodewordPattern& modules) {
   }
   if (total > kCodewordModules) return false;
 
-  // The shortfall is the float ideal width minus the integer count, exact in double (a float of
-  // at most 17 less a small integer), and so is taking one more off it: worked out once.
+  // The shortfall is the float ideal width minus the integer count, worked out once: it and one
+  // more taken off it are exact in double wherever it can be chosen (an ideal of 2^-25 to 17 less
+  // a count of at most 17; a smaller ideal has count 1 and stays negative).
   std::array<double, kCodewordElements> shortfalls{};
   for (std::size_t i = 0; i < widths.size(); ++i) {
     shortfalls[i] = static_cast<double>(ideal[i]) - counts[i];
