@@ -98,8 +98,9 @@ bool RowsMoveMonotonically(double slope, double intercept, std::int32_t first,
 // never a different stretch.
 // `perRise` is 1 / `rise`: a product costs less than a quotient, and the guess need not be exact.
 template <typename RowAt>
-std::int64_t LastInRow(const RowAt& rowAt, std::int64_t x, std::int32_t step, std::int32_t y,
-                       double rise, double perRise, std::int64_t available) {
+[[gnu::always_inline]] inline std::int64_t LastInRow(const RowAt& rowAt, std::int64_t x,
+                                                     std::int32_t step, std::int32_t y, double rise,
+                                                     double perRise, std::int64_t available) {
   const auto rowOfStep = [&](std::int64_t k) { return rowAt(x + step * k); };
   double guess = static_cast<double>(available - 1);
   if (rise != 0.0) {
