@@ -4,12 +4,24 @@
 
 #include <QDate>
 #include <new>
+#include <string_view>
 
-#include "app/window_platform.h"
 #include "app/window_texts.h"
 #include "kelvaro/kelvaro.h"
 
 namespace kelvaro {
+
+namespace {
+
+// The decoder's CR LF become the box's own line breaks.
+QString ResultBoxText(std::string_view text) {
+  QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace('\r', '\n');
+  return shown;
+}
+
+}  // namespace
 
 std::vector<ReadResult> ReadShownPicture(const QImage& picture, const std::atomic<bool>& cancel,
                                          WorkPool* pool,

@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "decoder/codeword_matrix.h"
 #include "decoder/decode_codewords.h"
 #include "decoder/reed_solomon.h"
-#include "recognizer/locate/pdf417.h"
 #include "tests/decoder/ec_encoder.h"
 
 namespace kelvaro {
@@ -18,12 +18,12 @@ namespace {
 constexpr std::int32_t kSide = 30;
 constexpr std::int32_t kCheckCodewords = 256;
 
-void PlaceInMatrix(const std::vector<std::int32_t>& codewords, PDF417& object) {
-  object.cells.fill(-1);
-  object.rowCount = kSide;
-  object.columnCount = kSide;
+void PlaceInMatrix(const std::vector<std::int32_t>& codewords, CodewordMatrix& matrix) {
+  matrix.cells.fill(-1);
+  matrix.rowCount = kSide;
+  matrix.columnCount = kSide;
   for (std::int32_t i = 0; i < kSide * kSide; ++i) {
-    object.Cell(i / kSide, i % kSide + 1) = codewords[static_cast<std::size_t>(i)];
+    matrix.Cell(i / kSide, i % kSide + 1) = codewords[static_cast<std::size_t>(i)];
   }
 }
 
@@ -37,7 +37,7 @@ void BM_DecodeCodewords(benchmark::State& state) {
   }
   const std::vector<std::int32_t> valid = testing::EncodeWithChecks(data, kCheckCodewords);
 
-  PDF417 object;
+  CodewordMatrix matrix;
   DecodedSymbol symbol;
   // Damage at positions past the length descriptor; some damage patterns are refused by the
   // iteration, so draw again until one is corrected.
@@ -50,15 +50,15 @@ void BM_DecodeCodewords(benchmark::State& state) {
       std::int32_t& v = damaged[positions[static_cast<std::size_t>(e)]];
       v = (v + std::uniform_int_distribution<std::int32_t>(1, 928)(rng)) % 929;
     }
-    PlaceInMatrix(damaged, object);
-    if (DecodeCodewords(object, symbol) == wrong) break;
+    PlaceInMatrix(damaged, matrix);
+    if (DecodeCodewords(matrix, symbol) == wrong) break;
     if (attempt == 20) {
       state.SkipWithError("no damage pattern was corrected");
       return;
     }
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(DecodeCodewords(object, symbol));
+    benchmark::DoNotOptimize(DecodeCodewords(matrix, symbol));
     benchmark::ClobberMemory();
   }
 }

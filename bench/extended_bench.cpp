@@ -12,11 +12,10 @@
 
 #include "kelvaro/work_pool.h"
 #include "loader/picture_file.h"
-#include "recognizer/api/memory_platform.h"
-#include "recognizer/api/run_recognition.h"
 #include "recognizer/image/rotate_upright.h"
 #include "recognizer/search/angle_probe.h"
 #include "recognizer/search/pattern_census.h"
+#include "tests/support/raster_read.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
@@ -47,14 +46,15 @@ Raster DeskWithoutSymbol() {
 }
 
 void Recognize(benchmark::State& state, const Raster& raster, bool exact) {
-  std::int32_t result = 0;
+  ReadOptions options;
+  options.exact = exact;
+  bool read = false;
   for (auto _ : state) {
-    MemoryPlatform platform(raster);
-    platform.exact = exact;
-    result = RunRecognition(platform);
-    state.counters["extended"] = static_cast<double>(platform.extendedAttempts.size());
+    const testing::RecordedRead recorded = testing::ReadRecorded(raster, options);
+    read = recorded.Read();
+    state.counters["extended"] = static_cast<double>(recorded.extendedAttempts.size());
   }
-  state.counters["recognized"] = result == kRecognized ? 1 : 0;
+  state.counters["recognized"] = read ? 1 : 0;
 }
 
 void BM_NoSymbolDefault(benchmark::State& state) {
@@ -177,14 +177,15 @@ void BM_UnreadPhoto(benchmark::State& state) {
   std::unique_ptr<WorkPool> pool;
   if (state.range(0) > 0)
     pool = std::make_unique<WorkPool>(static_cast<std::size_t>(state.range(0)));
-  std::int32_t result = 0;
+  ReadOptions options;
+  options.pool = pool.get();
+  bool read = false;
   for (auto _ : state) {
-    MemoryPlatform platform(loaded.raster);
-    platform.pool = pool.get();
-    result = RunRecognition(platform);
-    state.counters["extended"] = static_cast<double>(platform.extendedAttempts.size());
+    const testing::RecordedRead recorded = testing::ReadRecorded(loaded.raster, options);
+    read = recorded.Read();
+    state.counters["extended"] = static_cast<double>(recorded.extendedAttempts.size());
   }
-  state.counters["recognized"] = result == kRecognized ? 1 : 0;
+  state.counters["recognized"] = read ? 1 : 0;
 }
 BENCHMARK(BM_UnreadPhoto)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 

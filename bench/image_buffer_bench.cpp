@@ -73,9 +73,9 @@ void BM_CopyImageBuffer(benchmark::State& state) {
 BENCHMARK(BM_CopyImageBuffer);
 
 void BM_EstimateBrightness(benchmark::State& state) {
-  PDF417 object;
-  object.image = AddWhiteBorder(GreyPicture());
-  for (auto _ : state) benchmark::DoNotOptimize(EstimateBrightness(object));
+  ImageBuffer framed = AddWhiteBorder(GreyPicture());
+  for (auto _ : state) benchmark::DoNotOptimize(EstimateBrightness(framed));
+  ReleaseImageBuffer(framed);
 }
 BENCHMARK(BM_EstimateBrightness);
 

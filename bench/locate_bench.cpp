@@ -8,7 +8,7 @@
 #include "recognizer/image/binarize.h"
 #include "recognizer/image/image_buffer.h"
 #include "recognizer/locate/outline.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
@@ -80,15 +80,19 @@ void RunOnFreshPicture(benchmark::State& state, Stage stage) {
 }
 
 void BM_Binarize(benchmark::State& state) {
-  RunOnFreshPicture(state, [](PDF417& object) { Binarize(object); });
+  RunOnFreshPicture(state, [](PDF417& object) {
+    Binarize(object.image, object.grey, object.threshold, object.stop);
+  });
 }
 BENCHMARK(BM_Binarize)->Unit(benchmark::kMillisecond);
 
 void BM_LocateOutline(benchmark::State& state) {
   PassStatus status = PassStatus::kThrew;
   RunOnFreshPicture(state, [&status](PDF417& object) {
+    const RunReader reader{Binarize(object.image, object.grey, object.threshold, object.stop),
+                           object.runs, object.stop};
     EdgeLines lines;
-    status = LocateOutline(object, kRowStep, lines);
+    status = LocateOutline(reader, object.candidateTable, object.outline, kRowStep, lines);
     benchmark::DoNotOptimize(lines);
   });
   if (status != PassStatus::kRead) state.SkipWithError("the symbol was not located");

@@ -92,7 +92,7 @@ void PlacePassPicture(PDF417& object) {
                 drawn.pixels.data() + y * drawn.stride, static_cast<std::size_t>(3 * drawn.width));
   }
   object.image = AddWhiteBorder(picture);
-  SetThreshold(object, static_cast<std::uint8_t>(EstimateBrightness(object)));
+  SetThreshold(object, static_cast<std::uint8_t>(EstimateBrightness(object.image)));
 }
 
 // Binarizing an already binarized picture gives the same picture, so every iteration does a
@@ -106,7 +106,7 @@ void BM_RecognitionPass(benchmark::State& state) {
       state.SkipWithError("the pass did not read the symbol");
       break;
     }
-    benchmark::DoNotOptimize(object.cells.data());
+    benchmark::DoNotOptimize(object.matrix.cells.data());
   }
 }
 BENCHMARK(BM_RecognitionPass)->Unit(benchmark::kMillisecond);

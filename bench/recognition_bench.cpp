@@ -6,13 +6,13 @@
 
 #include "app/picture_loading.h"
 #include "bench/photo_like_picture.h"
-#include "recognizer/api/memory_platform.h"
-#include "recognizer/api/run_recognition.h"
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/grey_plane.h"
 #include "recognizer/image/image_buffer.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/pass/recognition_pass.h"
+#include "recognizer/search/attempt_schedule.h"
+#include "tests/support/raster_read.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
@@ -21,15 +21,16 @@ namespace {
 void RecognizeRaster(benchmark::State& state, bool withSymbol, bool exact = false) {
   const LoadedPicture picture = DecodePicture(Jpeg(PhotoLikePicture(withSymbol)));
   const Raster raster = ExportRaster(picture.image);
-  std::int32_t result = 0;
+  ReadOptions options;
+  options.exact = exact;
+  bool read = false;
   for (auto _ : state) {
-    MemoryPlatform platform(raster);
-    platform.exact = exact;
-    result = RunRecognition(platform);
-    state.counters["attempts"] = static_cast<double>(platform.attempts.size());
-    state.counters["extended"] = static_cast<double>(platform.extendedAttempts.size());
+    const testing::RecordedRead recorded = testing::ReadRecorded(raster, options);
+    read = recorded.Read();
+    state.counters["attempts"] = static_cast<double>(recorded.attempts.size());
+    state.counters["extended"] = static_cast<double>(recorded.extendedAttempts.size());
   }
-  state.counters["recognized"] = result == kRecognized ? 1 : 0;
+  state.counters["recognized"] = read ? 1 : 0;
 }
 
 // The first attempt's pass alone, as the driver runs it: on the framed desk picture with a
@@ -47,7 +48,7 @@ void BM_FirstPassOnDeskPicture(benchmark::State& state) {
   for (auto _ : state) {
     std::fill(object.grey.rowFilled.begin(), object.grey.rowFilled.end(), std::uint8_t{0});
     status = RecognitionPass(object, kPassRowStep, kPassSampleLineCount);
-    benchmark::DoNotOptimize(object.cells.data());
+    benchmark::DoNotOptimize(object.matrix.cells.data());
   }
   if (status != PassStatus::kRead) state.SkipWithError("the pass did not read the symbol");
 }

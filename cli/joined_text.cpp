@@ -2,18 +2,13 @@
 // whole.
 #include "cli/joined_text.h"
 
-#include "decoder/character_set.h"
+#include "kelvaro/payload_text.h"
 
 namespace kelvaro::cli {
 
 std::optional<std::string> JoinedText(const JoinedFile& file) {
   if (!file.failure.empty() || !file.ecis) return std::nullopt;
-  DecodedSymbol symbol;
-  symbol.payload = file.payload;
-  for (const EciDesignator& mark : *file.ecis) {
-    symbol.ecis.push_back({mark.designator, mark.position});
-  }
-  return ContentAsUtf8(symbol);
+  return PayloadAsUtf8(file.payload, *file.ecis);
 }
 
 }  // namespace kelvaro::cli

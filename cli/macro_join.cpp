@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "decoder/character_set.h"
+#include "kelvaro/payload_text.h"
 
 namespace kelvaro::cli {
 

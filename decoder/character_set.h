@@ -8,11 +8,9 @@
 #include <string>
 
 #include "decoder/decoded_symbol.h"
+#include "kelvaro/payload_text.h"  // kDefaultEci, the set of a payload without ECI marks
 
 namespace kelvaro {
-
-// The character set of a payload without ECI marks (ECI 3).
-inline constexpr std::int32_t kDefaultEci = 3;
 
 // Text compaction, byte and numeric content alike are converted: whether byte content is text
 // is for the caller to judge. Nothing, never a replacement character, when a designator names a

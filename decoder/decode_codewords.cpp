@@ -152,20 +152,20 @@ std::int32_t DecodeDataCodewords(std::span<const std::int32_t> sequence, Decoded
   return out.overflow ? kWalkTextTooLong : kWalkDone;
 }
 
-std::int32_t DecodeCodewords(const PDF417& object, DecodedSymbol& symbol) {
-  if (object.rowCount < 0 || object.rowCount > kMatrixRows || object.columnCount < 0 ||
-      object.columnCount > kMaxDataColumns) {
+std::int32_t DecodeCodewords(const CodewordMatrix& matrix, DecodedSymbol& symbol) {
+  if (matrix.rowCount < 0 || matrix.rowCount > kMatrixRows || matrix.columnCount < 0 ||
+      matrix.columnCount > kMaxDataColumns) {
     return -1;
   }
   Sequence sequence;
-  sequence.n = object.rowCount * object.columnCount;
+  sequence.n = matrix.rowCount * matrix.columnCount;
   if (sequence.n > kMaxCodewords) return -1;
 
   std::array<bool, kMaxCodewords> unread{};
-  for (std::int32_t r = 0; r < object.rowCount; ++r) {
-    for (std::int32_t k = 0; k < object.columnCount; ++k) {
-      const auto index = static_cast<std::size_t>(r * object.columnCount + k);
-      const std::int32_t cell = object.Cell(r, k + 1);
+  for (std::int32_t r = 0; r < matrix.rowCount; ++r) {
+    for (std::int32_t k = 0; k < matrix.columnCount; ++k) {
+      const auto index = static_cast<std::size_t>(r * matrix.columnCount + k);
+      const std::int32_t cell = matrix.Cell(r, k + 1);
       unread[index] = cell == -1;
       sequence.codewords[index] = cell == -1 ? 0 : cell;
     }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "decoder/codeword_matrix.h"
 #include "decoder/decoded_symbol.h"
-#include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
 
@@ -38,7 +38,7 @@ enum DecodeFailure : std::int32_t {
 // The entries' result for a walk that did not end in kWalkDone.
 std::int32_t WalkFailure(std::int32_t walkResult);
 
-// The matrix as the recognition pass left it (unread cells -1). The check-codeword count is taken
+// The matrix as the reading left it (unread cells -1). The check-codeword count is taken
 // from the length descriptor as read, n - c[0]; the error-correction level of the row indicators
 // is not used.
 // -1: the codewords cannot be trusted to be corrected: more than 928 of them, a matrix size out of
@@ -48,7 +48,7 @@ std::int32_t WalkFailure(std::int32_t walkResult);
 // -4: a corrected codeword cannot be what its mode says (kDecodeNotItsMode);
 // otherwise the degree of the error locator (0: no error), and `symbol` holds the result.
 // On failure `symbol` is left as it was.
-std::int32_t DecodeCodewords(const PDF417& object, DecodedSymbol& symbol);
+std::int32_t DecodeCodewords(const CodewordMatrix& matrix, DecodedSymbol& symbol);
 
 // A sequence from elsewhere: c[0] the length descriptor, then the data and pad codewords, then
 // 2^(ecLevel+1) check codewords, n = codewords.size().

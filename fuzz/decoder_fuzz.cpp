@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "decoder/codeword_matrix.h"
 #include "decoder/decode_codewords.h"
 #include "decoder/decoded_text.h"
 #include "decoder/erasure_correction.h"
-#include "recognizer/locate/pdf417.h"
 #include "recognizer/search/extended_decode.h"
 
 namespace {
@@ -30,12 +30,12 @@ void CheckResult(std::int32_t result, const kelvaro::DecodedSymbol& symbol) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  static kelvaro::PDF417 object;  // its sample block is large; build it once
-  object.rowCount = data[0] % (kelvaro::kMatrixRows + 1);
-  object.columnCount = data[1] % (kelvaro::kMaxDataColumns + 1);
+  kelvaro::CodewordMatrix matrix;
+  matrix.rowCount = data[0] % (kelvaro::kMatrixRows + 1);
+  matrix.columnCount = data[1] % (kelvaro::kMaxDataColumns + 1);
   std::size_t next = 2;
   std::vector<std::int32_t> sequence;
-  for (std::int32_t& cell : object.cells) {
+  for (std::int32_t& cell : matrix.cells) {
     if (next + 1 < size) {
       cell = ((data[next] << 8 | data[next + 1]) % 1024) - 1;
       next += 2;
@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   kelvaro::DecodedSymbol symbol;
-  CheckResult(kelvaro::DecodeCodewords(object, symbol), symbol);
+  CheckResult(kelvaro::DecodeCodewords(matrix, symbol), symbol);
   kelvaro::DecodedSymbol fromSequence;
   CheckResult(kelvaro::DecodeCodewords(sequence, data[0] % 10, fromSequence), fromSequence);
   kelvaro::DecodedSymbol extended;
   kelvaro::ExtendedDecodeDimensions dimensions;
-  const std::int32_t r = kelvaro::DecodeExtended(object, extended, dimensions);
+  const std::int32_t r = kelvaro::DecodeExtended(matrix, extended, dimensions);
   CheckResult(r, extended);
   // Dimensions from the indicators are a real symbol's; the matrix's own are taken as given.
   if (r >= 0 && dimensions.fromIndicators &&

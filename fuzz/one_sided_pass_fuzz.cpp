@@ -6,14 +6,14 @@
 #include <optional>
 
 #include "fuzz/fuzz_raster.h"
-#include "recognizer/api/run_recognition.h"
 #include "recognizer/image/binarize.h"
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/image_buffer.h"
-#include "recognizer/locate/pdf417.h"
 #include "recognizer/locate/start_stop_patterns.h"
 #include "recognizer/pass/one_sided_pass.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/pass/symbol_regions.h"
+#include "recognizer/search/attempt_schedule.h"
 
 namespace {
 
@@ -36,17 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   object.image = kelvaro::AddWhiteBorder(picture);
   kelvaro::ImageBuffer pristine{};
   kelvaro::CopyImageBuffer(object.image, pristine);
-  const std::int32_t t0 = kelvaro::EstimateBrightness(object);
+  const std::int32_t t0 = kelvaro::EstimateBrightness(object.image);
   const std::int32_t attempt = input->options % kelvaro::kRecognitionAttempts;
   const auto threshold = static_cast<std::uint8_t>(kelvaro::AttemptThreshold(t0, attempt));
   kelvaro::SetThreshold(object, threshold);
   kelvaro::RecognitionPassOneSided(object, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount);
 
   Restore(object, pristine);
-  kelvaro::Binarize(object);
-  kelvaro::CollectCandidates(object, kelvaro::kPassRowStep);
+  kelvaro::Binarize(object.image, object.grey, object.threshold, object.stop);
+  kelvaro::CollectCandidates(object.Reader(), object.candidateTable, kelvaro::kPassRowStep);
   for (const kelvaro::SymbolRegion& region :
-       kelvaro::FindSymbolRegions(object, kelvaro::kPassRowStep)) {
+       kelvaro::FindSymbolRegions(object.candidateTable, object.image, kelvaro::kPassRowStep)) {
     Restore(object, pristine);
     kelvaro::RecognitionPassInRegion(object, region, kelvaro::kPassRowStep,
                                      kelvaro::kPassSampleLineCount);

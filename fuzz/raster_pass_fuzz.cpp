@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "fuzz/fuzz_raster.h"
-#include "recognizer/api/run_recognition.h"
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/grey_plane.h"
 #include "recognizer/image/image_buffer.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/pass/recognition_pass.h"
+#include "recognizer/search/attempt_schedule.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   object.grey = kelvaro::MakeGreyPlane(object.image);
   const std::int32_t t0 =
       kelvaro::MeanBrightness(brightestSum, object.image.width, object.image.height);
-  if (t0 != kelvaro::EstimateBrightness(object)) __builtin_trap();
+  if (t0 != kelvaro::EstimateBrightness(object.image)) __builtin_trap();
   const std::int32_t attempt = input->options % kelvaro::kRecognitionAttempts;
   const auto threshold = static_cast<std::uint8_t>(kelvaro::AttemptThreshold(t0, attempt));
   kelvaro::PDF417 inPlace;
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       kelvaro::RecognitionPass(object, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount);
   if (status !=
           kelvaro::RecognitionPass(inPlace, kelvaro::kPassRowStep, kelvaro::kPassSampleLineCount) ||
-      (status == kelvaro::PassStatus::kRead && object.cells != inPlace.cells)) {
+      (status == kelvaro::PassStatus::kRead && object.matrix.cells != inPlace.matrix.cells)) {
     __builtin_trap();
   }
   return 0;

@@ -1,5 +1,5 @@
-// The library's reading of a picture in memory: framed straight from the caller's view, then the
-// same threshold schedule as the window's driver, with the caller's options as its host.
+// The one entry of every caller into the reading of a picture: framed straight from the caller's
+// view, then the threshold schedule, with the caller's options as its host.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "recognizer/api/symbol_result.h"
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/frame_picture.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/search/attempt_schedule.h"
 #include "recognizer/search/several_symbols.h"
 
@@ -163,10 +163,8 @@ std::vector<ReadResult> ReadWithin(const PictureView& picture, const ReadOptions
   object->grey = GreyPlane{};
   // The schedule's fit may span a sheet's neighbouring symbols: a region that reads its payload
   // at a place of its own, inside that fit, gives the symbol's outline instead.
-  std::vector<std::array<RealPoint, 4>> readBefore;
-  if (read.outcome == ScheduleOutcome::kRead) readBefore.push_back(read.corners);
   const SeveralSymbols every =
-      ReadEverySymbol(object->image, t0, options.maxSymbols, readBefore, host, stop);
+      ReadEverySymbol(object->image, t0, options.maxSymbols, read, host, stop);
   bool outlineTaken = false;
   for (const ScheduleResult& found : every.found) {
     if (read.outcome == ScheduleOutcome::kRead && Overlapping(read.corners, found.corners)) {

@@ -263,13 +263,13 @@ std::int32_t GreyValue(std::uint8_t blue, std::uint8_t green, std::uint8_t red) 
   return static_cast<std::int32_t>(FixedGrey(blue, green, red) >> kFractionBits);
 }
 
-void Binarize(PDF417& object) {
+RunSource Binarize(ImageBuffer& image, GreyPlane& grey, std::uint8_t threshold, StopMeter& stop) {
+  const RunSource binary = RunSourceOf(image, grey, threshold);
   // A grey plane is thresholded by its readers; the raster stays as it is.
-  if (object.grey.values != nullptr) return;
-  const ImageBuffer& image = object.image;
-  if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) return;
+  if (grey.values != nullptr) return binary;
+  if (image.pixels == nullptr || image.width <= 0 || image.height <= 0) return binary;
   // g > threshold  ⇔  exact sum ≥ threshold + 1; no grey value reaches 255, so 255 keeps all dark.
-  const std::int32_t bound = object.threshold + 1;
+  const std::int32_t bound = threshold + 1;
   const bool anyLight = bound < 256;
   const std::uint64_t lightFrom = anyLight ? std::uint64_t(bound) << kFractionBits : 0;
   const auto width = static_cast<std::size_t>(image.width);
@@ -297,9 +297,10 @@ void Binarize(PDF417& object) {
       if (useAvx2) done = BinarizeRowAvx2(part, length, 2000 * bound, greyLightFrom);
 #endif
       BinarizeRowScalar(part, done, length, lightFrom, anyLight);
-      object.stop.Add(static_cast<std::int64_t>(length));
+      stop.Add(static_cast<std::int64_t>(length));
     }
   }
+  return binary;
 }
 
 void GreyRow(const std::uint8_t* row, std::size_t width, std::uint8_t* grey) {

@@ -73,8 +73,7 @@ std::uint64_t BrightestChannelSum(const std::uint8_t* row, std::size_t width) {
   return sum;
 }
 
-std::int32_t EstimateBrightness(const PDF417& object) {
-  const ImageBuffer& image = object.image;
+std::int32_t EstimateBrightness(const ImageBuffer& image) {
   if (image.width < 1 || image.height < 1 || image.pixels == nullptr) return 0;
   // 64 bits: a 32-bit sum overflows above about 8.4 million pixels.
   std::uint64_t sum = 0;

@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/image/image_buffer.h"
 
 namespace kelvaro {
 
-// Mean over the object's `image` of the largest of each pixel's three bytes, 0..255.
-std::int32_t EstimateBrightness(const PDF417& object);
+// Mean over `image` of the largest of each pixel's three bytes, 0..255.
+std::int32_t EstimateBrightness(const ImageBuffer& image);
 
 // The sum over the `width` pixels of `row` of the largest of each pixel's three bytes.
 std::uint64_t BrightestChannelSum(const std::uint8_t* row, std::size_t width);

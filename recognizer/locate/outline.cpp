@@ -4,7 +4,6 @@
 
 #include <cstddef>
 
-#include "recognizer/image/binarize.h"
 #include "recognizer/locate/segment_sampling.h"
 #include "recognizer/locate/start_stop_patterns.h"
 
@@ -41,9 +40,10 @@ double FirstPointDistance(const PatternCandidate& a, const PatternCandidate& b) 
 
 // The first pair in table order whose lines more than half of the side's candidates lie on,
 // stretched to the two supporters farthest apart.
-bool ChoosePair(const PDF417& object, std::uint8_t kind, std::int32_t n, SidePair& chosen) {
-  const auto count = static_cast<std::size_t>(object.candidateCount);
-  const auto& table = object.candidates;
+bool ChoosePair(const CandidateTable& candidates, std::uint8_t kind, std::int32_t n,
+                SidePair& chosen) {
+  const auto count = static_cast<std::size_t>(candidates.candidateCount);
+  const auto& table = candidates.candidates;
   for (std::size_t i = 0; i < count; ++i) {
     if (table[i].kind != kind) continue;
     for (std::size_t j = i + 1; j < count; ++j) {
@@ -80,39 +80,39 @@ bool ChoosePair(const PDF417& object, std::uint8_t kind, std::int32_t n, SidePai
   return false;
 }
 
-bool SideFitted(const PDF417& object, std::size_t base) {
+bool SideFitted(const Outline& outline, std::size_t base) {
   for (std::size_t i = base; i < base + 4; ++i) {
-    if (object.edgePoints[i].x == -1) return false;
+    if (outline.edgePoints[i].x == -1) return false;
   }
   return true;
 }
 
-bool PatternConfirmed(PDF417& object, std::uint8_t kind) {
+bool PatternConfirmed(const RunTable& runs, std::uint8_t kind) {
   const bool start = kind == kStartKind;
   const std::int32_t patternRuns = start ? kStartPatternRuns : kStopPatternRuns;
   std::int32_t firstColumn = 0;
-  for (std::int32_t k0 = 0; k0 + patternRuns - 1 < object.runCount; ++k0) {
+  for (std::int32_t k0 = 0; k0 + patternRuns - 1 < runs.runCount; ++k0) {
     std::int32_t lastColumn = 0;
-    if (object.runDark[static_cast<std::size_t>(k0)] == 1) {
+    if (runs.runDark[static_cast<std::size_t>(k0)] == 1) {
       const std::int32_t status =
-          start ? MatchStartPattern(object, k0, firstColumn, kConfirmTolerance, lastColumn)
-                : MatchStopPattern(object, k0, firstColumn, kConfirmTolerance, lastColumn);
+          start ? MatchStartPattern(runs, k0, firstColumn, kConfirmTolerance, lastColumn)
+                : MatchStopPattern(runs, k0, firstColumn, kConfirmTolerance, lastColumn);
       if (status == 0) return true;
     }
-    firstColumn += object.runLengths[static_cast<std::size_t>(k0)];
+    firstColumn += runs.runLengths[static_cast<std::size_t>(k0)];
   }
   return false;
 }
 
 // Walks one end outward from `from` along the fitted lines, `direction` (±1) on L1's major axis.
-EndEstimate RefineEnd(PDF417& object, std::uint8_t kind, std::int32_t rowStep, const Line& l1,
-                      const Line& l2, const PatternCandidate& from, double direction,
-                      RealPoint& intersection) {
+EndEstimate RefineEnd(const RunReader& reader, std::uint8_t kind, std::int32_t rowStep,
+                      const Line& l1, const Line& l2, const PatternCandidate& from,
+                      double direction, RealPoint& intersection) {
   EndEstimate estimate{{from.firstX, from.firstY}, {from.lastX, from.lastY}};
   const bool xMajor = l1.orientation == 1;
   const double origin = xMajor ? from.firstX : from.firstY;
-  const double width = object.image.width;
-  const double height = object.image.height;
+  const double width = reader.source.width;
+  const double height = reader.source.height;
   const std::int64_t reach = static_cast<std::int64_t>(kReachPerRowStep) * rowStep;
   std::int32_t misses = 0;
   for (std::int64_t k = 1; k < reach; ++k) {
@@ -128,8 +128,8 @@ EndEstimate RefineEnd(PDF417& object, std::uint8_t kind, std::int32_t rowStep, c
         ye > height - 2) {
       break;
     }
-    SampleSegmentRuns(object, x, y, xe, ye, across);
-    if (PatternConfirmed(object, kind)) {
+    SampleSegmentRuns(reader, x, y, xe, ye, across);
+    if (PatternConfirmed(reader.runs, kind)) {
       estimate = {{RoundToNearest(x), RoundToNearest(y)}, {RoundToNearest(xe), RoundToNearest(ye)}};
       misses = 0;
     } else if (++misses >= kMaxMisses) {
@@ -141,11 +141,12 @@ EndEstimate RefineEnd(PDF417& object, std::uint8_t kind, std::int32_t rowStep, c
 
 }  // namespace
 
-void FitPatternSide(PDF417& object, std::uint8_t kind, std::int32_t n, std::int32_t rowStep,
+void FitPatternSide(const RunReader& reader, const CandidateTable& table, Outline& outline,
+                    std::uint8_t kind, std::int32_t n, std::int32_t rowStep,
                     RealPoint& intersection) {
-  if (kind == kStopKind) object.compactForm = false;
+  if (kind == kStopKind) outline.compactForm = false;
   SidePair pair;
-  if (!ChoosePair(object, kind, n, pair)) return;
+  if (!ChoosePair(table, kind, n, pair)) return;
   const Line l1 = FirstLine(pair.p1, pair.p2);
   const Line l2 = LastLine(pair.p1, pair.p2);
   const bool p1Lower =
@@ -153,19 +154,19 @@ void FitPatternSide(PDF417& object, std::uint8_t kind, std::int32_t n, std::int3
   // End A moves away from P2 and end B away from P1.
   const double awayFromP2 = p1Lower ? -1.0 : 1.0;
   const EndEstimate endA =
-      RefineEnd(object, kind, rowStep, l1, l2, pair.p1, awayFromP2, intersection);
+      RefineEnd(reader, kind, rowStep, l1, l2, pair.p1, awayFromP2, intersection);
   const EndEstimate endB =
-      RefineEnd(object, kind, rowStep, l1, l2, pair.p2, -awayFromP2, intersection);
+      RefineEnd(reader, kind, rowStep, l1, l2, pair.p2, -awayFromP2, intersection);
   const std::size_t base = kind == kStartKind ? 0 : 4;
-  auto& points = object.edgePoints;
+  auto& points = outline.edgePoints;
   points[base + 0] = endB.first;
   points[base + 1] = endB.last;
   points[base + 2] = endA.first;
   points[base + 3] = endA.last;
 }
 
-EdgeLines BuildEdgeLines(const PDF417& object) {
-  const auto& p = object.edgePoints;
+EdgeLines BuildEdgeLines(const Outline& outline) {
+  const auto& p = outline.edgePoints;
   const auto through = [](const PixelPoint& a, const PixelPoint& b) {
     return LineThroughPoints(a.x, a.y, b.x, b.y);
   };
@@ -173,20 +174,20 @@ EdgeLines BuildEdgeLines(const PDF417& object) {
                    through(p[3], p[6])};
 }
 
-PassStatus LocateOutline(PDF417& object, std::int32_t rowStep, EdgeLines& lines) {
-  Binarize(object);
-  const CandidateCounts counts = CollectCandidates(object, rowStep);
+PassStatus LocateOutline(const RunReader& reader, CandidateTable& table, Outline& outline,
+                         std::int32_t rowStep, EdgeLines& lines) {
+  const CandidateCounts counts = CollectCandidates(reader, table, rowStep);
   if (counts.nStart < 2 || counts.nStop < 2) return PassStatus::kNoCandidates;
 
-  for (PixelPoint& point : object.edgePoints) point.x = -1;
+  for (PixelPoint& point : outline.edgePoints) point.x = -1;
   // One crossing point for the whole pass: an end that meets a near-parallel crossing keeps the
   // point the previous step, end or side left behind.
   RealPoint intersection{0.0, 0.0};
-  FitPatternSide(object, kStartKind, counts.nStart, rowStep, intersection);
-  if (!SideFitted(object, 0)) return PassStatus::kNoStartSide;
-  FitPatternSide(object, kStopKind, counts.nStop, rowStep, intersection);
-  if (!SideFitted(object, 4)) return PassStatus::kNoStopSide;
-  lines = BuildEdgeLines(object);
+  FitPatternSide(reader, table, outline, kStartKind, counts.nStart, rowStep, intersection);
+  if (!SideFitted(outline, 0)) return PassStatus::kNoStartSide;
+  FitPatternSide(reader, table, outline, kStopKind, counts.nStop, rowStep, intersection);
+  if (!SideFitted(outline, 4)) return PassStatus::kNoStopSide;
+  lines = BuildEdgeLines(outline);
   return PassStatus::kRead;
 }
 

@@ -143,7 +143,8 @@ struct RowOfLine {
 // One walk per orientation and kind of picture, so that the per-pixel work is the rounding and
 // one byte's test.
 template <bool kXMajor, bool kGrey>
-void WalkSegment(PDF417& object, const RunSource& source, double start, double end, const Line& w) {
+void WalkSegment(const RunReader& reader, double start, double end, const Line& w) {
+  const RunSource& source = reader.source;
   if (source.width <= 0 || source.height <= 0) return;
   // Held in locals: the run table's byte stores could otherwise alias everything read per pixel.
   const double slope = w.slope;
@@ -170,7 +171,7 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
     if constexpr (kGrey) {
       if (filled[y] == 0) {
         FillGreyRow(*source.grey, *source.image, y);
-        object.stop.Add(static_cast<std::int64_t>(width));
+        reader.stop.Add(static_cast<std::int64_t>(width));
       }
     }
     row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
@@ -194,7 +195,7 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
   };
   std::uint8_t dark = 0;
   if (!darkAt(-1.0, dark)) return;
-  RunTableBuilder runs(object, dark);
+  RunTableBuilder runs(reader.runs, dark);
   if constexpr (kXMajor) {
     if (majors.Counted() && RowsMoveMonotonically(slope, intercept, majors.Next(), maxSteps)) {
       const std::int32_t step = s > 0 ? 1 : -1;
@@ -256,7 +257,7 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
         g += k;
       }
       runs.Finish();
-      object.stop.Add(g);
+      reader.stop.Add(g);
       return;
     }
   }
@@ -266,21 +267,20 @@ void WalkSegment(PDF417& object, const RunSource& source, double start, double e
     steps += 1.0;
   }
   runs.Finish();
-  object.stop.Add(g);
+  reader.stop.Add(g);
 }
 
 }  // namespace
 
-void SampleSegmentRuns(PDF417& object, double xs, double ys, double xe, double ye, const Line& w) {
-  object.runCount = 0;
-  const RunSource source = RunSourceOf(object);
-  const bool grey = source.grey != nullptr;
+void SampleSegmentRuns(const RunReader& reader, double xs, double ys, double xe, double ye,
+                       const Line& w) {
+  reader.runs.runCount = 0;
+  const bool grey = reader.source.grey != nullptr;
   if (w.orientation == 1) {
-    grey ? WalkSegment<true, true>(object, source, xs, xe, w)
-         : WalkSegment<true, false>(object, source, xs, xe, w);
+    grey ? WalkSegment<true, true>(reader, xs, xe, w) : WalkSegment<true, false>(reader, xs, xe, w);
   } else {
-    grey ? WalkSegment<false, true>(object, source, ys, ye, w)
-         : WalkSegment<false, false>(object, source, ys, ye, w);
+    grey ? WalkSegment<false, true>(reader, ys, ye, w)
+         : WalkSegment<false, false>(reader, ys, ye, w);
   }
 }
 

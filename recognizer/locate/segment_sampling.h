@@ -3,12 +3,14 @@
 #pragma once
 
 #include "recognizer/locate/geometry.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/locate/runs.h"
 
 namespace kelvaro {
 
-// Samples the pixels of `w` from one step before (xs, ys) up to the far end's major coordinate.
-// Stops early at the first pixel outside the raster and when the run table is full.
-void SampleSegmentRuns(PDF417& object, double xs, double ys, double xe, double ye, const Line& w);
+// Samples the pixels of `w` from one step before (xs, ys) up to the far end's major coordinate
+// into the run table. Stops early at the first pixel outside the picture and when the table is
+// full.
+void SampleSegmentRuns(const RunReader& reader, double xs, double ys, double xe, double ye,
+                       const Line& w);
 
 }  // namespace kelvaro

@@ -21,13 +21,14 @@ constexpr std::size_t kMaxGroups = 24;
 PassStatus GroupedCandidatesPass(PDF417& object, std::int32_t rowStep,
                                  std::int32_t sampleLineCount) {
   if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return PassStatus::kBadArguments;
-  object.candidateLimit = kMaxGroupedCandidates;
-  CollectCandidates(object, rowStep);
-  object.candidateLimit = kMaxCandidates;
-  const std::vector<SymbolRegion> regions = FindSymbolRegions(object, rowStep);
+  object.candidateTable.candidateLimit = kMaxGroupedCandidates;
+  CollectCandidates(object.Reader(), object.candidateTable, rowStep);
+  object.candidateTable.candidateLimit = kMaxCandidates;
+  const std::vector<SymbolRegion> regions =
+      FindSymbolRegions(object.candidateTable, object.image, rowStep);
   PassStatus status = PassStatus::kNoCandidates;
   for (std::size_t i = 0; i < regions.size() && i < kMaxGroups; ++i) {
-    status = PassStatusOf(ReadSymbolRegion(object, regions[i], rowStep, sampleLineCount));
+    status = ReadSymbolRegion(object, regions[i], rowStep, sampleLineCount);
     if (status == PassStatus::kRead) return PassStatus::kRead;
   }
   return status;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "recognizer/locate/pass_status.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 
 namespace kelvaro {
 

@@ -6,7 +6,7 @@
 
 #include "recognizer/locate/outline.h"
 #include "recognizer/locate/pass_status.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 
 namespace kelvaro {
 
@@ -26,28 +26,26 @@ PassStatus ReadOneSided(PDF417& object, std::int32_t rowStep, std::int32_t sampl
 
 // The attempt after the start side is fitted in edgePoints[0..3], the image binarized: kRead, or
 // the statuses above from kNoColumns on.
-PassStatus ReadFromStartSideStatus(PDF417& object, std::int32_t sampleLineCount);
+PassStatus ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount);
 // The same from the stop side fitted in edgePoints[4..7].
-PassStatus ReadFromStopSideStatus(PDF417& object, std::int32_t sampleLineCount);
-// The two as plain codes, for the region reader.
-std::int32_t ReadFromStartSide(PDF417& object, std::int32_t sampleLineCount);
-std::int32_t ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount);
+PassStatus ReadFromStopSide(PDF417& object, std::int32_t sampleLineCount);
 
 // Whether FitPatternSide fitted the start side (edgePoints[0..3] all set).
-bool StartSideFitted(const PDF417& object);
+bool StartSideFitted(const Outline& outline);
 // Whether FitPatternSide fitted the stop side (edgePoints[4..7] all set).
-bool StopSideFitted(const PDF417& object);
+bool StopSideFitted(const Outline& outline);
 
-// Keeps the first of the `found` column boundaries in the object that lie about one codeword
+// Keeps the first of the `found` column boundaries in `ends` that lie about one codeword
 // (`codewordLength` pixels) after the one before, the first after the start side's corners, and
 // extends them at their mean spacing, or at `codewordLength` along the edge lines when none is
 // kept, to `wanted` boundaries (at most 31). Gives the number kept.
-std::int32_t CompleteColumnBoundaries(PDF417& object, const EdgeLines& lines, double codewordLength,
+std::int32_t CompleteColumnBoundaries(const Outline& outline, ColumnEnds& ends,
+                                      const EdgeLines& lines, double codewordLength,
                                       std::int32_t found, std::int32_t wanted);
 
-// Draws a one-pixel bar in the binarized image one pixel past the boundary from `endB` to
+// Draws a one-pixel bar in the binarized `image` one pixel past the boundary from `endB` to
 // `endA`, along the rows: where the next codeword's first bar would begin.
-void CloseColumnAt(PDF417& object, const RealPoint& endB, const RealPoint& endA,
+void CloseColumnAt(ImageBuffer& image, const RealPoint& endB, const RealPoint& endA,
                    const RealPoint& rowDirection);
 
 }  // namespace kelvaro

@@ -1,6 +1,7 @@
 // The recognition pass: its stages in order, each of which may end it with a status.
 #include "recognizer/pass/recognition_pass.h"
 
+#include "recognizer/image/binarize.h"
 #include "recognizer/locate/outline.h"
 #include "recognizer/read/codeword_matrix_scan.h"
 #include "recognizer/read/codeword_repair.h"
@@ -22,27 +23,30 @@ bool PassArgumentsValid(const PDF417& object, std::int32_t rowStep, std::int32_t
 PassStatus RecognitionPass(PDF417& object, std::int32_t rowStep, std::int32_t sampleLineCount) {
   if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return PassStatus::kBadArguments;
 
+  const RunReader reader{Binarize(object.image, object.grey, object.threshold, object.stop),
+                         object.runs, object.stop};
   EdgeLines lines;
-  const PassStatus status = LocateOutline(object, rowStep, lines);
+  const PassStatus status =
+      LocateOutline(reader, object.candidateTable, object.outline, rowStep, lines);
   if (status != PassStatus::kRead) return status;
-  return ReadOutlineStages(object, lines, sampleLineCount);
+  return ReadOutline(object, lines, sampleLineCount);
 }
 
-PassStatus ReadOutlineStages(PDF417& object, const EdgeLines& lines, std::int32_t sampleLineCount) {
+PassStatus ReadOutline(PDF417& object, const EdgeLines& lines, std::int32_t sampleLineCount) {
+  const RunReader reader = object.Reader();
   std::int32_t boundaryCount = 0;
-  PassStatus status = FindColumnBoundaries(object, lines, sampleLineCount, boundaryCount);
+  PassStatus status = FindColumnBoundaries(reader, object.outline, lines, sampleLineCount,
+                                           object.columnEnds, boundaryCount);
   if (status != PassStatus::kRead) return status;
   RowScan scan;
-  if (status = ScanCodewordRows(object, lines, boundaryCount, scan); status != PassStatus::kRead) {
+  status = ScanCodewordRows(reader, object.outline, object.columnEnds, lines, boundaryCount,
+                            object.samples, object.matrix, scan);
+  if (status != PassStatus::kRead) return status;
+  if (status = DeriveSymbolDimensions(object.matrix, scan); status != PassStatus::kRead) {
     return status;
   }
-  if (status = DeriveSymbolDimensions(object, scan); status != PassStatus::kRead) return status;
-  FillMissingCodewords(object, scan.lineCount);
+  FillMissingCodewords(object.samples, object.matrix, scan.lineCount);
   return PassStatus::kRead;
-}
-
-std::int32_t ReadOutline(PDF417& object, const EdgeLines& lines, std::int32_t sampleLineCount) {
-  return PassCode(ReadOutlineStages(object, lines, sampleLineCount));
 }
 
 }  // namespace kelvaro

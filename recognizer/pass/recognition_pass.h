@@ -6,7 +6,7 @@
 
 #include "recognizer/locate/outline.h"
 #include "recognizer/locate/pass_status.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 
 namespace kelvaro {
 
@@ -19,8 +19,6 @@ bool PassArgumentsValid(const PDF417& object, std::int32_t rowStep, std::int32_t
 
 // The reader half of a pass on a located outline: column grid, scan, dimensions and repair.
 // kRead, or a status from kNoColumns to kBadColumnCount.
-PassStatus ReadOutlineStages(PDF417& object, const EdgeLines& lines, std::int32_t sampleLineCount);
-// The same as a plain code, for the region reader.
-std::int32_t ReadOutline(PDF417& object, const EdgeLines& lines, std::int32_t sampleLineCount);
+PassStatus ReadOutline(PDF417& object, const EdgeLines& lines, std::int32_t sampleLineCount);
 
 }  // namespace kelvaro

@@ -85,12 +85,13 @@ std::int32_t BarEnd(const ImageBuffer& image, const PatternCandidate& from, doub
   return end;
 }
 
-std::vector<Column> FindColumns(const PDF417& object, std::uint8_t kind, std::int32_t rowStep) {
+std::vector<Column> FindColumns(const CandidateTable& table, const ImageBuffer& image,
+                                std::uint8_t kind, std::int32_t rowStep) {
   // The first bar is 8 of the start pattern's 17 modules, 7 of the stop pattern's 18.
   const double barMiddle = kind == kStartKind ? 4.0 / 17.0 : 3.5 / 18.0;
   std::vector<std::vector<PatternCandidate>> columns;
-  for (std::int32_t i = 0; i < object.candidateCount; ++i) {
-    const PatternCandidate& c = object.candidates[static_cast<std::size_t>(i)];
+  for (std::int32_t i = 0; i < table.candidateCount; ++i) {
+    const PatternCandidate& c = table.candidates[static_cast<std::size_t>(i)];
     if (c.kind != kind) continue;
     std::vector<PatternCandidate>* best = nullptr;
     double bestOff = 0.0;
@@ -104,7 +105,7 @@ std::vector<Column> FindColumns(const PDF417& object, std::uint8_t kind, std::in
       if (off > allowed) continue;
       if (std::abs(Width(c) - Width(last)) > kWidthTolerance * Width(last)) continue;
       if (best != nullptr && off >= bestOff) continue;
-      if (!FirstBarUnbroken(object.image, last, c, barMiddle)) continue;
+      if (!FirstBarUnbroken(image, last, c, barMiddle)) continue;
       best = &column;
       bestOff = off;
     }
@@ -120,8 +121,8 @@ std::vector<Column> FindColumns(const PDF417& object, std::uint8_t kind, std::in
     const PatternCandidate& low = members.front();
     const PatternCandidate& high = members.back();
     const double slope = static_cast<double>(high.firstX - low.firstX) / (high.firstY - low.firstY);
-    found.push_back({std::move(members), BarEnd(object.image, low, slope, barMiddle, -1),
-                     BarEnd(object.image, high, slope, barMiddle, 1)});
+    found.push_back({std::move(members), BarEnd(image, low, slope, barMiddle, -1),
+                     BarEnd(image, high, slope, barMiddle, 1)});
   }
   return found;
 }
@@ -209,8 +210,8 @@ PixelPoint AtRow(const PixelPoint& a, const PixelPoint& b, std::int32_t y) {
 
 // Pulls the ends of the side fitted in edgePoints[base .. base + 3] back to the region's rows:
 // pushed outward, an end bridges a narrow gap into the symbol stacked above or below.
-void KeepSideInRows(PDF417& object, std::size_t base, const SymbolRegion& region) {
-  auto& p = object.edgePoints;
+void KeepSideInRows(Outline& outline, std::size_t base, const SymbolRegion& region) {
+  auto& p = outline.edgePoints;
   for (std::size_t end = 0; end < 2; ++end) {  // end B at base, end A at base + 2
     const std::size_t here = base + 2 * end;
     const std::size_t there = base + 2 * (1 - end);
@@ -226,11 +227,11 @@ void KeepSideInRows(PDF417& object, std::size_t base, const SymbolRegion& region
 
 }  // namespace
 
-std::vector<SymbolRegion> FindSymbolRegions(const PDF417& object, std::int32_t rowStep) {
-  const ImageBuffer& image = object.image;
+std::vector<SymbolRegion> FindSymbolRegions(const CandidateTable& table, const ImageBuffer& image,
+                                            std::int32_t rowStep) {
   if (image.pixels == nullptr || image.stride / 3 < image.width || rowStep < 1) return {};
-  const std::vector<Column> starts = FindColumns(object, kStartKind, rowStep);
-  const std::vector<Column> stops = FindColumns(object, kStopKind, rowStep);
+  const std::vector<Column> starts = FindColumns(table, image, kStartKind, rowStep);
+  const std::vector<Column> stops = FindColumns(table, image, kStopKind, rowStep);
 
   // Nearest pairs first, each column in one pair at most.
   struct Candidate {
@@ -294,45 +295,49 @@ std::vector<SymbolRegion> FindSymbolRegions(const PDF417& object, std::int32_t r
   return regions;
 }
 
-std::int32_t RecognitionPassInRegion(PDF417& object, const SymbolRegion& region,
-                                     std::int32_t rowStep, std::int32_t sampleLineCount) {
-  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return 1;
-  Binarize(object);
+PassStatus RecognitionPassInRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
+                                   std::int32_t sampleLineCount) {
+  if (!PassArgumentsValid(object, rowStep, sampleLineCount)) return PassStatus::kBadArguments;
+  Binarize(object.image, object.grey, object.threshold, object.stop);
   return ReadSymbolRegion(object, region, rowStep, sampleLineCount);
 }
 
-std::int32_t ReadSymbolRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
-                              std::int32_t sampleLineCount) {
-  const auto count = std::min(region.candidates.size(), object.candidates.size());
-  std::copy_n(region.candidates.begin(), count, object.candidates.begin());
-  object.candidateCount = static_cast<std::int32_t>(count);
-  if (region.startCount < 2 && region.stopCount < 2) return 2;
+PassStatus ReadSymbolRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
+                            std::int32_t sampleLineCount) {
+  CandidateTable& table = object.candidateTable;
+  const auto count = std::min(region.candidates.size(), table.candidates.size());
+  std::copy_n(region.candidates.begin(), count, table.candidates.begin());
+  table.candidateCount = static_cast<std::int32_t>(count);
+  const RunReader reader = object.Reader();
+  if (region.startCount < 2 && region.stopCount < 2) return PassStatus::kNoCandidates;
 
-  for (PixelPoint& point : object.edgePoints) point.x = -1;
+  for (PixelPoint& point : object.outline.edgePoints) point.x = -1;
   RealPoint intersection{0.0, 0.0};
-  std::int32_t status = 3;
+  PassStatus status = PassStatus::kNoStartSide;
   if (region.startCount >= 2) {
-    FitPatternSide(object, kStartKind, region.startCount, rowStep, intersection);
-    if (StartSideFitted(object)) {
-      KeepSideInRows(object, 0, region);
+    FitPatternSide(reader, table, object.outline, kStartKind, region.startCount, rowStep,
+                   intersection);
+    if (StartSideFitted(object.outline)) {
+      KeepSideInRows(object.outline, 0, region);
       if (region.stopCount >= 2) {
-        FitPatternSide(object, kStopKind, region.stopCount, rowStep, intersection);
-        if (StopSideFitted(object)) {
-          KeepSideInRows(object, 4, region);
-          status = ReadOutline(object, BuildEdgeLines(object), sampleLineCount);
-          if (status == 0) return 0;
+        FitPatternSide(reader, table, object.outline, kStopKind, region.stopCount, rowStep,
+                       intersection);
+        if (StopSideFitted(object.outline)) {
+          KeepSideInRows(object.outline, 4, region);
+          status = ReadOutline(object, BuildEdgeLines(object.outline), sampleLineCount);
+          if (status == PassStatus::kRead) return status;
         }
       }
       status = ReadFromStartSide(object, sampleLineCount);
-      if (status == 0) return 0;
+      if (status == PassStatus::kRead) return status;
     }
   }
   if (region.stopCount < 2) return status;
   // Whatever the start side's reading placed there is not a fitted stop side.
-  for (std::size_t i = 4; i < 8; ++i) object.edgePoints[i].x = -1;
-  FitPatternSide(object, kStopKind, region.stopCount, rowStep, intersection);
-  if (!StopSideFitted(object)) return status;
-  KeepSideInRows(object, 4, region);
+  for (std::size_t i = 4; i < 8; ++i) object.outline.edgePoints[i].x = -1;
+  FitPatternSide(reader, table, object.outline, kStopKind, region.stopCount, rowStep, intersection);
+  if (!StopSideFitted(object.outline)) return status;
+  KeepSideInRows(object.outline, 4, region);
   return ReadFromStopSide(object, sampleLineCount);
 }
 

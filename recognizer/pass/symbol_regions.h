@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/locate/pass_status.h"
+#include "recognizer/pass/pdf417.h"
 
 namespace kelvaro {
 
@@ -22,7 +23,7 @@ struct SymbolRegion {
   std::int32_t highestRow = 0;
 };
 
-// Groups the candidates of `object` (after CollectCandidates at `rowStep`, the image binarized;
+// Groups the candidates of `table` (after CollectCandidates at `rowStep` on `image` binarized;
 // none for an image without pixel memory).
 // A side's candidates follow one another on the scan rows at most two row steps apart, in a line,
 // with the same pattern width, and with the pattern's wide first bar unbroken between them; a
@@ -30,18 +31,19 @@ struct SymbolRegion {
 // at a distance that stays within a few pixels and spans 3 to 32 codewords. Regions come in
 // reading order: top to bottom, and left to right among those beside each other. Columns of
 // fewer than two candidates make no region.
-std::vector<SymbolRegion> FindSymbolRegions(const PDF417& object, std::int32_t rowStep);
+std::vector<SymbolRegion> FindSymbolRegions(const CandidateTable& table, const ImageBuffer& image,
+                                            std::int32_t rowStep);
 
 // One attempt restricted to `region`, on the object's image (binarized here if it is not yet):
 // the sides fitted from the region's candidates only, their ends kept within the region's rows;
 // read as RecognitionPass does when both are fitted, and when that fails or a side is missing,
-// from one side as RecognitionPassOneSided does. The statuses of those two.
-std::int32_t RecognitionPassInRegion(PDF417& object, const SymbolRegion& region,
-                                     std::int32_t rowStep, std::int32_t sampleLineCount);
+// from one side as RecognitionPassOneSided does: the status of the last reading tried.
+PassStatus RecognitionPassInRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
+                                   std::int32_t sampleLineCount);
 
 // The same on a raster already binarized at the object's threshold (or read through its grey
 // plane), with arguments already checked: one region after another of one binarization.
-std::int32_t ReadSymbolRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
-                              std::int32_t sampleLineCount);
+PassStatus ReadSymbolRegion(PDF417& object, const SymbolRegion& region, std::int32_t rowStep,
+                            std::int32_t sampleLineCount);
 
 }  // namespace kelvaro

@@ -22,7 +22,7 @@ std::int32_t MajorOf(const Line& line, const PixelPoint& p) {
 }
 
 // The commit of one line into the row the counter gives after its cluster change.
-void CommitScanLine(PDF417& object, RowCommit& commit, std::int32_t nextMajority) {
+void CommitScanLine(CodewordMatrix& matrix, RowCommit& commit, std::int32_t nextMajority) {
   const ScanLineCodewords& line = commit.previous;
   if (!line.fitToCommit) return;
   std::int32_t& row = commit.rowCounter;
@@ -31,7 +31,7 @@ void CommitScanLine(PDF417& object, RowCommit& commit, std::int32_t nextMajority
   if (row >= kMatrixRows) return;
   for (std::int32_t e = 0; e < line.columnCount; ++e) {
     const auto slot = static_cast<std::size_t>(e);
-    std::int32_t& cell = object.Cell(row, e);
+    std::int32_t& cell = matrix.Cell(row, e);
     if (cell < 0 && line.values[slot] >= 0 && line.clusters[slot] == line.majority + 1) {
       cell = line.values[slot];
     }
@@ -50,24 +50,25 @@ bool RowLimitPassed(const RowScan& scan, std::int32_t rowCounter, std::int32_t l
 
 }  // namespace
 
-PassStatus CutScanLine(PDF417& object, std::span<const std::int32_t> columnEnds,
-                       std::int32_t lineIndex, std::int32_t rowCounter, ScanLineCodewords& line) {
+PassStatus CutScanLine(const RunTable& table, SampleBlock& samples,
+                       std::span<const std::int32_t> columnEnds, std::int32_t lineIndex,
+                       std::int32_t rowCounter, ScanLineCodewords& line) {
   line.values.fill(-1);
   line.clusters.fill(0);
   line.columnCount = static_cast<std::int32_t>(std::min(columnEnds.size(), line.values.size()));
-  const std::int32_t runCount = object.runCount;
+  const std::int32_t runCount = table.runCount;
   if (runCount <= 0 || runCount > kMaxRuns) return PassStatus::kRead;
   std::int32_t j = 0;
   std::int64_t p = 0;
   for (std::int32_t e = 0; e < line.columnCount; ++e) {
     const std::int32_t d = columnEnds[static_cast<std::size_t>(e)];
     const std::int32_t s = j;
-    while (j < runCount && p + object.runLengths[static_cast<std::size_t>(j)] <= d) {
-      p += object.runLengths[static_cast<std::size_t>(j)];
+    while (j < runCount && p + table.runLengths[static_cast<std::size_t>(j)] <= d) {
+      p += table.runLengths[static_cast<std::size_t>(j)];
       ++j;
     }
     if (j == runCount) j = runCount - 1;  // p is then the sum of all widths
-    const bool dark = object.runDark[static_cast<std::size_t>(s)] != 0;
+    const bool dark = table.runDark[static_cast<std::size_t>(s)] != 0;
     const std::int32_t runs = j - s;
     if (!(dark ? runs == 7 || runs == 8 : runs == 8 || runs == 9)) continue;
 
@@ -78,8 +79,8 @@ PassStatus CutScanLine(PDF417& object, std::span<const std::int32_t> columnEnds,
     const auto entry =
         static_cast<std::size_t>(lineIndex * kSampleBytesPerLine + e * kSampleBytesPerCodeword);
     for (std::size_t i = 0; i < widths.size(); ++i) {
-      widths[i] = object.runLengths[static_cast<std::size_t>(first) + i];
-      object.Samples()[entry + i] = static_cast<std::uint8_t>(widths[i] & 0xFF);
+      widths[i] = table.runLengths[static_cast<std::size_t>(first) + i];
+      samples.Samples()[entry + i] = static_cast<std::uint8_t>(widths[i] & 0xFF);
     }
     line.values[static_cast<std::size_t>(e)] = -2;
     // The widths normalise alike in every cluster: once, then looked up in each.
@@ -118,27 +119,28 @@ void TallyScanLine(ScanLineCodewords& line) {
   }
 }
 
-void AcceptScanLine(PDF417& object, RowCommit& commit, const ScanLineCodewords& line) {
-  if (commit.havePrevious) CommitScanLine(object, commit, line.majority);
+void AcceptScanLine(CodewordMatrix& matrix, RowCommit& commit, const ScanLineCodewords& line) {
+  if (commit.havePrevious) CommitScanLine(matrix, commit, line.majority);
   commit.previous = line;
   commit.havePrevious = true;
 }
 
-void FinishScanLines(PDF417& object, RowCommit& commit) {
-  if (commit.havePrevious) CommitScanLine(object, commit, commit.previous.majority);
+void FinishScanLines(CodewordMatrix& matrix, RowCommit& commit) {
+  if (commit.havePrevious) CommitScanLine(matrix, commit, commit.previous.majority);
   commit.havePrevious = false;
 }
 
-PassStatus ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32_t boundaryCount,
-                            RowScan& scan) {
-  object.cells.fill(-1);
+PassStatus ScanCodewordRows(const RunReader& reader, const Outline& outline, const ColumnEnds& ends,
+                            const EdgeLines& lines, std::int32_t boundaryCount,
+                            SampleBlock& samples, CodewordMatrix& matrix, RowScan& scan) {
+  matrix.cells.fill(-1);
   if (boundaryCount < 0 || boundaryCount >= kMatrixSlots) return PassStatus::kNoRowGeometry;
   const Line& start = lines.startEdgeLine;
   const Line& stop = lines.stopEdgeLine;
-  const PixelPoint& lb = object.edgePoints[1];
-  const PixelPoint& la = object.edgePoints[3];
-  const PixelPoint& rb = object.edgePoints[4];
-  const PixelPoint& ra = object.edgePoints[6];
+  const PixelPoint& lb = outline.edgePoints[1];
+  const PixelPoint& la = outline.edgePoints[3];
+  const PixelPoint& rb = outline.edgePoints[4];
+  const PixelPoint& ra = outline.edgePoints[6];
 
   const std::int32_t leftFrom = MajorOf(start, lb);
   const std::int32_t leftTo = MajorOf(start, la);
@@ -152,8 +154,8 @@ PassStatus ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32_t
 
   std::array<Line, kMatrixSlots> closing{};
   for (std::int32_t e = 0; e < boundaryCount; ++e) {
-    const RealPoint& b = object.columnEndsB[static_cast<std::size_t>(e)];
-    const RealPoint& a = object.columnEndsA[static_cast<std::size_t>(e)];
+    const RealPoint& b = ends.columnEndsB[static_cast<std::size_t>(e)];
+    const RealPoint& a = ends.columnEndsA[static_cast<std::size_t>(e)];
     closing[static_cast<std::size_t>(e)] = LineThroughPoints(b.x, b.y, a.x, a.y);
   }
   closing[static_cast<std::size_t>(boundaryCount)] = stop;
@@ -168,18 +170,18 @@ PassStatus ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32_t
   std::int32_t l = 0;
   for (;;) {
     const Line scanLine = LineThroughPoints(xL, yL, xR, yR);
-    SampleSegmentRuns(object, xL, yL, xR, yR, scanLine);
+    SampleSegmentRuns(reader, xL, yL, xR, yR, scanLine);
     for (std::size_t e = 0; e < columns; ++e) {
       IntersectLines(scanLine, closing[e], crossX, crossY);
       columnEnds[e] =
           RoundToNearest(AbsoluteValue(Major(scanLine, crossX, crossY) - Major(scanLine, xL, yL)));
     }
     const PassStatus status =
-        CutScanLine(object, std::span<const std::int32_t>(columnEnds.data(), columns), l,
-                    commit.rowCounter, line);
+        CutScanLine(reader.runs, samples, std::span<const std::int32_t>(columnEnds.data(), columns),
+                    l, commit.rowCounter, line);
     if (status != PassStatus::kRead) return status;
     TallyScanLine(line);
-    AcceptScanLine(object, commit, line);
+    AcceptScanLine(matrix, commit, line);
     if (RowLimitPassed(scan, commit.rowCounter, leftFrom, leftTo)) {
       scan.rowCounter = commit.rowCounter;
       scan.lineCount = l + 1;
@@ -204,13 +206,13 @@ PassStatus ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32_t
     const bool done = h > 0 ? reached > leftTo : reached < leftTo;
 
     if (l < kSampleLines) {
-      object.lineRows[static_cast<std::size_t>(l)] =
+      samples.lineRows[static_cast<std::size_t>(l)] =
           static_cast<std::uint8_t>(commit.rowCounter & 0xFF);
     }
     ++l;
     if (done) break;
   }
-  FinishScanLines(object, commit);
+  FinishScanLines(matrix, commit);
   scan.rowCounter = commit.rowCounter;
   scan.lineCount = l;
   scan.columnsPerLine = boundaryCount + 1;

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <span>
 
+#include "decoder/codeword_matrix.h"
 #include "recognizer/locate/outline.h"
 #include "recognizer/locate/pass_status.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/locate/runs.h"
 #include "recognizer/read/codeword_patterns.h"
+#include "recognizer/read/column_grid.h"
+#include "recognizer/read/sample_block.h"
 
 namespace kelvaro {
 
@@ -22,9 +25,12 @@ struct RowScan {
   std::int32_t rowLimit = -1;
 };
 
-// kRead with `scan` filled, or kNoRowGeometry or kSamplesFull.
-PassStatus ScanCodewordRows(PDF417& object, const EdgeLines& lines, std::int32_t boundaryCount,
-                            RowScan& scan);
+// Scans the outline's data region line by line at the `boundaryCount` column boundaries in
+// `ends` into `matrix`, saving the cut widths in `samples`. kRead with `scan` filled, or
+// kNoRowGeometry or kSamplesFull.
+PassStatus ScanCodewordRows(const RunReader& reader, const Outline& outline, const ColumnEnds& ends,
+                            const EdgeLines& lines, std::int32_t boundaryCount,
+                            SampleBlock& samples, CodewordMatrix& matrix, RowScan& scan);
 
 // The codewords of one scan line, column by column.
 struct ScanLineCodewords {
@@ -35,12 +41,13 @@ struct ScanLineCodewords {
   bool fitToCommit = false;   // a strict majority of at least two columns
 };
 
-// Cuts the object's run table at the columns' closing samples `columnEnds` (one per column,
-// at most 32), saves each cut codeword's widths as entry (`lineIndex`, column) of the samples
-// block and classifies it, trying the cluster of `rowCounter` first. kRead, or kSamplesFull when a
-// codeword would be saved beyond the block's last line.
-PassStatus CutScanLine(PDF417& object, std::span<const std::int32_t> columnEnds,
-                       std::int32_t lineIndex, std::int32_t rowCounter, ScanLineCodewords& line);
+// Cuts the run table at the columns' closing samples `columnEnds` (one per column, at most 32),
+// saves each cut codeword's widths as entry (`lineIndex`, column) of `samples` and classifies
+// it, trying the cluster of `rowCounter` first. kRead, or kSamplesFull when a codeword would be
+// saved beyond the block's last line.
+PassStatus CutScanLine(const RunTable& table, SampleBlock& samples,
+                       std::span<const std::int32_t> columnEnds, std::int32_t lineIndex,
+                       std::int32_t rowCounter, ScanLineCodewords& line);
 
 // Sets `majority` and `fitToCommit` from the values and clusters.
 void TallyScanLine(ScanLineCodewords& line);
@@ -53,8 +60,8 @@ struct RowCommit {
 };
 
 // Commits the waiting line, which the majority of `line` helps place, and makes `line` wait.
-void AcceptScanLine(PDF417& object, RowCommit& commit, const ScanLineCodewords& line);
+void AcceptScanLine(CodewordMatrix& matrix, RowCommit& commit, const ScanLineCodewords& line);
 // Commits the last line, placed by its own majority.
-void FinishScanLines(PDF417& object, RowCommit& commit);
+void FinishScanLines(CodewordMatrix& matrix, RowCommit& commit);
 
 }  // namespace kelvaro

@@ -57,16 +57,17 @@ std::int32_t MostFrequentCandidate(std::span<const std::int32_t> candidates) {
   return -1;
 }
 
-void FillMissingCodewords(PDF417& object, std::int32_t lineCount) {
+void FillMissingCodewords(const SampleBlock& block, CodewordMatrix& matrix,
+                          std::int32_t lineCount) {
   const std::int32_t recordedLines = std::clamp(lineCount, 0, kSampleLines);
-  const auto samples = object.Samples();
-  for (std::int32_t r = 0; r < object.rowCount && r < kMatrixRows; ++r) {
+  const auto samples = block.Samples();
+  for (std::int32_t r = 0; r < matrix.rowCount && r < kMatrixRows; ++r) {
     const std::int32_t clusterNumber = r % 3 + 1;
-    for (std::int32_t k = 0; k < object.columnCount && k + 1 < kMatrixSlots; ++k) {
-      if (object.Cell(r, k + 1) != -1) continue;
+    for (std::int32_t k = 0; k < matrix.columnCount && k + 1 < kMatrixSlots; ++k) {
+      if (matrix.Cell(r, k + 1) != -1) continue;
       CandidateList list;
       for (std::int32_t g = 0; g < recordedLines; ++g) {
-        if (object.lineRows[static_cast<std::size_t>(g)] != r) continue;
+        if (block.lineRows[static_cast<std::size_t>(g)] != r) continue;
         const auto entry =
             static_cast<std::size_t>(g * kSampleBytesPerLine + (k + 1) * kSampleBytesPerCodeword);
         std::array<std::int32_t, kCodewordElements> widths{};
@@ -74,7 +75,7 @@ void FillMissingCodewords(PDF417& object, std::int32_t lineCount) {
         AddShiftVotes(widths, clusterNumber, list);
       }
       if (list.count > 0) {
-        object.Cell(r, k + 1) = MostFrequentCandidate(std::span<const std::int32_t>(
+        matrix.Cell(r, k + 1) = MostFrequentCandidate(std::span<const std::int32_t>(
             list.values.data(), static_cast<std::size_t>(list.count)));
       }
     }

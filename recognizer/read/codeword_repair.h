@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <span>
 
-#include "recognizer/locate/pdf417.h"
+#include "decoder/codeword_matrix.h"
+#include "recognizer/read/sample_block.h"
 
 namespace kelvaro {
 
-void FillMissingCodewords(PDF417& object, std::int32_t lineCount);
+// Each unread data cell of `matrix` from the widths saved for it on the first `lineCount` scan
+// lines placed in its row.
+void FillMissingCodewords(const SampleBlock& samples, CodewordMatrix& matrix,
+                          std::int32_t lineCount);
 
 // The vote over a cell's candidates: the most frequent value, among equally frequent ones the
 // one that came first; -1 when there is none. Values outside 0..928 are ignored.

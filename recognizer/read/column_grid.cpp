@@ -19,16 +19,13 @@ struct SampleLine {
   RealPoint left;   // P, on the start edge
   RealPoint right;  // Q, on the stop edge
   Line line;
-  std::int32_t runCount = 0;
-  // Only the first runCount entries are written and read.
-  std::array<std::int32_t, kMaxRuns> runLengths;
-  std::array<std::uint8_t, kMaxRuns> runDark;
+  RunTable runs;
 
   std::span<const std::int32_t> Lengths() const {
-    return {runLengths.data(), static_cast<std::size_t>(runCount)};
+    return {runs.runLengths.data(), static_cast<std::size_t>(runs.runCount)};
   }
   std::span<const std::uint8_t> Dark() const {
-    return {runDark.data(), static_cast<std::size_t>(runCount)};
+    return {runs.runDark.data(), static_cast<std::size_t>(runs.runCount)};
   }
 };
 
@@ -112,15 +109,16 @@ bool FitColumnBoundary(std::span<const RealPoint> points, Line& boundary) {
   return true;
 }
 
-PassStatus FindColumnBoundaries(PDF417& object, const EdgeLines& lines,
-                                std::int32_t sampleLineCount, std::int32_t& boundaryCount) {
+PassStatus FindColumnBoundaries(const RunReader& reader, const Outline& outline,
+                                const EdgeLines& lines, std::int32_t sampleLineCount,
+                                ColumnEnds& columnEnds, std::int32_t& boundaryCount) {
   boundaryCount = 0;
   if (sampleLineCount < 1 || sampleLineCount > kMaxSampleLineCount) return PassStatus::kNoColumns;
   const std::int32_t n = sampleLineCount;
-  const PixelPoint& lb = object.edgePoints[1];
-  const PixelPoint& la = object.edgePoints[3];
-  const PixelPoint& rb = object.edgePoints[4];
-  const PixelPoint& ra = object.edgePoints[6];
+  const PixelPoint& lb = outline.edgePoints[1];
+  const PixelPoint& la = outline.edgePoints[3];
+  const PixelPoint& rb = outline.edgePoints[4];
+  const PixelPoint& ra = outline.edgePoints[6];
 
   // The profiles are taken once and walked again by every later iteration.
   std::array<SampleLine, kMaxSampleLineCount> samples;
@@ -129,11 +127,13 @@ PassStatus FindColumnBoundaries(PDF417& object, const EdgeLines& lines,
     s.left = PointOnEdge(lines.startEdgeLine, lb, la, i, n);
     s.right = PointOnEdge(lines.stopEdgeLine, rb, ra, i, n);
     s.line = LineThroughPoints(s.left.x, s.left.y, s.right.x, s.right.y);
-    SampleSegmentRuns(object, s.left.x, s.left.y, s.right.x, s.right.y, s.line);
-    s.runCount = object.runCount;
-    const auto runs = static_cast<std::size_t>(std::clamp(object.runCount, 0, kMaxRuns));
-    std::copy_n(object.runLengths.begin(), runs, s.runLengths.begin());
-    std::copy_n(object.runDark.begin(), runs, s.runDark.begin());
+    SampleSegmentRuns(reader, s.left.x, s.left.y, s.right.x, s.right.y, s.line);
+    // Only the runs the line holds are read: the rest of the table is not copied.
+    const RunTable& sampled = reader.runs;
+    const auto count = static_cast<std::size_t>(std::clamp(sampled.runCount, 0, kMaxRuns));
+    std::copy_n(sampled.runLengths.begin(), count, s.runs.runLengths.begin());
+    std::copy_n(sampled.runDark.begin(), count, s.runs.runDark.begin());
+    s.runs.runCount = sampled.runCount;
   }
 
   std::array<RealPoint, kMaxSampleLineCount> ends;
@@ -149,15 +149,16 @@ PassStatus FindColumnBoundaries(PDF417& object, const EdgeLines& lines,
         IntersectLines(s.line, previous, crossing.x, crossing.y);
         const std::int32_t d =
             RoundToNearest(AbsoluteValue(Major(s.line, crossing) - Major(s.line, s.left)));
-        if (s.runCount == 0) return PassStatus::kNoColumns;
+        const RunTable& runs = s.runs;
+        if (runs.runCount == 0) return PassStatus::kNoColumns;
         // Find the run holding sample d + 1, the pixel at the previous boundary.
         std::int64_t end = 0;
-        for (r = 0; r < s.runCount; ++r) {
-          end += s.runLengths[static_cast<std::size_t>(r)];
+        for (r = 0; r < runs.runCount; ++r) {
+          end += runs.runLengths[static_cast<std::size_t>(r)];
           if (end > static_cast<std::int64_t>(d) + 1) break;
           u = static_cast<std::int32_t>(end);
         }
-        if (r == s.runCount) r = s.runCount - 1;
+        if (r == runs.runCount) r = runs.runCount - 1;
       }
       const std::int32_t offset = CodewordEndOffset(s.Lengths(), s.Dark(), r, u);
       ends[static_cast<std::size_t>(i)] = offset < 0 ? RealPoint{-1.0, -1.0} : StepAlong(s, offset);
@@ -171,9 +172,9 @@ PassStatus FindColumnBoundaries(PDF417& object, const EdgeLines& lines,
     if (boundaryCount == kMaxColumnBoundaries) return PassStatus::kNoColumns;
     const auto b = static_cast<std::size_t>(boundaryCount);
     IntersectLines(boundary, lines.edgeLineB, crossing.x, crossing.y);
-    object.columnEndsB[b] = crossing;
+    columnEnds.columnEndsB[b] = crossing;
     IntersectLines(boundary, lines.edgeLineA, crossing.x, crossing.y);
-    object.columnEndsA[b] = crossing;
+    columnEnds.columnEndsA[b] = crossing;
     ++boundaryCount;
     previous = boundary;
   }

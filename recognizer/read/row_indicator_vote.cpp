@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "decoder/codeword_matrix.h"
 #include "decoder/ec_level.h"
-#include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "decoder/codeword_matrix.h"
 #include "decoder/ec_level.h"
 #include "recognizer/locate/geometry.h"
 #include "recognizer/locate/segment_sampling.h"
@@ -68,12 +69,14 @@ IndicatorTally AsLeftTally(const IndicatorTally& right) {
   return left;
 }
 
-bool ReadRowIndicators(PDF417& object, IndicatorSide side, IndicatorReading& reading) {
+bool ReadRowIndicators(const RunReader& reader, const Outline& outline, IndicatorSide side,
+                       IndicatorReading& reading) {
+  const RunTable& runs = reader.runs;
   reading = IndicatorReading{};
   const bool left = side == IndicatorSide::kLeft;
   // The pattern's first and last pixel at end B and at end A; the inner one borders the data.
   const std::size_t base = left ? 0 : 4;
-  const auto& p = object.edgePoints;
+  const auto& p = outline.edgePoints;
   const PixelPoint& innerB = p[base + (left ? 1 : 0)];
   const PixelPoint& outerB = p[base + (left ? 0 : 1)];
   const PixelPoint& innerA = p[base + (left ? 3 : 2)];
@@ -107,18 +110,18 @@ bool ReadRowIndicators(PDF417& object, IndicatorSide side, IndicatorReading& rea
     const double xe = xs + reading.rowDirection.x * reach;
     const double ye = ys + reading.rowDirection.y * reach;
     const Line along = LineThroughPoints(xs, ys, xe, ye);
-    SampleSegmentRuns(object, xs, ys, xe, ye, along);
+    SampleSegmentRuns(reader, xs, ys, xe, ye, along);
     // Sample 0 is one step before the edge: normally in the pattern, the tail of the start
     // pattern's last space or the stop pattern's first bar. The right indicator is read backward.
-    const bool patternFirst = object.runCount > 0 && (object.runDark[0] != 0) != left;
+    const bool patternFirst = runs.runCount > 0 && (runs.runDark[0] != 0) != left;
     const std::int32_t first = patternFirst ? 1 : 0;
-    if (object.runCount >= first + kCodewordElements + 1) {
+    if (runs.runCount >= first + kCodewordElements + 1) {
       std::array<std::int32_t, kCodewordElements> widths{};
       std::int32_t sum = 0;
       for (std::size_t i = 0; i < widths.size(); ++i) {
         const std::size_t run = static_cast<std::size_t>(first) + i;
-        widths[left ? i : widths.size() - 1 - i] = object.runLengths[run];
-        sum += object.runLengths[run];
+        widths[left ? i : widths.size() - 1 - i] = runs.runLengths[run];
+        sum += runs.runLengths[run];
       }
       for (std::int32_t cluster = 1; cluster <= kClusterCount; ++cluster) {
         const std::int32_t value = ClassifyCodeword(cluster, widths);

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/image/points.h"
+#include "recognizer/locate/outline.h"
+#include "recognizer/locate/runs.h"
 #include "recognizer/read/codeword_patterns.h"
 
 namespace kelvaro {
@@ -38,9 +40,10 @@ struct IndicatorReading {
 
 // Reads the indicator next to the side's pattern on one line per pixel of that side: after the
 // start pattern fitted in edgePoints[0..3], or before the stop pattern fitted in
-// edgePoints[4..7] (the image binarized). false when the side gives no direction or no codeword
-// was read on it; the dimensions are then left to the vote's zeros.
-bool ReadRowIndicators(PDF417& object, IndicatorSide side, IndicatorReading& reading);
+// edgePoints[4..7] (the picture binarized). false when the side gives no direction or no
+// codeword was read on it; the dimensions are then left to the vote's zeros.
+bool ReadRowIndicators(const RunReader& reader, const Outline& outline, IndicatorSide side,
+                       IndicatorReading& reading);
 
 // A right indicator carries in row r what the left one carries in row r + 1 (same row group):
 // (rows − 1) div 3 in cluster 3, level and (rows − 1) mod 3 in cluster 6, columns in cluster 0.

@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
+#include "decoder/codeword_matrix.h"
 #include "recognizer/locate/pass_status.h"
-#include "recognizer/locate/pdf417.h"
 #include "recognizer/read/codeword_matrix_scan.h"
 
 namespace kelvaro {
 
-// kRead to go on, or kNoRows, kBadEcLevel, kBadRowCount or kBadColumnCount.
-PassStatus DeriveSymbolDimensions(PDF417& object, const RowScan& scan);
+// Sets the dimensions and level of `matrix` from the scan and its left indicators. kRead to go on,
+// or kNoRows, kBadEcLevel, kBadRowCount or kBadColumnCount.
+PassStatus DeriveSymbolDimensions(CodewordMatrix& matrix, const RowScan& scan);
 
 }  // namespace kelvaro

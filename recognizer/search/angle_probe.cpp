@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "recognizer/image/rotate_upright.h"
-#include "recognizer/locate/pdf417.h"
 #include "recognizer/locate/start_stop_patterns.h"
+#include "recognizer/pass/pdf417.h"
 
 namespace kelvaro {
 
@@ -117,9 +117,9 @@ void Chains(PDF417& object, const ImageBuffer& lines, std::array<std::int32_t, 2
     object.image.owned = 0;
     object.image.pixels += static_cast<std::size_t>(y0) * static_cast<std::size_t>(lines.stride);
     object.image.height = kGroupLines;
-    CollectCandidates(object, 1);
-    const auto count = static_cast<std::size_t>(object.candidateCount);
-    const auto& table = object.candidates;
+    CollectCandidates(object.Reader(), object.candidateTable, 1);
+    const auto count = static_cast<std::size_t>(object.candidateTable.candidateCount);
+    const auto& table = object.candidateTable.candidates;
     std::array<bool, kMaxCandidates> taken{};
     for (std::size_t i = 0; i < count; ++i) {
       if (taken[i]) continue;

@@ -19,8 +19,8 @@
 #include "recognizer/search/matrix_merge.h"
 #include "recognizer/search/one_sided_attempts.h"
 #include "recognizer/search/pattern_census.h"
+#include "recognizer/search/region_readings.h"
 #include "recognizer/search/search_budget.h"
-#include "recognizer/search/several_symbols.h"
 
 namespace kelvaro {
 
@@ -31,9 +31,9 @@ constexpr std::int32_t kThresholdStep = 10;
 constexpr std::int32_t kRegionsForOne = 8;
 
 void KeepDimensions(const PDF417& object, ScheduleResult& result) {
-  result.rows = object.rowCount;
-  result.columns = object.columnCount;
-  result.ecLevel = object.ecLevel;
+  result.rows = object.matrix.rowCount;
+  result.columns = object.matrix.columnCount;
+  result.ecLevel = object.matrix.ecLevel;
 }
 
 // The first extended step: the matrices that the twenty attempts read and could not decode,
@@ -111,7 +111,7 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, con
     firstIndex = 1;
   }
   ExtendedHooks hooks;
-  hooks.decode = [](const PDF417& found, ExtendedDecoded& into) {
+  hooks.decode = [](const CodewordMatrix& found, ExtendedDecoded& into) {
     return DecodeExtended(found, into.symbol, into.dimensions);
   };
   std::int32_t reported = firstIndex;
@@ -253,10 +253,10 @@ ScheduleResult RunAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
       continue;
     }
     DecodedSymbol symbol;
-    report.decodeResult = DecodeCodewords(object, symbol);
+    report.decodeResult = DecodeCodewords(object.matrix, symbol);
     host.ReportAttempt(report);
     if (report.decodeResult < 0) {
-      kept.push_back(KeepMatrix(object, threshold));
+      kept.push_back(KeepMatrix(object.matrix, object.outline.edgePoints, threshold));
       continue;
     }
 
@@ -264,7 +264,7 @@ ScheduleResult RunAttempts(PDF417& object, std::int32_t t0, AttemptHost& host,
     result.attempt = attempt;
     result.threshold = threshold;
     result.symbol = std::move(symbol);
-    result.corners = OuterCorners(object.edgePoints);
+    result.corners = OuterCorners(object.outline.edgePoints);
     KeepDimensions(object, result);
     return result;
   }

@@ -1,7 +1,8 @@
-// The twenty threshold attempts on a framed raster, shared by every entry into the recognition:
-// the window's driver and the library's reading of a picture in memory.
+// The twenty threshold attempts on a framed raster, run by the library's reading of a picture,
+// and what they tell and ask the host of that read while they run.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -9,7 +10,7 @@
 #include "decoder/decoded_symbol.h"
 #include "kelvaro/attempt_report.h"
 #include "kelvaro/work_pool.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/search/extended_attempt_report.h"
 #include "recognizer/threads/read_stop.h"
 
@@ -21,6 +22,9 @@ inline constexpr std::int32_t kPassSampleLineCount = 15;
 // Every pass threshold, of the twenty attempts and of the extended search, lies within these.
 inline constexpr std::int32_t kLowestThreshold = 20;
 inline constexpr std::int32_t kHighestThreshold = 235;
+constexpr std::int32_t ClampThreshold(std::int32_t t) {
+  return std::clamp(t, kLowestThreshold, kHighestThreshold);
+}
 // The finest row step a pass is run at: a symbol of few rows wants more scan rows.
 inline constexpr std::int32_t kFineRowStep = 3;
 
@@ -32,7 +36,7 @@ std::int32_t AttemptThreshold(std::int32_t t0, std::int32_t attempt);
 class AttemptHost {
  public:
   virtual ~AttemptHost() = default;
-  // Before every attempt (the window's status dot).
+  // Before every attempt.
   virtual void AppendProgressMark() {}
   // Polled before every attempt and within them (on the schedule's thread); true ends the
   // schedule without the attempt.

@@ -60,24 +60,24 @@ std::int32_t DecodeWithErasures(std::span<const std::int32_t> codewords,
   return correction.errors;
 }
 
-std::int32_t DecodeExtended(const PDF417& object, DecodedSymbol& symbol,
+std::int32_t DecodeExtended(const CodewordMatrix& matrix, DecodedSymbol& symbol,
                             ExtendedDecodeDimensions& dimensions) {
   DecodedSymbol read;
-  const std::int32_t direct = DecodeCodewords(object, read);
+  const std::int32_t direct = DecodeCodewords(matrix, read);
   // The same trust as an erasure-free correction at the level of the row indicators.
-  if (direct == 0 || (direct > 0 && object.ecLevel >= 0 && object.ecLevel <= kMaxEcLevel &&
-                      ErasureCorrectionTrusted(object.rowCount * object.columnCount,
-                                               2 << object.ecLevel, direct, 0))) {
+  if (direct == 0 || (direct > 0 && matrix.ecLevel >= 0 && matrix.ecLevel <= kMaxEcLevel &&
+                      ErasureCorrectionTrusted(matrix.rowCount * matrix.columnCount,
+                                               2 << matrix.ecLevel, direct, 0))) {
     symbol = std::move(read);
-    dimensions = {object.rowCount, object.columnCount, object.ecLevel, false, false};
+    dimensions = {matrix.rowCount, matrix.columnCount, matrix.ecLevel, false, false};
     return direct;
   }
-  if (object.rowCount < 1 || object.rowCount > kMatrixRows || object.columnCount < 1 ||
-      object.columnCount > kMaxDataColumns) {
+  if (matrix.rowCount < 1 || matrix.rowCount > kMatrixRows || matrix.columnCount < 1 ||
+      matrix.columnCount > kMaxDataColumns) {
     return direct;
   }
   const RowIndicatorVote vote =
-      VoteRowIndicators(object.cells, object.rowCount, object.columnCount);
+      VoteRowIndicators(matrix.cells, matrix.rowCount, matrix.columnCount);
   if (vote.status != kIndicatorsPlaced) return direct;
   const std::int32_t r =
       DecodeWithErasures(std::span<const std::int32_t>(vote.codewords)

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "decoder/codeword_matrix.h"
 #include "decoder/decoded_symbol.h"
-#include "recognizer/locate/pdf417.h"
 
 namespace kelvaro {
 
@@ -35,11 +35,11 @@ std::int32_t DecodeWithErasures(std::span<const std::int32_t> codewords,
                                 std::span<const std::int32_t> erasures, std::int32_t ecLevel,
                                 DecodedSymbol& symbol);
 
-// The object's matrix as DecodeCodewords takes it, kept when its corrections pass the same trust
+// The matrix as DecodeCodewords takes it, kept when its corrections pass the same trust
 // test with no erasure at the indicators' level; when that fails, the row indicators vote the
 // dimensions and place the rows, and DecodeWithErasures decides. Negative on failure, else the
 // errors corrected (an erasure is not counted: its cost is in the trust test above).
-std::int32_t DecodeExtended(const PDF417& object, DecodedSymbol& symbol,
+std::int32_t DecodeExtended(const CodewordMatrix& matrix, DecodedSymbol& symbol,
                             ExtendedDecodeDimensions& dimensions);
 
 }  // namespace kelvaro

@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "kelvaro/work_pool.h"
 #include "recognizer/image/image_buffer.h"
 #include "recognizer/image/raster_transform.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/search/extended_attempt_report.h"
 #include "recognizer/search/extended_decode.h"
 #include "recognizer/search/pattern_census.h"
@@ -24,9 +23,9 @@ namespace kelvaro {
 inline constexpr std::int32_t kBeyondMargin = -3;
 
 struct ExtendedHooks {
-  // Decodes the object's codeword matrix after a pass returned 0 into its second argument;
+  // Decodes the codeword matrix a pass read (it returned 0) into its second argument;
   // negative means failure. May run on any thread of `pool`, as may `retry`.
-  std::function<std::int32_t(const PDF417&, ExtendedDecoded&)> decode;
+  std::function<std::int32_t(const CodewordMatrix&, ExtendedDecoded&)> decode;
   // After a pass that did not return 0, on the raster it binarized: may read it another way and
   // gives the status the attempt goes on with (the search's own choices keep the pass's).
   // What a reading that it survives threw goes to `thrown`.
@@ -57,30 +56,9 @@ struct ExtendedOutcome {
   std::array<PixelPoint, 8> edgePoints{};
   std::int32_t sourceWidth = 0;
   std::int32_t sourceHeight = 0;
-  bool compactForm = false;  // Compact PDF417 (see PDF417::compactForm)
+  bool compactForm = false;  // Compact PDF417 (see Outline::compactForm)
   ExtendedDecoded decoded;   // what the attempt that read decoded
 };
-
-// What an attempt found, kept until the search takes it up in order.
-struct AttemptRecord {
-  ExtendedAttemptReport report;                // numbered when taken up
-  PassStatus passStatus = PassStatus::kThrew;  // the pass's, before the retry
-  std::array<PixelPoint, 8> outline{};         // the edge points as the pass left them
-  std::array<PixelPoint, 8> edges{};           // as the reading left them
-  bool compactForm = false;                    // as the reading left it
-  ExtendedDecoded decoded;
-  // Pixels of work it counts against the budget: its pass, and the copy it was the first to read.
-  std::int64_t work = 0;
-};
-
-// The record of an attempt about to run: what it reads and how; its pass status -1 until it ends.
-AttemptRecord NewRecord(const RasterTransform& transform, std::int32_t threshold,
-                        std::string_view binarizer, std::int32_t rowStep,
-                        std::int32_t sampleLineCount);
-// Whether the attempt decoded.
-bool Reads(const AttemptRecord& record);
-// The outcome of an attempt that read on `copy`; its decoded content moves into it.
-ExtendedOutcome ReadOutcome(AttemptRecord& record, const ImageBuffer& copy);
 
 // Runs the extended attempts in order on copies of `pristineFramed` until one decodes, the
 // attempts run out or `hooks.cancelled` says so; none where `census` (of `pristineFramed`) shows

@@ -21,12 +21,11 @@ struct Placed {
 
 }  // namespace
 
-ReadMatrix KeepMatrix(const PDF417& object, std::int32_t threshold) {
+ReadMatrix KeepMatrix(const CodewordMatrix& matrix, const std::array<PixelPoint, 8>& edgePoints,
+                      std::int32_t threshold) {
   ReadMatrix m;
-  m.cells = object.cells;
-  m.rowCount = object.rowCount;
-  m.columnCount = object.columnCount;
-  m.edgePoints = object.edgePoints;
+  m.matrix = matrix;
+  m.edgePoints = edgePoints;
   m.threshold = threshold;
   return m;
 }
@@ -37,11 +36,11 @@ MergedMatrix MergeMatrices(std::span<const ReadMatrix> matrices) {
   std::vector<bool> usable(matrices.size(), false);
   for (std::size_t i = 0; i < matrices.size(); ++i) {
     const ReadMatrix& m = matrices[i];
-    if (m.rowCount < 1 || m.rowCount > kMatrixRows || m.columnCount < 1 ||
-        m.columnCount > kMaxDataColumns) {
+    if (m.matrix.rowCount < 1 || m.matrix.rowCount > kMatrixRows || m.matrix.columnCount < 1 ||
+        m.matrix.columnCount > kMaxDataColumns) {
       continue;
     }
-    *placed[i].vote = VoteRowIndicators(m.cells, m.rowCount, m.columnCount);
+    *placed[i].vote = VoteRowIndicators(m.matrix.cells, m.matrix.rowCount, m.matrix.columnCount);
     usable[i] = placed[i].vote->status == kIndicatorsPlaced;
   }
   // The dimensions most matrices give; the first of them among equals.

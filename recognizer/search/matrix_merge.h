@@ -7,22 +7,22 @@
 #include <span>
 #include <vector>
 
+#include "decoder/codeword_matrix.h"
 #include "decoder/decoded_symbol.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/read/row_indicator_vote.h"
 
 namespace kelvaro {
 
 // What a pass read, kept for the merge.
 struct ReadMatrix {
-  std::array<std::int32_t, kMatrixRows * kMatrixSlots> cells{};
-  std::int32_t rowCount = 0;
-  std::int32_t columnCount = 0;
+  CodewordMatrix matrix;
   std::array<PixelPoint, 8> edgePoints{};
   std::int32_t threshold = 0;
 };
 
-ReadMatrix KeepMatrix(const PDF417& object, std::int32_t threshold);
+ReadMatrix KeepMatrix(const CodewordMatrix& matrix, const std::array<PixelPoint, 8>& edgePoints,
+                      std::int32_t threshold);
 
 struct MergedMatrix {
   bool usable = false;

@@ -17,7 +17,9 @@
 #include "recognizer/pass/one_sided_pass.h"
 #include "recognizer/read/row_indicator_vote.h"
 #include "recognizer/search/attempt_schedule.h"
+#include "recognizer/search/extended_attempt.h"
 #include "recognizer/search/look_ahead.h"
+#include "recognizer/search/raster_backup.h"
 #include "recognizer/threads/task_set.h"
 
 namespace kelvaro {
@@ -31,22 +33,21 @@ constexpr std::int32_t kFewPatterns = 2;  // candidates of a kind a side is fitt
 PassStatus RetryFromOneSide(PDF417& object, PassStatus status, std::int32_t rowStep,
                             std::int32_t sampleLineCount, std::string& thrown) {
   if (status == PassStatus::kBadEcLevel) {
-    if (object.rowCount < 1 || object.rowCount > kMatrixRows || object.columnCount < 1 ||
-        object.columnCount > kMaxDataColumns) {
+    if (object.matrix.rowCount < 1 || object.matrix.rowCount > kMatrixRows ||
+        object.matrix.columnCount < 1 || object.matrix.columnCount > kMaxDataColumns) {
       return status;
     }
     const RowIndicatorVote vote =
-        VoteRowIndicators(object.cells, object.rowCount, object.columnCount);
+        VoteRowIndicators(object.matrix.cells, object.matrix.rowCount, object.matrix.columnCount);
     if (vote.status != kIndicatorsPlaced) return status;
-    object.ecLevel = vote.ecLevel;
+    object.matrix.ecLevel = vote.ecLevel;
     return PassStatus::kRead;
   }
   if (!SidesMissing(status)) return status;
   // The one-sided reading may close the last column with a drawn bar; a failure gives back the
   // raster that a finer row step would reuse.
-  ImageBuffer saved{};
-  ReleaseOnExit release{saved};
-  CopyImageBuffer(object.image, saved, object.stop.Stop());
+  RasterBackup saved;
+  saved.Save(object.image, object.stop.Stop());
   PassStatus oneSided = PassStatus::kThrew;
   try {
     oneSided = ReadOneSided(object, rowStep, sampleLineCount);
@@ -57,9 +58,7 @@ PassStatus RetryFromOneSide(PDF417& object, PassStatus status, std::int32_t rowS
     thrown = CaughtReason();
   }
   if (oneSided == PassStatus::kRead) return PassStatus::kRead;
-  // The saved raster itself goes back: no second copy.
-  ReleaseImageBuffer(object.image);
-  std::swap(object.image, saved);
+  saved.Restore(object.image);
   return status;
 }
 
@@ -83,10 +82,10 @@ AttemptRecord OneSidedAttempt(PDF417& object, const ImageBuffer& raster, const E
     report.thrown = CaughtReason();
   }
   if (report.passStatus == PassStatus::kRead && hooks.decode) {
-    report.decodeResult = hooks.decode(object, record.decoded);
+    report.decodeResult = hooks.decode(object.matrix, record.decoded);
   }
-  record.edges = object.edgePoints;
-  record.compactForm = object.compactForm;
+  record.edges = object.outline.edgePoints;
+  record.compactForm = object.outline.compactForm;
   record.work = std::int64_t{raster.width} * raster.height;
   return record;
 }
@@ -124,8 +123,9 @@ ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::i
     if (hooks.budget != nullptr) hooks.budget->Spend(pixels);
     RefreshCopy(raster, object->image, hooks.stop);
     SetThreshold(*object, static_cast<std::uint8_t>(AttemptThreshold(t0, 0)));
-    Binarize(*object);
-    const CandidateCounts counts = CollectCandidates(*object, step);
+    Binarize(object->image, object->grey, object->threshold, object->stop);
+    const CandidateCounts counts =
+        CollectCandidates(object->Reader(), object->candidateTable, step);
     if (counts.nStart >= kFewPatterns || counts.nStop >= kFewPatterns) {
       rowStep = step;
       break;
@@ -200,7 +200,7 @@ ExtendedOutcome RunOneSidedOn(const ImageBuffer& raster, std::int32_t t0, std::i
       nextUnit = u + 1;  // run here, never begun on the pool as well
       // No reading may depend on the thresholds before: each starts on cleared samples, as in
       // an object of its own on the pool.
-      std::fill_n(object->codewordSamples.get(), kCodewordSamplesSize, std::uint8_t{0});
+      object->samples.ClearSamples();
       RunUnit(
           *object, raster, hooks, transform, unit.threshold, rowStep,
           [&] { return !(stopped = !admit()); }, account);

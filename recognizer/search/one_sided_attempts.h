@@ -8,7 +8,7 @@
 
 #include "recognizer/image/image_buffer.h"
 #include "recognizer/locate/pass_status.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "recognizer/search/extended_search.h"
 
 namespace kelvaro {

@@ -236,6 +236,7 @@ class Lines {
   Lines(const ImageBuffer& raster, bool columns) : raster_(raster), columns_(columns) {}
 
   std::int32_t Count() const { return columns_ ? raster_.width : raster_.height; }
+  bool Columns() const { return columns_; }
   std::int32_t Length() const { return columns_ ? raster_.height : raster_.width; }
 
   // Pixels [from, to) of line `index` into `grey`.
@@ -287,7 +288,8 @@ class Lines {
 // to either side shows it too. `forwardTurn` and `backwardTurn` index kCensusTurns for the two
 // ways along the lines.
 void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardTurn,
-                  std::size_t backwardTurn, Tally& tally, StopMeter& meter) {
+                  std::size_t backwardTurn, std::span<const Quad> covered, Tally& tally,
+                  StopMeter& meter) {
   std::vector<std::uint8_t> grey;
   std::vector<Hit> hits;
   std::vector<Hit> near;
@@ -306,6 +308,16 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
             static_cast<std::ptrdiff_t>((line + 1) * static_cast<std::size_t>(length)));
     hits.clear();
     scanner.Scan(grey, 0, 0, kSplits - 1, hits, true);
+    if (!covered.empty()) {
+      const auto isCovered = [&](const Hit& p) {
+        const double along = (p.first + p.last) / 2.0;
+        const RealPoint middle =
+            lines.Columns() ? RealPoint{index * 1.0, along} : RealPoint{along, index * 1.0};
+        return std::any_of(covered.begin(), covered.end(),
+                           [&](const Quad& q) { return Inside(q, middle); });
+      };
+      hits.erase(std::remove_if(hits.begin(), hits.end(), isCovered), hits.end());
+    }
     std::swap(stackedBefore, stackedHere);
     stackedHere.clear();
     std::swap(invertedBefore, invertedHere);
@@ -364,6 +376,11 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
 
 PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshold,
                                 const ReadStop* stop) {
+  return TakePatternCensus(raster, threshold, {}, stop);
+}
+
+PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshold,
+                                std::span<const Quad> covered, const ReadStop* stop) {
   PatternCensus census;
   if (raster.pixels == nullptr || raster.width < 2 || raster.height < 2) return census;
   StopMeter meter(stop);
@@ -371,8 +388,8 @@ PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshol
   Tally tally;
   // Rows read left to right for the upright turn, right to left for the half turn; columns with
   // rising rows for the quarter turn, falling rows for the three-quarter turn.
-  CountStacked(Lines(raster, false), scanner, 0, 2, tally, meter);
-  CountStacked(Lines(raster, true), scanner, 1, 3, tally, meter);
+  CountStacked(Lines(raster, false), scanner, 0, 2, covered, tally, meter);
+  CountStacked(Lines(raster, true), scanner, 1, 3, covered, tally, meter);
   census.chained = tally.chained;
   census.inverted = tally.inverted;
 

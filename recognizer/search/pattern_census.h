@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "recognizer/image/image_buffer.h"
+#include "recognizer/search/symbol_places.h"
 #include "recognizer/threads/read_stop.h"
 
 namespace kelvaro {
@@ -38,6 +40,11 @@ struct PatternCensus {
 // `stop` is polled as the lines go by. Throws std::bad_alloc.
 PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshold,
                                 const ReadStop* stop = nullptr);
+
+// The same census less every pattern whose middle lies inside one of `covered` (outlines in the
+// raster's coordinates): what is left is the evidence of a symbol besides those.
+PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshold,
+                                std::span<const Quad> covered, const ReadStop* stop = nullptr);
 
 // True when some turn shows stacked patterns of both kinds, or a chained one: texture stacks a
 // pattern of one kind now and then, a symbol both kinds (or its one side left) on every line

@@ -1,5 +1,5 @@
-// The library's entry as a caller meets it: the same reading as the window's driver from every
-// kind of picture view, where the symbol lies, and how a read ends when it reads nothing.
+// The library's entry as a caller meets it: the same reading from every kind of picture view,
+// where the symbol lies, and how a read ends when it reads nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "kelvaro/kelvaro.h"
-#include "recognizer/api/memory_platform.h"
-#include "recognizer/api/run_recognition.h"
 #include "recognizer/image/rotate_upright.h"
+#include "recognizer/search/attempt_schedule.h"
 #include "tests/support/picture_views.h"
+#include "tests/support/raster_read.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
@@ -51,16 +51,17 @@ Raster Dimmed(Raster raster) {
   return raster;
 }
 
-TEST(ReadBarcodes, ReadsAsTheWindowsDriverFromEveryKindOfView) {
+TEST(ReadBarcodes, ReadsAlikeFromEveryKindOfView) {
   const std::vector<Raster> pictures = {
       SymbolPicture("Kelvaro reads every layout 0123456789", 4, 2, DrawRequest{2, 6, 12}),
       Dimmed(SymbolPicture("LOW CONTRAST", 3, 3, DrawRequest{3, 9, 16})),
   };
   for (const Raster& picture : pictures) {
-    MemoryPlatform platform(picture);
-    ASSERT_EQ(RunRecognition(platform), kRecognized);
-    std::vector<Attempt> driverAttempts;
-    for (const AttemptReport& r : platform.attempts) driverAttempts.push_back(Of(r));
+    // The raster as a picture export delivers it, seen where it lies.
+    const testing::RecordedRead exported = testing::ReadRecorded(picture);
+    ASSERT_TRUE(exported.Read());
+    std::vector<Attempt> exportedAttempts;
+    for (const AttemptReport& r : exported.attempts) exportedAttempts.push_back(Of(r));
 
     for (const ViewLayout& layout : {
              ViewLayout{PixelFormat::kBgrBottomUp, 0, false},
@@ -79,12 +80,47 @@ TEST(ReadBarcodes, ReadsAsTheWindowsDriverFromEveryKindOfView) {
       ASSERT_EQ(results.size(), 1u) << where;
       const ReadResult& result = results[0];
       EXPECT_EQ(result.status, ReadStatus::kRead) << where;
-      EXPECT_EQ(result.resultText, platform.resultLines.back()) << where;
-      EXPECT_EQ(result.payload, platform.payload) << where;
-      EXPECT_EQ(attempts, driverAttempts) << where;
-      EXPECT_EQ(result.attempt, driverAttempts.back().attempt) << where;
-      EXPECT_EQ(result.threshold, driverAttempts.back().threshold) << where;
+      EXPECT_EQ(result.resultText, exported.First().resultText) << where;
+      EXPECT_EQ(result.payload, exported.First().payload) << where;
+      EXPECT_EQ(attempts, exportedAttempts) << where;
+      EXPECT_EQ(result.attempt, exportedAttempts.back().attempt) << where;
+      EXPECT_EQ(result.threshold, exportedAttempts.back().threshold) << where;
     }
+  }
+}
+
+// Without a symbol the twenty attempts run their whole schedule from the picture's brightness,
+// and one too small for the scan rows is refused by every pass.
+TEST(ReadBarcodes, PictureWithoutASymbolRunsTheWholeSchedule) {
+  struct Case {
+    const char* name;
+    Raster picture;
+    std::vector<std::int32_t> thresholds;
+    PassStatus passStatus;
+  };
+  for (const Case& c : {
+           // 19 x 19 framed is 39 x 39: the row step of 20 exceeds half of it.
+           Case{"tiny", testing::SolidRaster(19, 19, 0, 0, 0), {}, PassStatus::kBadArguments},
+           // All white: t0 255, so the first five thresholds meet the upper bound.
+           Case{"white",
+                testing::SolidRaster(60, 60, 255, 255, 255),
+                {235, 235, 235, 235, 235, 225, 235, 215, 235, 205,
+                 235, 195, 235, 185, 235, 175, 235, 165, 235, 155},
+                PassStatus::kNoCandidates},
+       }) {
+    const testing::RecordedRead read = testing::ReadRecorded(c.picture);
+    EXPECT_EQ(read.First().status, ReadStatus::kNotFound) << c.name;
+    ASSERT_EQ(read.attempts.size(), static_cast<std::size_t>(kRecognitionAttempts)) << c.name;
+    std::vector<std::int32_t> thresholds;
+    for (const AttemptReport& report : read.attempts) {
+      EXPECT_EQ(report.passStatus, PassCode(c.passStatus))
+          << c.name << " attempt " << report.attempt;
+      thresholds.push_back(report.threshold);
+    }
+    if (!c.thresholds.empty()) {
+      EXPECT_EQ(thresholds, c.thresholds) << c.name;
+    }
+    EXPECT_TRUE(read.extendedAttempts.empty()) << c.name;
   }
 }
 
@@ -438,6 +474,11 @@ TEST(ReadBarcodes, ReadsThatFindNothingSayWhy) {
            Case{"no symbol", held.view, nullptr, nullptr, ReadStatus::kNotFound, 20},
            Case{"no pixels", PictureView{}, nullptr, nullptr, ReadStatus::kPictureError, 0,
                 "the picture has no pixels"},
+           Case{"no width", PictureView{held.view.pixels, 0, 5, held.view.stride}, nullptr, nullptr,
+                ReadStatus::kPictureError, 0, "the picture's width or height is zero or negative"},
+           Case{"no height", PictureView{held.view.pixels, 5, 0, held.view.stride}, nullptr,
+                nullptr, ReadStatus::kPictureError, 0,
+                "the picture's width or height is zero or negative"},
            Case{"rows overlapping",
                 PictureView{symbolHeld.view.pixels, symbol.width, symbol.height,
                             3 * symbol.width - 1, PixelFormat::kRgb},

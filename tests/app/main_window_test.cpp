@@ -36,10 +36,9 @@
 #include "app/main_window.h"
 #include "app/picture_loading.h"
 #include "app/stretched_image.h"
-#include "app/window_platform.h"
 #include "app/window_read.h"
-#include "recognizer/api/memory_platform.h"
-#include "recognizer/api/run_recognition.h"
+#include "kelvaro/kelvaro.h"
+#include "tests/support/raster_read.h"
 #include "tests/support/symbol_sheet.h"
 #include "tests/support/zint_symbol.h"
 
@@ -518,11 +517,11 @@ class MainWindowTest : public QObject {
   void symbolRecognizedTwice() {
     const kelvaro::LoadedPicture loaded = kelvaro::LoadPictureFile(kSymbolPicture);
     QVERIFY2(loaded, loaded.failure.c_str());
-    const kelvaro::Raster raster = kelvaro::ExportRaster(loaded.image);
-    kelvaro::MemoryPlatform direct(raster);
-    QCOMPARE(kelvaro::RunRecognition(direct), static_cast<std::int32_t>(kelvaro::kRecognized));
-    QCOMPARE(direct.resultLines.back(), std::string("Text $$$Kelvaro$$$\r\n"));
-    QString decoded = QString::fromLatin1(direct.resultLines.back());
+    const kelvaro::testing::RecordedRead direct =
+        kelvaro::testing::ReadRecorded(kelvaro::ExportRaster(loaded.image));
+    QVERIFY(direct.Read());
+    QCOMPARE(direct.First().resultText, std::string("Text $$$Kelvaro$$$\r\n"));
+    QString decoded = QString::fromStdString(direct.First().resultText);
     decoded.replace("\r\n", "\n");
 
     QVERIFY(Open(kSymbolPicture));
@@ -623,9 +622,9 @@ class MainWindowTest : public QObject {
     QVERIFY(form_->Button1->isEnabled());
   }
 
-  // The host that the worker hands the picture to gets it as opened, not as the window shows it
-  // stretched, and turns the driver's news into what the window shows.
-  void workerHostHasThePictureAtItsOwnSize() {
+  // The worker reads the picture as opened, not as the window shows it stretched, tells each
+  // attempt as it ends, stops on the cancel flag, and outlines a symbol at its pixels' centres.
+  void workerReadsThePictureAtItsOwnSize() {
     QImage picture(5, 3, QImage::Format_RGB888);
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < 5; ++x) picture.setPixelColor(x, y, QColor(10 * x, 100 + y, 200));
@@ -634,48 +633,48 @@ class MainWindowTest : public QObject {
     QVERIFY(Open(Save(picture, "five-by-three.bmp")));  // replaces the first picture
     QCOMPARE(form_->Image1->Picture().size(), QSize(5, 3));
 
+    // Too small for the scan rows: every one of the twenty attempts runs and fails.
     int marks = 0;
-    QStringList lines;
-    std::vector<kelvaro::SymbolOutline> outlines;
     std::atomic<bool> cancel{false};
-    kelvaro::WindowPlatform platform(
-        kelvaro::ExportRaster(form_->Image1->Picture()), cancel,
-        {[&] { ++marks; }, [&](const QString& line) { lines << line; },
-         [&](const kelvaro::SymbolOutline& outline) { outlines.push_back(outline); }});
-    const kelvaro::PictureSize size = platform.QueryPictureSize();
-    QCOMPARE(size.width, 5);
-    QCOMPARE(size.height, 3);
-    constexpr int kStride = 16;
-    std::vector<std::uint8_t> raster(kStride * 3, 0xEE);
-    platform.FetchPictureRows(raster, kStride);
-    for (int row = 0; row < 3; ++row) {
-      const int y = 2 - row;  // bottom row first
-      for (int x = 0; x < 5; ++x) {
-        const std::uint8_t* pixel = &raster[static_cast<std::size_t>(row * kStride + 3 * x)];
-        QCOMPARE(pixel[0], std::uint8_t{200});
-        QCOMPARE(pixel[1], static_cast<std::uint8_t>(100 + y));
-        QCOMPARE(pixel[2], static_cast<std::uint8_t>(10 * x));
-      }
-    }
-
-    QVERIFY(!platform.CancelRequested());
+    const auto read = [&] {
+      marks = 0;
+      return kelvaro::ReadShownPicture(form_->Image1->Picture(), cancel, nullptr,
+                                       [&marks] { ++marks; });
+    };
+    std::vector<kelvaro::ReadResult> results = read();
+    QCOMPARE(results.size(), std::size_t{1});
+    QCOMPARE(results[0].status, kelvaro::ReadStatus::kNotFound);
+    QCOMPARE(marks, 20);
     cancel = true;
-    QVERIFY(platform.CancelRequested());
-    platform.AppendProgressMark();
-    platform.AppendProgressMark();
-    QCOMPARE(marks, 2);
-    platform.AppendResultLine("Text $$$ab$$$\r\nByte $$$0A$$$\r\n");  // the legend goes above
-    QCOMPARE(lines, QStringList({kLegend, "Text $$$ab$$$\nByte $$$0A$$$\n"}));
+    results = read();
+    QCOMPARE(results.size(), std::size_t{1});
+    QCOMPARE(results[0].status, kelvaro::ReadStatus::kCancelled);
+    QCOMPARE(marks, 0);
 
-    // Framed corners of the 5 x 3 picture's own corner pixels: the frame is 10 pixels wide and
-    // its rows count from the bottom.
-    const std::array<kelvaro::RealPoint, 4> framed{
-        kelvaro::RealPoint{10, 10}, kelvaro::RealPoint{10, 12}, kelvaro::RealPoint{14, 12},
-        kelvaro::RealPoint{14, 10}};
-    platform.ReceiveCorners(framed);
-    QCOMPARE(outlines.size(), std::size_t{1});
-    QCOMPARE(outlines[0], (kelvaro::SymbolOutline{QPointF(0.5, 2.5), QPointF(0.5, 0.5),
-                                                  QPointF(4.5, 0.5), QPointF(4.5, 2.5)}));
+    // A symbol over the 5 x 3 picture's own corner pixels, as a read gives its corners.
+    kelvaro::ReadResult corners;
+    corners.status = kelvaro::ReadStatus::kRead;
+    corners.corners = {kelvaro::Point{0, 0}, kelvaro::Point{4, 0}, kelvaro::Point{4, 2},
+                       kelvaro::Point{0, 2}};
+    QCOMPARE(kelvaro::OutlineOf(corners),
+             (kelvaro::SymbolOutline{QPointF(0.5, 2.5), QPointF(0.5, 0.5), QPointF(4.5, 0.5),
+                                     QPointF(4.5, 2.5)}));
+
+    // The shown picture read in the window's own format gives what the loader's export gives.
+    QVERIFY(Open(kSymbolPicture));
+    cancel = false;
+    results = read();
+    kelvaro::ReadOptions options;
+    options.maxSymbols = kelvaro::kWindowMaxSymbols;
+    const kelvaro::testing::RecordedRead exported = kelvaro::testing::ReadRecorded(
+        kelvaro::ExportRaster(kelvaro::LoadPictureFile(kSymbolPicture).image), options);
+    QVERIFY(exported.Read());
+    QCOMPARE(results.size(), std::size_t{1});
+    QCOMPARE(results[0].status, kelvaro::ReadStatus::kRead);
+    QCOMPARE(results[0].payload, exported.First().payload);
+    QCOMPARE(results[0].corners, exported.First().corners);
+    QCOMPARE(results[0].threshold, exported.First().threshold);
+    QCOMPARE(marks, static_cast<int>(exported.attempts.size() + exported.extendedAttempts.size()));
   }
 
   // After a read the symbol is outlined over the picture, in the outline colour, until the next

@@ -324,21 +324,21 @@ Symbol MakeSymbol(const std::vector<std::int32_t>& data, std::int32_t k, std::in
   return symbol;
 }
 
-void PlaceInMatrix(const Symbol& symbol, PDF417& object) {
-  object.cells.fill(-1);
-  object.rowCount = symbol.rows;
-  object.columnCount = symbol.columns;
+void PlaceInMatrix(const Symbol& symbol, CodewordMatrix& matrix) {
+  matrix.cells.fill(-1);
+  matrix.rowCount = symbol.rows;
+  matrix.columnCount = symbol.columns;
   for (std::int32_t r = 0; r < symbol.rows; ++r) {
-    object.Cell(r, 0) = 7;  // row indicators are not read
-    object.Cell(r, symbol.columns + 1) = 7;
+    matrix.Cell(r, 0) = 7;  // row indicators are not read
+    matrix.Cell(r, symbol.columns + 1) = 7;
     for (std::int32_t k = 0; k < symbol.columns; ++k) {
-      object.Cell(r, k + 1) = symbol.codewords[static_cast<std::size_t>(r * symbol.columns + k)];
+      matrix.Cell(r, k + 1) = symbol.codewords[static_cast<std::size_t>(r * symbol.columns + k)];
     }
   }
 }
 
-std::int32_t& DataCell(PDF417& object, std::int32_t index) {
-  return object.Cell(index / object.columnCount, index % object.columnCount + 1);
+std::int32_t& DataCell(CodewordMatrix& matrix, std::int32_t index) {
+  return matrix.Cell(index / matrix.columnCount, index % matrix.columnCount + 1);
 }
 
 std::string Content(const DecodedSymbol& symbol) {
@@ -357,7 +357,7 @@ DecodedSymbol Untouched() {
 struct EntryCase {
   const char* what;
   Symbol symbol;
-  void (*damage)(PDF417&);
+  void (*damage)(CodewordMatrix&);
   std::int32_t result;
 };
 
@@ -370,35 +370,37 @@ TEST(DecodeCodewords, Results) {
   std::vector<std::int32_t> shifts;
   for (std::int32_t i = 0; i < 298; ++i) shifts.insert(shifts.end(), {1, 913, 65});
   const EntryCase cases[] = {
-      {"clean", text, [](PDF417&) {}, 0},
-      {"one wrong codeword", text, [](PDF417& o) { DataCell(o, 3) = 17; }, 1},
-      {"an unread codeword", text, [](PDF417& o) { DataCell(o, 3) = -1; }, 1},
-      {"an unread codeword that is 0", text, [](PDF417& o) { DataCell(o, 1) = -1; }, -1},
-      {"length misread as n", text, [](PDF417& o) { DataCell(o, 0) = o.rowCount * 3; }, -1},
-      {"length misread as n - 1", text, [](PDF417& o) { DataCell(o, 0) = o.rowCount * 3 - 1; }, -1},
-      {"length past n", text, [](PDF417& o) { DataCell(o, 0) = o.rowCount * 3 + 4; }, -2},
-      {"a value above 929", text, [](PDF417& o) { DataCell(o, 4) = 930; }, -1},
-      {"two check codewords, clean", levelZero, [](PDF417&) {}, 0},
-      {"two check codewords, one wrong", levelZero, [](PDF417& o) { DataCell(o, 3) = 17; }, -1},
-      {"all zero as read", text, [](PDF417& o) { o.cells.fill(0); }, -2},
-      {"all unread", text, [](PDF417& o) { o.cells.fill(-1); }, -1},
-      {"no rows", text, [](PDF417& o) { o.rowCount = 0; }, -2},
+      {"clean", text, [](CodewordMatrix&) {}, 0},
+      {"one wrong codeword", text, [](CodewordMatrix& o) { DataCell(o, 3) = 17; }, 1},
+      {"an unread codeword", text, [](CodewordMatrix& o) { DataCell(o, 3) = -1; }, 1},
+      {"an unread codeword that is 0", text, [](CodewordMatrix& o) { DataCell(o, 1) = -1; }, -1},
+      {"length misread as n", text, [](CodewordMatrix& o) { DataCell(o, 0) = o.rowCount * 3; }, -1},
+      {"length misread as n - 1", text,
+       [](CodewordMatrix& o) { DataCell(o, 0) = o.rowCount * 3 - 1; }, -1},
+      {"length past n", text, [](CodewordMatrix& o) { DataCell(o, 0) = o.rowCount * 3 + 4; }, -2},
+      {"a value above 929", text, [](CodewordMatrix& o) { DataCell(o, 4) = 930; }, -1},
+      {"two check codewords, clean", levelZero, [](CodewordMatrix&) {}, 0},
+      {"two check codewords, one wrong", levelZero, [](CodewordMatrix& o) { DataCell(o, 3) = 17; },
+       -1},
+      {"all zero as read", text, [](CodewordMatrix& o) { o.cells.fill(0); }, -2},
+      {"all unread", text, [](CodewordMatrix& o) { o.cells.fill(-1); }, -1},
+      {"no rows", text, [](CodewordMatrix& o) { o.rowCount = 0; }, -2},
       {"more than 928 codewords", MakeSymbol(std::vector<std::int32_t>(925, 1), 4, 30),
-       [](PDF417&) {}, -1},
-      {"rows beyond the matrix", text, [](PDF417& o) { o.rowCount = kMatrixRows + 1; }, -1},
-      {"negative column count", text, [](PDF417& o) { o.columnCount = -3; }, -1},
-      {"result text beyond its limit", MakeSymbol(shifts, 4, 30), [](PDF417&) {}, -2},
-      {"a codeword that is no byte", MakeSymbol({901, 65, 300}, 8, 3), [](PDF417&) {},
+       [](CodewordMatrix&) {}, -1},
+      {"rows beyond the matrix", text, [](CodewordMatrix& o) { o.rowCount = kMatrixRows + 1; }, -1},
+      {"negative column count", text, [](CodewordMatrix& o) { o.columnCount = -3; }, -1},
+      {"result text beyond its limit", MakeSymbol(shifts, 4, 30), [](CodewordMatrix&) {}, -2},
+      {"a codeword that is no byte", MakeSymbol({901, 65, 300}, 8, 3), [](CodewordMatrix&) {},
        kDecodeNotItsMode},
       {"a codeword corrected into no byte", MakeSymbol({901, 65, 300}, 8, 3),
-       [](PDF417& o) { DataCell(o, 3) = 65; }, kDecodeNotItsMode},
+       [](CodewordMatrix& o) { DataCell(o, 3) = 65; }, kDecodeNotItsMode},
   };
-  PDF417 object;
+  CodewordMatrix matrix;
   for (const EntryCase& test : cases) {
-    PlaceInMatrix(test.symbol, object);
-    test.damage(object);
+    PlaceInMatrix(test.symbol, matrix);
+    test.damage(matrix);
     DecodedSymbol symbol = Untouched();
-    EXPECT_EQ(DecodeCodewords(object, symbol), test.result) << test.what;
+    EXPECT_EQ(DecodeCodewords(matrix, symbol), test.result) << test.what;
     if (test.result >= 0) {
       EXPECT_EQ(symbol.resultText, "Text $$$AAPDF417$$$\r\n") << test.what;
       EXPECT_EQ(Content(symbol), "AAPDF417") << test.what;
@@ -413,17 +415,17 @@ TEST(DecodeCodewords, Results) {
 }
 
 TEST(DecodeCodewords, ContentIsThatOfTheLastSuccess) {
-  PDF417 object;
+  CodewordMatrix matrix;
   DecodedSymbol symbol;
-  PlaceInMatrix(MakeSymbol({1, 913, 200, 902, 1, 223}, 8, 2), object);
-  ASSERT_EQ(DecodeCodewords(object, symbol), 0);
+  PlaceInMatrix(MakeSymbol({1, 913, 200, 902, 1, 223}, 8, 2), matrix);
+  ASSERT_EQ(DecodeCodewords(matrix, symbol), 0);
   EXPECT_EQ(symbol.resultText, "Text $$$AB$$$\r\nByte $$$C8$$$\r\nNumber $$$ 123$$$\r");
   EXPECT_EQ(Content(symbol),
             "AB\xC8"
             "123");
 
-  object.rowCount = 0;
-  ASSERT_LT(DecodeCodewords(object, symbol), 0);
+  matrix.rowCount = 0;
+  ASSERT_LT(DecodeCodewords(matrix, symbol), 0);
   EXPECT_EQ(Content(symbol),
             "AB\xC8"
             "123");
@@ -618,11 +620,11 @@ TEST(DecodeCodewords, HandMadeByteRunsAndRefusals) {
 // past the text buffer (the sanitizer build watches the rest).
 TEST(DecodeCodewords, ArbitraryMatricesGetADefinedOutcome) {
   std::mt19937 rng(11);
-  PDF417 object;
+  CodewordMatrix matrix;
   for (std::int32_t t = 0; t < 300; ++t) {
-    object.rowCount = std::uniform_int_distribution<std::int32_t>(-2, kMatrixRows + 2)(rng);
-    object.columnCount = std::uniform_int_distribution<std::int32_t>(-2, 12)(rng);
-    for (std::int32_t& cell : object.cells) {
+    matrix.rowCount = std::uniform_int_distribution<std::int32_t>(-2, kMatrixRows + 2)(rng);
+    matrix.columnCount = std::uniform_int_distribution<std::int32_t>(-2, 12)(rng);
+    for (std::int32_t& cell : matrix.cells) {
       const std::int32_t pick = std::uniform_int_distribution<std::int32_t>(0, 99)(rng);
       cell = pick < 5    ? -1
              : pick < 7  ? std::uniform_int_distribution<std::int32_t>(-1000, 5000)(rng)
@@ -630,12 +632,12 @@ TEST(DecodeCodewords, ArbitraryMatricesGetADefinedOutcome) {
                          : std::uniform_int_distribution<std::int32_t>(0, 899)(rng);
     }
     // A plausible length descriptor now and then, so that the walk is reached.
-    if (t % 2 == 0 && object.rowCount > 0 && object.columnCount > 0) {
-      DataCell(object, 0) =
-          std::uniform_int_distribution<std::int32_t>(0, object.rowCount * object.columnCount)(rng);
+    if (t % 2 == 0 && matrix.rowCount > 0 && matrix.columnCount > 0) {
+      DataCell(matrix, 0) =
+          std::uniform_int_distribution<std::int32_t>(0, matrix.rowCount * matrix.columnCount)(rng);
     }
     DecodedSymbol symbol;
-    const std::int32_t result = DecodeCodewords(object, symbol);
+    const std::int32_t result = DecodeCodewords(matrix, symbol);
     ASSERT_TRUE(result >= 0 || result == kDecodeUncorrectable || result == kDecodeWalkFailed ||
                 result == kDecodeNotItsMode)
         << result;

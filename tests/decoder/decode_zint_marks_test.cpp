@@ -2,13 +2,12 @@
 // back, and neither ever reaches the result text or the payload.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "decoder/character_set.h"
+#include "decoder/codeword_matrix.h"
 #include "decoder/decode_codewords.h"
-#include "recognizer/locate/pdf417.h"
 #include "tests/decoder/zint_codewords.h"
 
 namespace kelvaro {
@@ -27,15 +26,15 @@ DecodedSymbol Decode(const EncodeRequest& request) {
   const testing::EncodedCodewords encoded = EncodeCodewords(request);
   DecodedSymbol symbol;
   EXPECT_EQ(DecodeCodewords(encoded.codewords, request.securityLevel, symbol), 0);
-  auto object = std::make_unique<PDF417>();  // its sample block is large
-  object->rowCount = encoded.rows;
-  object->columnCount = encoded.columns;
+  CodewordMatrix matrix;
+  matrix.rowCount = encoded.rows;
+  matrix.columnCount = encoded.columns;
   for (std::size_t i = 0; i < encoded.codewords.size(); ++i) {
     const auto index = static_cast<std::int32_t>(i);
-    object->Cell(index / encoded.columns, index % encoded.columns + 1) = encoded.codewords[i];
+    matrix.Cell(index / encoded.columns, index % encoded.columns + 1) = encoded.codewords[i];
   }
   DecodedSymbol fromMatrix;
-  EXPECT_EQ(DecodeCodewords(*object, fromMatrix), 0);
+  EXPECT_EQ(DecodeCodewords(matrix, fromMatrix), 0);
   EXPECT_EQ(fromMatrix, symbol);
   return symbol;
 }

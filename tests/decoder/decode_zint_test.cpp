@@ -13,12 +13,12 @@
 namespace kelvaro {
 namespace {
 
-void PlaceInMatrix(const testing::EncodedCodewords& encoded, PDF417& object) {
-  object.cells.fill(-1);
-  object.rowCount = encoded.rows;
-  object.columnCount = encoded.columns;
+void PlaceInMatrix(const testing::EncodedCodewords& encoded, CodewordMatrix& matrix) {
+  matrix.cells.fill(-1);
+  matrix.rowCount = encoded.rows;
+  matrix.columnCount = encoded.columns;
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(encoded.codewords.size()); ++i) {
-    object.Cell(i / encoded.columns, i % encoded.columns + 1) =
+    matrix.Cell(i / encoded.columns, i % encoded.columns + 1) =
         encoded.codewords[static_cast<std::size_t>(i)];
   }
 }
@@ -50,7 +50,7 @@ std::vector<std::uint8_t> MixedPayload(std::mt19937& rng) {
 
 TEST(DecodeCodewords, ZintPayloadsComeBack) {
   std::mt19937 rng(417);
-  PDF417 object;
+  CodewordMatrix matrix;
   DecodedSymbol symbol;
   std::int32_t encodedCount = 0;
   for (std::int32_t t = 0; t < 300; ++t) {
@@ -64,8 +64,8 @@ TEST(DecodeCodewords, ZintPayloadsComeBack) {
       continue;  // too much data for these settings
     }
     ++encodedCount;
-    PlaceInMatrix(encoded, object);
-    ASSERT_EQ(DecodeCodewords(object, symbol), 0) << "payload " << t;
+    PlaceInMatrix(encoded, matrix);
+    ASSERT_EQ(DecodeCodewords(matrix, symbol), 0) << "payload " << t;
     ASSERT_EQ(symbol.payload, payload) << "payload " << t;
     // The sequence entry, given the level, agrees with the matrix entry.
     DecodedSymbol fromSequence;
@@ -77,10 +77,10 @@ TEST(DecodeCodewords, ZintPayloadsComeBack) {
     // One wrong data codeword, past the length descriptor, is corrected back.
     const auto position =
         std::uniform_int_distribution<std::size_t>(1, encoded.codewords.size() - 1)(rng);
-    std::int32_t& cell = object.Cell(static_cast<std::int32_t>(position) / encoded.columns,
+    std::int32_t& cell = matrix.Cell(static_cast<std::int32_t>(position) / encoded.columns,
                                      static_cast<std::int32_t>(position) % encoded.columns + 1);
     cell = (cell + 1) % 929;
-    ASSERT_EQ(DecodeCodewords(object, symbol), 1) << "payload " << t;
+    ASSERT_EQ(DecodeCodewords(matrix, symbol), 1) << "payload " << t;
     ASSERT_EQ(symbol.payload, payload) << "payload " << t;
     ASSERT_EQ(symbol.errorsCorrected, 1) << "payload " << t;
   }
@@ -93,10 +93,10 @@ TEST(DecodeCodewords, ZintTextResumesInLowerAfterAShiftedByte) {
   const testing::EncodedCodewords encoded = testing::EncodeCodewords(payload, 2, 2);
   ASSERT_NE(std::find(encoded.codewords.begin(), encoded.codewords.end(), 913),
             encoded.codewords.end());
-  PDF417 object;
-  PlaceInMatrix(encoded, object);
+  CodewordMatrix matrix;
+  PlaceInMatrix(encoded, matrix);
   DecodedSymbol symbol;
-  ASSERT_EQ(DecodeCodewords(object, symbol), 0);
+  ASSERT_EQ(DecodeCodewords(matrix, symbol), 0);
   EXPECT_EQ(symbol.resultText, "Text $$$abcdefgh$$$\r\nByte $$$80$$$\r\nText $$$ijklmnop$$$\r\n");
   EXPECT_EQ(symbol.payload, payload);
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "decoder/character_set.h"
+#include "decoder/codeword_matrix.h"
 #include "decoder/decode_codewords.h"
-#include "recognizer/locate/pdf417.h"
 #include "tests/decoder/zint_codewords.h"
 
 namespace kelvaro {
@@ -31,17 +31,17 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome DecodeBoth(const Work& work, PDF417& object) {
-  object.cells.fill(-1);
-  object.rowCount = work.encoded.rows;
-  object.columnCount = work.encoded.columns;
+Outcome DecodeBoth(const Work& work, CodewordMatrix& matrix) {
+  matrix.cells.fill(-1);
+  matrix.rowCount = work.encoded.rows;
+  matrix.columnCount = work.encoded.columns;
   for (std::size_t i = 0; i < work.encoded.codewords.size(); ++i) {
     const auto index = static_cast<std::int32_t>(i);
-    object.Cell(index / work.encoded.columns, index % work.encoded.columns + 1) =
+    matrix.Cell(index / work.encoded.columns, index % work.encoded.columns + 1) =
         work.encoded.codewords[i];
   }
   Outcome outcome;
-  outcome.fromMatrix = DecodeCodewords(object, outcome.matrixSymbol);
+  outcome.fromMatrix = DecodeCodewords(matrix, outcome.matrixSymbol);
   outcome.fromSequence =
       DecodeCodewords(work.encoded.codewords, work.level, outcome.sequenceSymbol);
   outcome.utf8 = ContentAsUtf8(outcome.sequenceSymbol);
@@ -82,8 +82,8 @@ TEST(DecoderThreads, EightThreadsAgreeWithOneThread) {
   const std::vector<Work> work = MakeWork();
   std::vector<Outcome> expected;
   {
-    auto object = std::make_unique<PDF417>();
-    for (const Work& item : work) expected.push_back(DecodeBoth(item, *object));
+    auto matrix = std::make_unique<CodewordMatrix>();
+    for (const Work& item : work) expected.push_back(DecodeBoth(item, *matrix));
   }
   std::int32_t decoded = 0;
   for (const Outcome& outcome : expected) decoded += outcome.fromSequence >= 0 ? 1 : 0;
@@ -96,13 +96,13 @@ TEST(DecoderThreads, EightThreadsAgreeWithOneThread) {
   std::vector<std::thread> threads;
   for (std::int32_t t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      auto object = std::make_unique<PDF417>();
+      auto matrix = std::make_unique<CodewordMatrix>();
       const auto self = static_cast<std::size_t>(t);
       // Each thread starts elsewhere in the list, so that different codewords meet at once.
       for (std::int32_t round = 0; round < kRounds; ++round) {
         for (std::size_t k = 0; k < work.size(); ++k) {
           const std::size_t i = (k + self * 6) % work.size();
-          if (!(DecodeBoth(work[i], *object) == expected[i])) mismatches[self].push_back(i);
+          if (!(DecodeBoth(work[i], *matrix) == expected[i])) mismatches[self].push_back(i);
         }
       }
     });

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "app/picture_loading.h"
-#include "recognizer/api/memory_platform.h"
-#include "recognizer/api/run_recognition.h"
 #include "tests/e2e/degrade.h"
 #include "tests/e2e/raster_image.h"
+#include "tests/support/raster_read.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
@@ -57,12 +56,13 @@ TEST(DegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
         testing::ThroughJpeg(picture, 40 + static_cast<int>(random() % 50));
     ASSERT_TRUE(loaded) << loaded.failure;
     testing::KeepSweepPicture(loaded.image, "degraded", i);
-    MemoryPlatform platform(ExportRaster(loaded.image));
-    if (RunRecognition(platform) != kRecognized) {
+    const testing::RecordedRead recorded = testing::ReadRecorded(ExportRaster(loaded.image));
+    if (!recorded.Read()) {
       ++refused;
       continue;
     }
-    EXPECT_EQ(platform.payload, data) << "picture " << i << ": a wrong payload reported as read";
+    EXPECT_EQ(recorded.First().payload, data)
+        << "picture " << i << ": a wrong payload reported as read";
     ++read;
   }
   // Most of them are still readable; a reader that refused everything would pass the check above.

@@ -15,47 +15,46 @@
 
 #include "app/picture_loading.h"
 #include "kelvaro/work_pool.h"
-#include "recognizer/api/memory_platform.h"
-#include "recognizer/api/run_recognition.h"
 #include "tests/e2e/raster_image.h"
+#include "tests/support/raster_read.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
 namespace {
 
 // KELVARO_SWEEP_POOL=N, for a run by hand: every picture is read again with a pool of N threads,
-// which must give the same run: result, payload, result lines and every extended attempt.
+// which must give the same run: result, payload, result text and every extended attempt.
 std::unique_ptr<WorkPool> SweepPool() {
   const char* threads = std::getenv("KELVARO_SWEEP_POOL");
   if (threads == nullptr) return nullptr;
   return std::make_unique<WorkPool>(static_cast<std::size_t>(std::atoi(threads)));
 }
 
-std::string AttemptLines(const MemoryPlatform& platform) {
+std::string AttemptLines(const testing::RecordedRead& read) {
   std::string lines;
-  for (const ExtendedAttemptReport& r : platform.extendedAttempts) {
-    lines += std::to_string(r.index) + " " + std::to_string(r.transform.turn) +
-             (r.transform.mirrored ? "m " : " ") + std::to_string(r.transform.scale) +
-             (r.transform.rectified ? "r " : " ") + std::to_string(r.transform.angle) + " " +
+  for (const ExtendedAttempt& r : read.extendedAttempts) {
+    lines += std::to_string(r.index) + " " + std::to_string(r.turn) + (r.mirrored ? "m " : " ") +
+             std::to_string(r.scale) + (r.rectified ? "r " : " ") + std::to_string(r.angle) + " " +
              std::to_string(r.threshold) + " " + std::string(r.binarizer) + " " +
              std::to_string(r.rowStep) + " " + std::to_string(r.sampleLineCount) + " " +
-             std::to_string(PassCode(r.passStatus)) + " " + std::to_string(r.decodeResult) + "\n";
+             std::to_string(r.passStatus) + " " + std::to_string(r.decodeResult) + "\n";
   }
   return lines;
 }
 
-// Runs the recognition on `picture`, and again on the sweep's pool when there is one.
-std::int32_t Recognize(const Raster& picture, MemoryPlatform& platform, WorkPool* pool) {
-  const std::int32_t result = RunRecognition(platform);
+// Reads `picture`, and again on the sweep's pool when there is one.
+testing::RecordedRead Recognize(const Raster& picture, WorkPool* pool) {
+  testing::RecordedRead read = testing::ReadRecorded(picture);
   if (pool != nullptr) {
-    MemoryPlatform pooled(picture);
-    pooled.pool = pool;
-    EXPECT_EQ(RunRecognition(pooled), result);
-    EXPECT_EQ(pooled.payload, platform.payload);
-    EXPECT_EQ(pooled.resultLines, platform.resultLines);
-    EXPECT_EQ(AttemptLines(pooled), AttemptLines(platform));
+    ReadOptions options;
+    options.pool = pool;
+    const testing::RecordedRead pooled = testing::ReadRecorded(picture, options);
+    EXPECT_EQ(pooled.First().status, read.First().status);
+    EXPECT_EQ(pooled.First().payload, read.First().payload);
+    EXPECT_EQ(pooled.First().resultText, read.First().resultText);
+    EXPECT_EQ(AttemptLines(pooled), AttemptLines(read));
   }
-  return result;
+  return read;
 }
 
 enum class Variant { kTurned, kMirrored, kFine, kLowContrast, kGradient, kCount };
@@ -148,14 +147,14 @@ TEST(ExtendedDegradedPictures, NoWrongPayloadIsEverReportedAsRecognized) {
     const Raster picture = DegradedPicture(testing::EncodePdf417(request), variant, random);
     ASSERT_GT(picture.width, 0);
     testing::KeepSweepPicture(picture, "extended", i);
-    MemoryPlatform platform(picture);
     ++tried[static_cast<int>(variant)];
-    if (Recognize(picture, platform, pool.get()) != kRecognized) continue;
-    EXPECT_EQ(platform.payload, data)
+    const testing::RecordedRead recorded = Recognize(picture, pool.get());
+    if (!recorded.Read()) continue;
+    EXPECT_EQ(recorded.First().payload, data)
         << "picture " << i << " (" << kVariantNames[static_cast<int>(variant)]
         << "): a wrong payload reported as read";
     ++read[static_cast<int>(variant)];
-    if (!platform.extendedAttempts.empty()) ++extendedReads;
+    if (!recorded.extendedAttempts.empty()) ++extendedReads;
   }
   int total = 0;
   for (int v = 0; v < static_cast<int>(Variant::kCount); ++v) {
@@ -186,9 +185,9 @@ TEST(ExtendedDegradedPictures, TurnedCompactSymbolsAreReadFromTheirOneSide) {
         DegradedPicture(testing::EncodePdf417(request), Variant::kTurned, random);
     ASSERT_GT(picture.width, 0);
     testing::KeepSweepPicture(picture, "compact", i);
-    MemoryPlatform platform(picture);
-    if (Recognize(picture, platform, pool.get()) != kRecognized) continue;
-    EXPECT_EQ(platform.payload, request.data) << "picture " << i << ": a wrong payload";
+    const testing::RecordedRead recorded = Recognize(picture, pool.get());
+    if (!recorded.Read()) continue;
+    EXPECT_EQ(recorded.First().payload, request.data) << "picture " << i << ": a wrong payload";
     ++read;
   }
   std::printf("turned compact: %d of %d read\n", read, pictures);

@@ -16,11 +16,11 @@
 
 #include "app/picture_loading.h"
 #include "decoder/decode_codewords.h"
-#include "recognizer/api/run_recognition.h"
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/image_buffer.h"
 #include "recognizer/pass/one_sided_pass.h"
 #include "recognizer/pass/recognition_pass.h"
+#include "recognizer/search/attempt_schedule.h"
 #include "tests/e2e/degrade.h"
 #include "tests/e2e/raster_image.h"
 #include "tests/support/zint_symbol.h"
@@ -38,7 +38,7 @@ std::optional<Payload> ReadAtTwentyThresholds(const Raster& raster, Pass pass) {
   object.image = AddWhiteBorder(testing::OwnedImageBuffer(raster));
   ImageBuffer pristine{};
   CopyImageBuffer(object.image, pristine);
-  const std::int32_t t0 = EstimateBrightness(object);
+  const std::int32_t t0 = EstimateBrightness(object.image);
   DecodedSymbol text;
   std::optional<Payload> payload;
   for (std::int32_t attempt = 0; attempt < kRecognitionAttempts && !payload; ++attempt) {
@@ -48,7 +48,7 @@ std::optional<Payload> ReadAtTwentyThresholds(const Raster& raster, Pass pass) {
     }
     SetThreshold(object, static_cast<std::uint8_t>(AttemptThreshold(t0, attempt)));
     if (pass(object, kPassRowStep, kPassSampleLineCount) != PassStatus::kRead) continue;
-    if (DecodeCodewords(object, text) < 0) continue;
+    if (DecodeCodewords(object.matrix, text) < 0) continue;
     const auto& content = text.payload;
     payload = Payload(content.begin(), content.end());
   }

@@ -11,13 +11,13 @@
 
 #include "app/picture_loading.h"
 #include "decoder/decode_codewords.h"
-#include "recognizer/api/run_recognition.h"
 #include "recognizer/image/binarize.h"
 #include "recognizer/image/brightness.h"
 #include "recognizer/image/image_buffer.h"
 #include "recognizer/locate/start_stop_patterns.h"
 #include "recognizer/pass/recognition_pass.h"
 #include "recognizer/pass/symbol_regions.h"
+#include "recognizer/search/attempt_schedule.h"
 #include "tests/e2e/degrade.h"
 #include "tests/e2e/raster_image.h"
 #include "tests/support/symbol_sheet.h"
@@ -54,10 +54,10 @@ SheetReading ReadSheet(const Raster& raster) {
   object.image = AddWhiteBorder(testing::OwnedImageBuffer(raster));
   ImageBuffer pristine{};
   CopyImageBuffer(object.image, pristine);
-  const std::int32_t t0 = EstimateBrightness(object);
+  const std::int32_t t0 = EstimateBrightness(object.image);
   DecodedSymbol text;
   const auto decoded = [&](PayloadSet& into) {
-    if (DecodeCodewords(object, text) < 0) return false;
+    if (DecodeCodewords(object.matrix, text) < 0) return false;
     const auto& content = text.payload;
     into.emplace(content.begin(), content.end());
     return true;
@@ -72,11 +72,13 @@ SheetReading ReadSheet(const Raster& raster) {
       decoded(reading.twoSided);
     }
     Restore(object, pristine);
-    Binarize(object);
-    CollectCandidates(object, kPassRowStep);
-    for (const SymbolRegion& region : FindSymbolRegions(object, kPassRowStep)) {
+    Binarize(object.image, object.grey, object.threshold, object.stop);
+    CollectCandidates(object.Reader(), object.candidateTable, kPassRowStep);
+    for (const SymbolRegion& region :
+         FindSymbolRegions(object.candidateTable, object.image, kPassRowStep)) {
       Restore(object, pristine);
-      if (RecognitionPassInRegion(object, region, kPassRowStep, kPassSampleLineCount) == 0) {
+      if (RecognitionPassInRegion(object, region, kPassRowStep, kPassSampleLineCount) ==
+          PassStatus::kRead) {
         decoded(reading.regions);
       }
     }

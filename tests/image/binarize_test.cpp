@@ -72,7 +72,7 @@ TEST(Binarize, AgreesWithGreyValueForEveryColourAtEdgeThresholds) {
     PDF417 object;
     testing::PlaceRaster(object, all);
     object.threshold = static_cast<std::uint8_t>(threshold);
-    Binarize(object);
+    Binarize(object.image, object.grey, object.threshold, object.stop);
     std::int64_t mismatches = 0;
     for (std::int32_t i = 0; i < 256 * 256 * 256; ++i) {
       const std::uint8_t* p =
@@ -112,7 +112,7 @@ TEST(Binarize, GreyBlocksAgreeWithGreyValueAtEveryThreshold) {
     PDF417 object;
     testing::PlaceRaster(object, grey);
     object.threshold = static_cast<std::uint8_t>(threshold);
-    Binarize(object);
+    Binarize(object.image, object.grey, object.threshold, object.stop);
     std::int32_t mismatches = 0;
     for (std::int32_t y = 0; y < kHeight; ++y) {
       for (std::int32_t x = 0; x < kWidth; ++x) {
@@ -154,7 +154,7 @@ TEST(Binarize, ComparesGreyAgainstThreshold) {
     PDF417 object;
     testing::PlaceRaster(object, testing::SolidRaster(3, 2, c.blue, c.green, c.red));
     object.threshold = c.threshold;
-    Binarize(object);
+    Binarize(object.image, object.grey, object.threshold, object.stop);
     const std::uint8_t expected = c.light ? 255 : 0;
     for (std::int32_t y = 0; y < 2; ++y) {
       for (std::int32_t x = 0; x < 3; ++x) {
@@ -174,7 +174,7 @@ TEST(Binarize, LeavesRowTrailersAlone) {
   PDF417 object;
   testing::PlaceRaster(object, raster);
   object.threshold = 100;
-  Binarize(object);
+  Binarize(object.image, object.grey, object.threshold, object.stop);
   for (std::int32_t y = 0; y < 3; ++y) {
     EXPECT_EQ(object.image.pixels[y * 16 + 14], 255);
     EXPECT_EQ(object.image.pixels[y * 16 + 15], 77);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "recognizer/image/image_buffer.h"
+#include "recognizer/pass/pdf417.h"
 
 namespace kelvaro {
 namespace {
@@ -46,7 +47,7 @@ TEST(EstimateBrightness, MeanOfTheBrightestChannel) {
     PDF417 object;
     ImageBuffer image = Filled(c.width, c.height, c.b, c.g, c.r);
     object.image = c.framed ? AddWhiteBorder(image) : image;
-    EXPECT_EQ(EstimateBrightness(object), c.expected) << c.name;
+    EXPECT_EQ(EstimateBrightness(object.image), c.expected) << c.name;
   }
 }
 
@@ -54,7 +55,7 @@ TEST(EstimateBrightness, SumDoesNotOverflowOnLargeRasters) {
   // 3000 × 3000 white pixels: a 32-bit sum would pass 2^31.
   PDF417 object;
   object.image = Filled(3000, 3000, 255, 255, 255);
-  EXPECT_EQ(EstimateBrightness(object), 255);
+  EXPECT_EQ(EstimateBrightness(object.image), 255);
 }
 
 // The vector sums against the plain maximum, over every tail length and each channel winning.
@@ -102,7 +103,7 @@ TEST(AddWhiteBorder, SumTakenWhileFramingGivesTheEstimate) {
     }
     EXPECT_EQ(sum, expected) << width;
     EXPECT_EQ(MeanBrightness(sum, measured.image.width, measured.image.height),
-              EstimateBrightness(measured))
+              EstimateBrightness(measured.image))
         << width;
     delete[] plain.pixels;
   }

@@ -70,8 +70,8 @@ struct TwoReaders {
     plane.grey = MakeGreyPlane(plane.image);
     SetThreshold(inPlace, threshold);
     SetThreshold(plane, threshold);
-    Binarize(inPlace);
-    Binarize(plane);  // leaves the raster alone
+    Binarize(inPlace.image, inPlace.grey, inPlace.threshold, inPlace.stop);
+    Binarize(plane.image, plane.grey, plane.threshold, plane.stop);  // leaves the raster alone
   }
 };
 
@@ -87,8 +87,8 @@ TEST(GreyPlane, GivesTheRunsOfTheBinarizedRaster) {
     EXPECT_EQ(std::memcmp(readers.plane.image.pixels, raster.pixels.data(), raster.pixels.size()),
               0);
     for (std::int32_t y = -1; y <= raster.height; ++y) {
-      ScanRowRuns(readers.inPlace, y);
-      ScanRowRuns(readers.plane, y);
+      ScanRowRuns(readers.inPlace.Reader(), y);
+      ScanRowRuns(readers.plane.Reader(), y);
       ASSERT_EQ(testing::Runs(readers.plane), testing::Runs(readers.inPlace)) << "row " << y;
     }
     for (std::int32_t i = 0; i < 300; ++i) {
@@ -96,8 +96,8 @@ TEST(GreyPlane, GivesTheRunsOfTheBinarizedRaster) {
       const double xe = coordinate(raster.width), ye = coordinate(raster.height);
       if (xs == xe && ys == ye) continue;
       const Line w = LineThroughPoints(xs, ys, xe, ye);
-      SampleSegmentRuns(readers.inPlace, xs, ys, xe, ye, w);
-      SampleSegmentRuns(readers.plane, xs, ys, xe, ye, w);
+      SampleSegmentRuns(readers.inPlace.Reader(), xs, ys, xe, ye, w);
+      SampleSegmentRuns(readers.plane.Reader(), xs, ys, xe, ye, w);
       ASSERT_EQ(testing::Runs(readers.plane), testing::Runs(readers.inPlace))
           << "(" << xs << ", " << ys << ") to (" << xe << ", " << ye << ")";
     }
@@ -105,8 +105,8 @@ TEST(GreyPlane, GivesTheRunsOfTheBinarizedRaster) {
       const auto x = static_cast<std::int32_t>(random() % 320) - 10;
       const auto y = static_cast<std::int32_t>(random() % 110) - 10;
       const std::int32_t index = i % 7;
-      ASSERT_EQ(AppendRunPixel(readers.plane, index, x, y),
-                AppendRunPixel(readers.inPlace, index, x, y));
+      ASSERT_EQ(AppendRunPixel(readers.plane.Reader(), index, x, y),
+                AppendRunPixel(readers.inPlace.Reader(), index, x, y));
       ASSERT_EQ(testing::Runs(readers.plane), testing::Runs(readers.inPlace));
     }
   }
@@ -136,30 +136,32 @@ Raster PhotographedSymbol(std::int32_t columns, std::int32_t moduleWidth, std::u
 // Everything a pass leaves in the object for the decoder or a later pass to see.
 void ExpectSameTables(const PDF417& a, const PDF417& b) {
   EXPECT_EQ(testing::Runs(a), testing::Runs(b));
-  EXPECT_EQ(a.candidateCount, b.candidateCount);
-  for (std::size_t i = 0; i < a.candidates.size(); ++i) {
-    const PatternCandidate& p = a.candidates[i];
-    const PatternCandidate& q = b.candidates[i];
+  EXPECT_EQ(a.candidateTable.candidateCount, b.candidateTable.candidateCount);
+  for (std::size_t i = 0; i < a.candidateTable.candidates.size(); ++i) {
+    const PatternCandidate& p = a.candidateTable.candidates[i];
+    const PatternCandidate& q = b.candidateTable.candidates[i];
     EXPECT_TRUE(p.kind == q.kind && p.firstX == q.firstX && p.firstY == q.firstY &&
                 p.lastX == q.lastX && p.lastY == q.lastY)
         << "candidate " << i;
   }
-  for (std::size_t i = 0; i < a.edgePoints.size(); ++i) {
-    EXPECT_EQ(a.edgePoints[i].x, b.edgePoints[i].x) << "edge point " << i;
-    EXPECT_EQ(a.edgePoints[i].y, b.edgePoints[i].y) << "edge point " << i;
+  for (std::size_t i = 0; i < a.outline.edgePoints.size(); ++i) {
+    EXPECT_EQ(a.outline.edgePoints[i].x, b.outline.edgePoints[i].x) << "edge point " << i;
+    EXPECT_EQ(a.outline.edgePoints[i].y, b.outline.edgePoints[i].y) << "edge point " << i;
   }
-  for (std::size_t i = 0; i < a.columnEndsA.size(); ++i) {
-    EXPECT_EQ(a.columnEndsA[i].x, b.columnEndsA[i].x) << "column end " << i;
-    EXPECT_EQ(a.columnEndsA[i].y, b.columnEndsA[i].y) << "column end " << i;
-    EXPECT_EQ(a.columnEndsB[i].x, b.columnEndsB[i].x) << "column end " << i;
-    EXPECT_EQ(a.columnEndsB[i].y, b.columnEndsB[i].y) << "column end " << i;
+  for (std::size_t i = 0; i < a.columnEnds.columnEndsA.size(); ++i) {
+    EXPECT_EQ(a.columnEnds.columnEndsA[i].x, b.columnEnds.columnEndsA[i].x) << "column end " << i;
+    EXPECT_EQ(a.columnEnds.columnEndsA[i].y, b.columnEnds.columnEndsA[i].y) << "column end " << i;
+    EXPECT_EQ(a.columnEnds.columnEndsB[i].x, b.columnEnds.columnEndsB[i].x) << "column end " << i;
+    EXPECT_EQ(a.columnEnds.columnEndsB[i].y, b.columnEnds.columnEndsB[i].y) << "column end " << i;
   }
-  EXPECT_EQ(a.cells, b.cells);
-  EXPECT_EQ(a.lineRows, b.lineRows);
-  EXPECT_EQ(a.rowCount, b.rowCount);
-  EXPECT_EQ(a.columnCount, b.columnCount);
-  EXPECT_EQ(a.ecLevel, b.ecLevel);
-  EXPECT_EQ(std::memcmp(a.codewordSamples.get(), b.codewordSamples.get(), kCodewordSamplesSize), 0);
+  EXPECT_EQ(a.matrix.cells, b.matrix.cells);
+  EXPECT_EQ(a.samples.lineRows, b.samples.lineRows);
+  EXPECT_EQ(a.matrix.rowCount, b.matrix.rowCount);
+  EXPECT_EQ(a.matrix.columnCount, b.matrix.columnCount);
+  EXPECT_EQ(a.matrix.ecLevel, b.matrix.ecLevel);
+  EXPECT_EQ(std::memcmp(a.samples.codewordSamples.get(), b.samples.codewordSamples.get(),
+                        kCodewordSamplesSize),
+            0);
 }
 
 // The driver's twenty thresholds, passes one after the other on the same two objects: one
@@ -178,7 +180,7 @@ TEST(GreyPlane, PassesEndAsWithBinarizingInPlace) {
     ImageBuffer pristine{};
     ASSERT_EQ(CopyImageBuffer(plane.image, pristine), 0);
     plane.grey = MakeGreyPlane(plane.image);
-    const std::int32_t t0 = EstimateBrightness(plane);
+    const std::int32_t t0 = EstimateBrightness(plane.image);
     for (std::int32_t t = t0 - 100; t <= t0 + 100; t += 10) {
       if (t < 0 || t > 255) continue;
       SCOPED_TRACE(::testing::Message() << "threshold " << t);

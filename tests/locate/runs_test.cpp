@@ -29,7 +29,7 @@ TEST(ScanRowRuns, SplitsRowsIntoAlternatingRuns) {
        }) {
     PDF417 object;
     testing::PlaceRaster(object, testing::RasterFromRows({c.row}));
-    ScanRowRuns(object, 0);
+    ScanRowRuns(object.Reader(), 0);
     EXPECT_EQ(Runs(object), c.expected) << c.row;
   }
 }
@@ -41,11 +41,11 @@ TEST(ScanRowRuns, StopsAtTheLastRunTheTableHolds) {
                            return x % 2 == 0;
                          }));
     // A sentinel just beyond the used part shows whether the row went on being sampled.
-    object.runLengths[1279] = -7;
-    ScanRowRuns(object, 0);
-    ASSERT_EQ(object.runCount, kMaxRuns) << width;
-    EXPECT_EQ(object.runLengths[1279], 1) << width;
-    EXPECT_EQ(object.runDark[1279], 0) << width;
+    object.runs.runLengths[1279] = -7;
+    ScanRowRuns(object.Reader(), 0);
+    ASSERT_EQ(object.runs.runCount, kMaxRuns) << width;
+    EXPECT_EQ(object.runs.runLengths[1279], 1) << width;
+    EXPECT_EQ(object.runs.runDark[1279], 0) << width;
   }
 }
 
@@ -87,12 +87,12 @@ TEST(ScanRowRuns, AgreesWithAppendingEveryPixel) {
           object.grey = MakeGreyPlane(object.image);
           object.threshold = 119;
         }
-        object.runCount = 0;
+        object.runs.runCount = 0;
         for (std::int32_t x = 0; x < width; ++x) {
-          if (AppendRunPixel(object, x, x, 0) == kRunTableFull) break;
+          if (AppendRunPixel(object.Reader(), x, x, 0) == kRunTableFull) break;
         }
         const RunList appended = Runs(object);
-        ScanRowRuns(object, 0);
+        ScanRowRuns(object.Reader(), 0);
         EXPECT_EQ(Runs(object), appended)
             << "width " << width << ", " << kind.name << (onGreyPlane ? ", grey plane" : "");
       }
@@ -103,10 +103,10 @@ TEST(ScanRowRuns, AgreesWithAppendingEveryPixel) {
 TEST(ScanRowRuns, RowOutsideTheRasterLeavesAnEmptyTable) {
   PDF417 object;
   testing::PlaceRaster(object, testing::RasterFromRows({"#.#", "..."}));
-  object.runCount = 5;
+  object.runs.runCount = 5;
   for (const std::int32_t y : {-1, 2}) {
-    ScanRowRuns(object, y);
-    EXPECT_EQ(object.runCount, 0) << y;
+    ScanRowRuns(object.Reader(), y);
+    EXPECT_EQ(object.runs.runCount, 0) << y;
   }
 }
 
@@ -114,7 +114,7 @@ TEST(AppendRunPixel, StatusesAndTheirEffectOnTheTable) {
   PDF417 object;
   // Row 0 "#..", row 1 "..#".
   testing::PlaceRaster(object, testing::RasterFromRows({"#..", "..#"}));
-  object.runCount = 0;
+  object.runs.runCount = 0;
   struct Step {
     std::int32_t index, x, y;
     std::int32_t status;
@@ -131,7 +131,7 @@ TEST(AppendRunPixel, StatusesAndTheirEffectOnTheTable) {
            Step{0, 1, 1, kRunTableStarted, {{1, 0}}},  // index 0 always starts over
        }) {
     SCOPED_TRACE(::testing::Message() << "index " << s.index << " at " << s.x << "," << s.y);
-    EXPECT_EQ(AppendRunPixel(object, s.index, s.x, s.y), s.status);
+    EXPECT_EQ(AppendRunPixel(object.Reader(), s.index, s.x, s.y), s.status);
     EXPECT_EQ(Runs(object), s.after);
   }
 }
@@ -141,16 +141,16 @@ TEST(AppendRunPixel, StatusesAndTheirEffectOnTheTable) {
 TEST(AppendRunPixel, MisusedTablesStayInBounds) {
   PDF417 object;
   testing::PlaceRaster(object, testing::RasterFromRows({"#."}));
-  object.runCount = kMaxRuns;
-  object.runDark[kMaxRuns - 1] = 1;
-  object.runLengths[kMaxRuns - 1] = 4;
-  EXPECT_EQ(AppendRunPixel(object, 5, 1, 0), kRunTableFull);  // a new run would not fit
-  EXPECT_EQ(object.runCount, kMaxRuns);
-  EXPECT_EQ(AppendRunPixel(object, 6, 0, 0), kRunPixelAdded);  // the last run still grows
-  EXPECT_EQ(object.runLengths[kMaxRuns - 1], 5);
+  object.runs.runCount = kMaxRuns;
+  object.runs.runDark[kMaxRuns - 1] = 1;
+  object.runs.runLengths[kMaxRuns - 1] = 4;
+  EXPECT_EQ(AppendRunPixel(object.Reader(), 5, 1, 0), kRunTableFull);  // a new run would not fit
+  EXPECT_EQ(object.runs.runCount, kMaxRuns);
+  EXPECT_EQ(AppendRunPixel(object.Reader(), 6, 0, 0), kRunPixelAdded);  // the last run still grows
+  EXPECT_EQ(object.runs.runLengths[kMaxRuns - 1], 5);
 
-  object.runCount = 0;
-  EXPECT_EQ(AppendRunPixel(object, 3, 1, 0), kRunPixelAdded);  // no table yet: opens one
+  object.runs.runCount = 0;
+  EXPECT_EQ(AppendRunPixel(object.Reader(), 3, 1, 0), kRunPixelAdded);  // no table yet: opens one
   EXPECT_EQ(Runs(object), (RunList{{1, 0}}));
 }
 

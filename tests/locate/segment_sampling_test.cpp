@@ -35,13 +35,13 @@ std::vector<Pixel> VisitedPixels(std::int32_t width, std::int32_t height, double
       testing::PlaceRaster(object, testing::TwoToneRaster(width, height, [x, y](auto px, auto py) {
                              return px == x && py == y;
                            }));
-      SampleSegmentRuns(object, xs, ys, xe, ye, w);
+      SampleSegmentRuns(object.Reader(), xs, ys, xe, ye, w);
       std::int32_t position = 0;
-      for (std::int32_t k = 0; k < object.runCount; ++k) {
-        if (object.runDark[static_cast<std::size_t>(k)] == 1) {
+      for (std::int32_t k = 0; k < object.runs.runCount; ++k) {
+        if (object.runs.runDark[static_cast<std::size_t>(k)] == 1) {
           order.emplace_back(position, Pixel{x, y});
         }
-        position += object.runLengths[static_cast<std::size_t>(k)];
+        position += object.runs.runLengths[static_cast<std::size_t>(k)];
       }
     }
   }
@@ -56,9 +56,9 @@ std::int32_t SampledLength(std::int32_t width, std::int32_t height, double xs, d
   PDF417 object;
   testing::PlaceRaster(object,
                        testing::TwoToneRaster(width, height, [](auto, auto) { return false; }));
-  object.runCount = 9;
-  SampleSegmentRuns(object, xs, ys, xe, ye, w);
-  return object.runCount == 0 ? 0 : object.runLengths[0];
+  object.runs.runCount = 9;
+  SampleSegmentRuns(object.Reader(), xs, ys, xe, ye, w);
+  return object.runs.runCount == 0 ? 0 : object.runs.runLengths[0];
 }
 
 TEST(SampleSegmentRuns, StartsOneStepBeforeAndEndsAtTheFarEnd) {
@@ -146,9 +146,9 @@ TEST(SampleSegmentRuns, StopsWhenTheRunTableIsFull) {
   PDF417 object;
   testing::PlaceRaster(object,
                        testing::TwoToneRaster(1400, 2, [](auto x, auto) { return x % 2 == 1; }));
-  SampleSegmentRuns(object, 1.0, 1.0, 1399.0, 1.0, {1, 0, 1});
-  EXPECT_EQ(object.runCount, kMaxRuns);
-  EXPECT_EQ(object.runLengths[kMaxRuns - 1], 1);
+  SampleSegmentRuns(object.Reader(), 1.0, 1.0, 1399.0, 1.0, {1, 0, 1});
+  EXPECT_EQ(object.runs.runCount, kMaxRuns);
+  EXPECT_EQ(object.runs.runLengths[kMaxRuns - 1], 1);
 }
 
 // The walk written out step by step, each pixel through AppendRunPixel: the specialised walk
@@ -163,14 +163,14 @@ std::vector<std::pair<std::int32_t, std::uint8_t>> AppendedAlongSegment(PDF417& 
   const auto toPixel = [xMajor](double v) {
     return xMajor ? RoundToNearest(v) : TruncateToInt32(v);
   };
-  object.runCount = 0;
+  object.runs.runCount = 0;
   for (std::int32_t g = -1; g < 100000; ++g) {
     const std::int32_t major = toPixel(start + s * g);
     if (major == toPixel(end + s)) break;
     const std::int32_t minor = RoundToNearest(w.slope * major + w.intercept);
     const std::int32_t x = xMajor ? major : minor;
     const std::int32_t y = xMajor ? minor : major;
-    if (AppendRunPixel(object, g + 1, x, y) >= kRunTableFull) break;
+    if (AppendRunPixel(object.Reader(), g + 1, x, y) >= kRunTableFull) break;
   }
   return testing::Runs(object);
 }
@@ -204,8 +204,8 @@ bool WalksAgreeWithAppending(const char* name, const Raster& raster, bool onGrey
     if (i % 5 == 0)
       w = Line{1 + static_cast<std::int32_t>(i % 2), coordinate(8) / 2, coordinate(50)};
     const auto expected = AppendedAlongSegment(object, xs, ys, xe, ye, w);
-    object.runCount = 7;
-    SampleSegmentRuns(object, xs, ys, xe, ye, w);
+    object.runs.runCount = 7;
+    SampleSegmentRuns(object.Reader(), xs, ys, xe, ye, w);
     if (testing::Runs(object) != expected) {
       ++mismatches;
       ADD_FAILURE() << name << ": (" << xs << ", " << ys << ") to (" << xe << ", " << ye

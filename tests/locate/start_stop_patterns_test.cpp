@@ -45,9 +45,9 @@ TEST(PatternMatchers, MeasureEveryElementAgainstTheFirstBar) {
     PDF417 object;
     testing::SetRuns(object, c.runs);
     std::int32_t lastColumn = -99;
-    const std::int32_t status = c.stop
-                                    ? MatchStopPattern(object, c.k, 30, c.tolerance, lastColumn)
-                                    : MatchStartPattern(object, c.k, 30, c.tolerance, lastColumn);
+    const std::int32_t status =
+        c.stop ? MatchStopPattern(object.runs, c.k, 30, c.tolerance, lastColumn)
+               : MatchStartPattern(object.runs, c.k, 30, c.tolerance, lastColumn);
     EXPECT_EQ(status, c.status);
     if (c.status == 0) {
       EXPECT_EQ(lastColumn, c.lastColumn);
@@ -57,8 +57,8 @@ TEST(PatternMatchers, MeasureEveryElementAgainstTheFirstBar) {
 
 std::vector<std::int32_t> CandidateRows(const PDF417& object) {
   std::vector<std::int32_t> rows;
-  for (std::int32_t i = 0; i < object.candidateCount; ++i) {
-    rows.push_back(object.candidates[static_cast<std::size_t>(i)].firstY);
+  for (std::int32_t i = 0; i < object.candidateTable.candidateCount; ++i) {
+    rows.push_back(object.candidateTable.candidates[static_cast<std::size_t>(i)].firstY);
   }
   return rows;
 }
@@ -77,7 +77,8 @@ TEST(CollectCandidates, ScansEveryRowStepFromHalfAStep) {
     PDF417 object;
     testing::PlaceRaster(
         object, Sketch(30, c.height).Bars(2, 0, c.height - 1, testing::kStartBars).ToRaster());
-    const CandidateCounts counts = CollectCandidates(object, c.rowStep);
+    const CandidateCounts counts =
+        CollectCandidates(object.Reader(), object.candidateTable, c.rowStep);
     EXPECT_EQ(CandidateRows(object), c.rows) << "step " << c.rowStep;
     EXPECT_EQ(counts.nStart, static_cast<std::int32_t>(c.rows.size()));
     EXPECT_EQ(counts.nStop, 0);
@@ -91,18 +92,18 @@ TEST(CollectCandidates, RecordsStartsThenStopsWithTheirPixels) {
   sketch.Bars(3, 0, 0, testing::kStartBars).Bars(25, 0, 0, testing::kStartBars, 1);
   sketch.Bars(62, 0, 0, testing::kStopBars);
   testing::PlaceRaster(object, sketch.ToRaster());
-  object.candidateCount = 42;
-  const CandidateCounts counts = CollectCandidates(object, 1);
+  object.candidateTable.candidateCount = 42;
+  const CandidateCounts counts = CollectCandidates(object.Reader(), object.candidateTable, 1);
   EXPECT_EQ(counts.nStart, 2);
   EXPECT_EQ(counts.nStop, 1);
-  ASSERT_EQ(object.candidateCount, 3);
+  ASSERT_EQ(object.candidateTable.candidateCount, 3);
   struct Expected {
     std::uint8_t kind;
     std::int32_t firstX, lastX;
   };
   const Expected expected[] = {{kStartKind, 3, 19}, {kStartKind, 25, 41}, {kStopKind, 62, 79}};
   for (std::size_t i = 0; i < 3; ++i) {
-    const PatternCandidate& c = object.candidates[i];
+    const PatternCandidate& c = object.candidateTable.candidates[i];
     EXPECT_EQ(c.kind, expected[i].kind) << i;
     EXPECT_EQ(c.firstX, expected[i].firstX) << i;
     EXPECT_EQ(c.lastX, expected[i].lastX) << i;
@@ -127,7 +128,7 @@ TEST(CollectCandidates, NeedsEnoughRunsAndADarkFirstRun) {
        }) {
     PDF417 object;
     testing::PlaceRaster(object, testing::RasterFromRows({c.row}));
-    const CandidateCounts counts = CollectCandidates(object, 1);
+    const CandidateCounts counts = CollectCandidates(object.Reader(), object.candidateTable, 1);
     EXPECT_EQ(counts.nStart, c.nStart) << c.name;
     EXPECT_EQ(counts.nStop, c.nStop) << c.name;
   }
@@ -140,11 +141,11 @@ TEST(CollectCandidates, AFullTableRecordsNothingMore) {
   sketch.Bars(62, 0, 39, testing::kStopBars);
   PDF417 object;
   testing::PlaceRaster(object, sketch.ToRaster());
-  const CandidateCounts counts = CollectCandidates(object, 1);
-  EXPECT_EQ(object.candidateCount, kMaxCandidates);
+  const CandidateCounts counts = CollectCandidates(object.Reader(), object.candidateTable, 1);
+  EXPECT_EQ(object.candidateTable.candidateCount, kMaxCandidates);
   EXPECT_EQ(counts.nStart, 67);
   EXPECT_EQ(counts.nStop, 33);
-  const PatternCandidate& last = object.candidates[kMaxCandidates - 1];
+  const PatternCandidate& last = object.candidateTable.candidates[kMaxCandidates - 1];
   EXPECT_EQ(last.kind, kStartKind);
   EXPECT_EQ(last.firstY, 33);
   EXPECT_EQ(last.firstX, 3);

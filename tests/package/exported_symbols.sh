@@ -17,7 +17,8 @@ types=$(cat "$headers"/*.h | grep -oE '(struct|class|enum class|enum) (KELVARO_E
 [ -n "$exported" ] || { echo "no KELVARO_EXPORT entry found in $headers"; exit 1; }
 
 is_public() {  # NAME after "kelvaro::": its first component is an exported entry or a public type
-  local first=${1%%[:(<]*}
+  # (an ABI tag, as "[abi:cxx11]" on an entry that returns a std::string, is not part of the name)
+  local first=${1%%[:(<[]*}
   grep -qxF "$first" <<<"$exported" && return 0
   [ "${2:-}" = type ] && grep -qxF "$first" <<<"$types"
 }

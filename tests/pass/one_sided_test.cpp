@@ -90,10 +90,11 @@ Reading ReadOneSided(const Picture& p) {
   Reading reading;
   reading.pass = RecognitionPassOneSided(object, 20, 15);
   if (reading.pass != PassStatus::kRead) return reading;
-  reading.compact = object.compactForm;
-  reading.rightEnd = std::max(object.edgePoints[5].x, object.edgePoints[7].x) - kFramed;
+  reading.compact = object.outline.compactForm;
+  reading.rightEnd =
+      std::max(object.outline.edgePoints[5].x, object.outline.edgePoints[7].x) - kFramed;
   DecodedSymbol text;
-  reading.decoded = DecodeCodewords(object, text);
+  reading.decoded = DecodeCodewords(object.matrix, text);
   if (reading.decoded < 0) return reading;
   const auto& content = text.payload;
   const bool same = std::equal(content.begin(), content.end(), p.data.begin(), p.data.end());
@@ -336,28 +337,28 @@ TEST(CompleteColumnBoundaries, KeepsBoundariesAtTheirSpacingAndExtendsThem) {
   // Start side at x = 10, rows horizontal between y = 100 (end B) and y = 40 (end A), 34 px a
   // codeword; the grid found three boundaries, the third 20 px off.
   PDF417 object;
-  object.edgePoints[1] = {10, 100};
-  object.edgePoints[3] = {10, 40};
-  object.edgePoints[4] = {300, 100};
-  object.edgePoints[6] = {300, 40};
+  object.outline.edgePoints[1] = {10, 100};
+  object.outline.edgePoints[3] = {10, 40};
+  object.outline.edgePoints[4] = {300, 100};
+  object.outline.edgePoints[6] = {300, 40};
   const EdgeLines lines = testing::EdgeLinesFromCorners(object);
   for (std::size_t b = 0; b < 3; ++b) {
     const double x = 10 + 34.0 * static_cast<double>(b + 1) + (b == 2 ? 20.0 : 0.0);
-    object.columnEndsB[b] = {x, 100};
-    object.columnEndsA[b] = {x, 40};
+    object.columnEnds.columnEndsB[b] = {x, 100};
+    object.columnEnds.columnEndsA[b] = {x, 40};
   }
-  CompleteColumnBoundaries(object, lines, 34.0, 3, 6);
+  CompleteColumnBoundaries(object.outline, object.columnEnds, lines, 34.0, 3, 6);
   for (std::size_t b = 0; b < 6; ++b) {
     SCOPED_TRACE(b);
-    EXPECT_DOUBLE_EQ(object.columnEndsB[b].x, 10 + 34.0 * static_cast<double>(b + 1));
-    EXPECT_DOUBLE_EQ(object.columnEndsB[b].y, 100);
-    EXPECT_DOUBLE_EQ(object.columnEndsA[b].x, 10 + 34.0 * static_cast<double>(b + 1));
-    EXPECT_DOUBLE_EQ(object.columnEndsA[b].y, 40);
+    EXPECT_DOUBLE_EQ(object.columnEnds.columnEndsB[b].x, 10 + 34.0 * static_cast<double>(b + 1));
+    EXPECT_DOUBLE_EQ(object.columnEnds.columnEndsB[b].y, 100);
+    EXPECT_DOUBLE_EQ(object.columnEnds.columnEndsA[b].x, 10 + 34.0 * static_cast<double>(b + 1));
+    EXPECT_DOUBLE_EQ(object.columnEnds.columnEndsA[b].y, 40);
   }
   // None found: one codeword at a time along the edge lines, toward the stop side.
-  CompleteColumnBoundaries(object, lines, 30.0, 0, 2);
-  EXPECT_DOUBLE_EQ(object.columnEndsB[1].x, 70);
-  EXPECT_DOUBLE_EQ(object.columnEndsA[1].x, 70);
+  CompleteColumnBoundaries(object.outline, object.columnEnds, lines, 30.0, 0, 2);
+  EXPECT_DOUBLE_EQ(object.columnEnds.columnEndsB[1].x, 70);
+  EXPECT_DOUBLE_EQ(object.columnEnds.columnEndsA[1].x, 70);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr std::int32_t kStopLast = 18 * kModule - 1;
 
 bool StartSideFound(const PDF417& object) {
   for (std::size_t i = 0; i < 4; ++i) {
-    if (object.edgePoints[i].x == -1) return false;
+    if (object.outline.edgePoints[i].x == -1) return false;
   }
   return true;
 }
@@ -103,14 +103,14 @@ TEST(RecognitionPass, SidesWithoutSupportEndThePass) {
   Zigzag(scatteredStarts, 0, kStartBars);
   scatteredStarts.Bars(150, 0, 39, kStopBars, 1);
   EXPECT_EQ(Pass(object, scatteredStarts, 10), PassStatus::kNoStartSide);
-  for (const PixelPoint& point : object.edgePoints) EXPECT_EQ(point.x, -1);
+  for (const PixelPoint& point : object.outline.edgePoints) EXPECT_EQ(point.x, -1);
 
   Sketch scatteredStops(200, 40);
   scatteredStops.Bars(5, 0, 39, kStartBars, 1);
   Zigzag(scatteredStops, 100, kStopBars);
   EXPECT_EQ(Pass(object, scatteredStops, 10), PassStatus::kNoStopSide);
   EXPECT_TRUE(StartSideFound(object));
-  for (std::size_t i = 4; i < 8; ++i) EXPECT_EQ(object.edgePoints[i].x, -1) << i;
+  for (std::size_t i = 4; i < 8; ++i) EXPECT_EQ(object.outline.edgePoints[i].x, -1) << i;
 }
 
 // Candidates (10, 5) and (11, 105) with last points 33 pixels on; a third at row 65 whose first
@@ -135,8 +135,9 @@ TEST(RecognitionPass, SupportNeedsBothPointsWithinThreeAndAHalf) {
     PDF417 object;
     const PassStatus status = Pass(object, sketch, 10);
     std::vector<PatternCandidate> starts;
-    for (std::int32_t i = 0; i < object.candidateCount; ++i) {
-      const PatternCandidate& candidate = object.candidates[static_cast<std::size_t>(i)];
+    for (std::int32_t i = 0; i < object.candidateTable.candidateCount; ++i) {
+      const PatternCandidate& candidate =
+          object.candidateTable.candidates[static_cast<std::size_t>(i)];
       if (candidate.kind == 0) starts.push_back(candidate);
     }
     ASSERT_EQ(starts.size(), 4u);
@@ -158,23 +159,23 @@ TEST(RecognitionPass, WithThreeCandidatesTheFirstPairIsTaken) {
   Pass(object, sketch, 10);
   ASSERT_TRUE(StartSideFound(object));
   // Crossing the slanted pair's side never meets a pattern: the ends stay on the pair itself.
-  ExpectPoint(object.edgePoints[2], 10, 5, "end A first");
-  ExpectPoint(object.edgePoints[3], 26, 5, "end A last");
-  ExpectPoint(object.edgePoints[0], 40, 15, "end B first");
-  ExpectPoint(object.edgePoints[1], 56, 15, "end B last");
+  ExpectPoint(object.outline.edgePoints[2], 10, 5, "end A first");
+  ExpectPoint(object.outline.edgePoints[3], 26, 5, "end A last");
+  ExpectPoint(object.outline.edgePoints[0], 40, 15, "end B first");
+  ExpectPoint(object.outline.edgePoints[1], 56, 15, "end B last");
 }
 
 TEST(RecognitionPass, EndsMoveToTheLastRowsTheyConfirm) {
   PDF417 object;
   Pass(object, Columns(100, 20, 79), 10);
-  ExpectPoint(object.edgePoints[0], 10, 79, "start B first");
-  ExpectPoint(object.edgePoints[1], 10 + kStartLast, 79, "start B last");
-  ExpectPoint(object.edgePoints[2], 10, 20, "start A first");
-  ExpectPoint(object.edgePoints[3], 10 + kStartLast, 20, "start A last");
-  ExpectPoint(object.edgePoints[4], 100, 79, "stop B first");
-  ExpectPoint(object.edgePoints[5], 100 + kStopLast, 79, "stop B last");
-  ExpectPoint(object.edgePoints[6], 100, 20, "stop A first");
-  ExpectPoint(object.edgePoints[7], 100 + kStopLast, 20, "stop A last");
+  ExpectPoint(object.outline.edgePoints[0], 10, 79, "start B first");
+  ExpectPoint(object.outline.edgePoints[1], 10 + kStartLast, 79, "start B last");
+  ExpectPoint(object.outline.edgePoints[2], 10, 20, "start A first");
+  ExpectPoint(object.outline.edgePoints[3], 10 + kStartLast, 20, "start A last");
+  ExpectPoint(object.outline.edgePoints[4], 100, 79, "stop B first");
+  ExpectPoint(object.outline.edgePoints[5], 100 + kStopLast, 79, "stop B last");
+  ExpectPoint(object.outline.edgePoints[6], 100, 20, "stop A first");
+  ExpectPoint(object.outline.edgePoints[7], 100 + kStopLast, 20, "stop A last");
 }
 
 TEST(RecognitionPass, EndsBridgeNineMissesButNotTen) {
@@ -188,10 +189,10 @@ TEST(RecognitionPass, EndsBridgeNineMissesButNotTen) {
     sketch.Bars(100, c.isolatedRow, c.isolatedRow, kStopBars, kModule);
     PDF417 object;
     Pass(object, sketch, 10);
-    EXPECT_EQ(object.edgePoints[2].y, c.endA) << c.isolatedRow;
-    EXPECT_EQ(object.edgePoints[3].y, c.endA) << c.isolatedRow;
-    EXPECT_EQ(object.edgePoints[6].y, c.endA) << c.isolatedRow;
-    EXPECT_EQ(object.edgePoints[0].y, 79) << c.isolatedRow;
+    EXPECT_EQ(object.outline.edgePoints[2].y, c.endA) << c.isolatedRow;
+    EXPECT_EQ(object.outline.edgePoints[3].y, c.endA) << c.isolatedRow;
+    EXPECT_EQ(object.outline.edgePoints[6].y, c.endA) << c.isolatedRow;
+    EXPECT_EQ(object.outline.edgePoints[0].y, 79) << c.isolatedRow;
   }
 }
 
@@ -200,10 +201,10 @@ TEST(RecognitionPass, EndsStopInsideTheRasterMargin) {
   // is refused, and end A walks down to row 1.
   PDF417 object;
   Pass(object, Columns(97, 0, 96), 10);
-  ExpectPoint(object.edgePoints[0], 10, 95, "start B first");
-  ExpectPoint(object.edgePoints[1], 10 + kStartLast, 95, "start B last");
-  ExpectPoint(object.edgePoints[2], 10, 1, "start A first");
-  ExpectPoint(object.edgePoints[5], 100 + kStopLast, 95, "stop B last");
+  ExpectPoint(object.outline.edgePoints[0], 10, 95, "start B first");
+  ExpectPoint(object.outline.edgePoints[1], 10 + kStartLast, 95, "start B last");
+  ExpectPoint(object.outline.edgePoints[2], 10, 1, "start A first");
+  ExpectPoint(object.outline.edgePoints[5], 100 + kStopLast, 95, "stop B last");
 }
 
 TEST(RecognitionPass, EndsMoveAtMostTwentyRowStepsLessOne) {
@@ -211,10 +212,10 @@ TEST(RecognitionPass, EndsMoveAtMostTwentyRowStepsLessOne) {
   // first pair stretches to rows 1 and 99, and end B may go 39 rows beyond.
   PDF417 object;
   Pass(object, Columns(310, 0, 299), 2);
-  ASSERT_EQ(object.candidateCount, kMaxCandidates);
-  ExpectPoint(object.edgePoints[0], 10, 99 + 39, "start B first");
-  ExpectPoint(object.edgePoints[4], 100, 99 + 39, "stop B first");
-  ExpectPoint(object.edgePoints[2], 10, 1, "start A first");
+  ASSERT_EQ(object.candidateTable.candidateCount, kMaxCandidates);
+  ExpectPoint(object.outline.edgePoints[0], 10, 99 + 39, "start B first");
+  ExpectPoint(object.outline.edgePoints[4], 100, 99 + 39, "stop B first");
+  ExpectPoint(object.outline.edgePoints[2], 10, 1, "start A first");
 }
 
 TEST(RecognitionPass, EachPassStartsFromFreshCorners) {
@@ -225,7 +226,7 @@ TEST(RecognitionPass, EachPassStartsFromFreshCorners) {
   scatteredStops.Bars(5, 0, 99, kStartBars, 1);
   Zigzag(scatteredStops, 100, kStopBars);
   EXPECT_EQ(Pass(object, scatteredStops, 10), PassStatus::kNoStopSide);
-  EXPECT_EQ(object.edgePoints[4].x, -1);  // not the previous pass's corner
+  EXPECT_EQ(object.outline.edgePoints[4].x, -1);  // not the previous pass's corner
 }
 
 // Candidates at rows 5 and 15 share their first column, but the second is 62 pixels a module:
@@ -249,10 +250,10 @@ TEST(RecognitionPass, NearlyParallelCrossingsFallBackOnThePassOrigin) {
   ASSERT_TRUE(StartSideFound(object));
   Pass(object, picture(true), 10);
   ASSERT_TRUE(StartSideFound(object));
-  ExpectPoint(object.edgePoints[2], 10, 5, "end A first");
-  ExpectPoint(object.edgePoints[3], 26, 5, "end A last");
-  ExpectPoint(object.edgePoints[0], 10, 15, "end B first");
-  ExpectPoint(object.edgePoints[1], 10 + 17 * 62 - 1, 15, "end B last");
+  ExpectPoint(object.outline.edgePoints[2], 10, 5, "end A first");
+  ExpectPoint(object.outline.edgePoints[3], 26, 5, "end A last");
+  ExpectPoint(object.outline.edgePoints[0], 10, 15, "end B first");
+  ExpectPoint(object.outline.edgePoints[1], 10 + 17 * 62 - 1, 15, "end B last");
 }
 
 // A symbol drawn by the encoder and framed as the driver frames it.
@@ -289,8 +290,8 @@ TEST(RecognitionPass, LocatesAnEncodedSymbol) {
                                 {startLast, bottom}, {stopFirst, top},  {stopLast, top},
                                 {stopFirst, bottom}, {stopLast, bottom}};
     for (std::size_t i = 0; i < 8; ++i) {
-      EXPECT_NEAR(object.edgePoints[i].x, expected[i].x, 2) << "corner " << i;
-      EXPECT_NEAR(object.edgePoints[i].y, expected[i].y, 2) << "corner " << i;
+      EXPECT_NEAR(object.outline.edgePoints[i].x, expected[i].x, 2) << "corner " << i;
+      EXPECT_NEAR(object.outline.edgePoints[i].y, expected[i].y, 2) << "corner " << i;
     }
   }
 }

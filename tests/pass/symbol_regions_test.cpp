@@ -63,17 +63,18 @@ std::vector<Payload> ReadEachRegion(const Raster& raster, std::size_t& regionCou
   testing::PlaceFramedPicture(object, raster);
   ImageBuffer pristine{};
   CopyImageBuffer(object.image, pristine);
-  Binarize(object);
-  CollectCandidates(object, 20);
-  const std::vector<SymbolRegion> regions = FindSymbolRegions(object, 20);
+  Binarize(object.image, object.grey, object.threshold, object.stop);
+  CollectCandidates(object.Reader(), object.candidateTable, 20);
+  const std::vector<SymbolRegion> regions =
+      FindSymbolRegions(object.candidateTable, object.image, 20);
   regionCount = regions.size();
   std::vector<Payload> payloads;
   DecodedSymbol text;
   for (const SymbolRegion& region : regions) {
     ReleaseImageBuffer(object.image);
     CopyImageBuffer(pristine, object.image);
-    const std::int32_t status = RecognitionPassInRegion(object, region, 20, 15);
-    if (status != 0 || DecodeCodewords(object, text) < 0) {
+    const PassStatus status = RecognitionPassInRegion(object, region, 20, 15);
+    if (status != PassStatus::kRead || DecodeCodewords(object.matrix, text) < 0) {
       payloads.push_back({});
       continue;
     }
@@ -124,37 +125,39 @@ TEST(SymbolRegions, OneSymbolIsOneRegionReadAsTheWholePassReadsIt) {
 
     PDF417 object;
     testing::PlaceFramedPicture(object, composed.raster);
-    Binarize(object);
-    CollectCandidates(object, 20);
-    const std::vector<SymbolRegion> regions = FindSymbolRegions(object, 20);
+    Binarize(object.image, object.grey, object.threshold, object.stop);
+    CollectCandidates(object.Reader(), object.candidateTable, 20);
+    const std::vector<SymbolRegion> regions =
+        FindSymbolRegions(object.candidateTable, object.image, 20);
     ASSERT_EQ(regions.size(), 1u);
-    ASSERT_EQ(RecognitionPassInRegion(object, regions[0], 20, 15), 0);
-    EXPECT_EQ(object.rowCount, whole.rowCount);
-    EXPECT_EQ(object.columnCount, whole.columnCount);
-    EXPECT_EQ(testing::MatrixCells(object, object.rowCount, object.columnCount + 2),
-              testing::MatrixCells(whole, whole.rowCount, whole.columnCount + 2));
+    ASSERT_EQ(RecognitionPassInRegion(object, regions[0], 20, 15), PassStatus::kRead);
+    EXPECT_EQ(object.matrix.rowCount, whole.matrix.rowCount);
+    EXPECT_EQ(object.matrix.columnCount, whole.matrix.columnCount);
+    EXPECT_EQ(
+        testing::MatrixCells(object.matrix, object.matrix.rowCount, object.matrix.columnCount + 2),
+        testing::MatrixCells(whole.matrix, whole.matrix.rowCount, whole.matrix.columnCount + 2));
   }
 }
 
 TEST(SymbolRegions, NothingToGroupAndRegionsThatCannotBeRead) {
   PDF417 empty;  // no picture at all
-  EXPECT_TRUE(FindSymbolRegions(empty, 20).empty());
-  EXPECT_EQ(RecognitionPassInRegion(empty, SymbolRegion{}, 20, 15), 1);
+  EXPECT_TRUE(FindSymbolRegions(empty.candidateTable, empty.image, 20).empty());
+  EXPECT_EQ(RecognitionPassInRegion(empty, SymbolRegion{}, 20, 15), PassStatus::kBadArguments);
 
   PDF417 blank;
   testing::PlaceFramedPicture(blank, testing::SolidRaster(200, 120, 255, 255, 255));
-  Binarize(blank);
-  CollectCandidates(blank, 20);
-  EXPECT_TRUE(FindSymbolRegions(blank, 20).empty());
-  EXPECT_EQ(RecognitionPassInRegion(blank, SymbolRegion{}, 20, 15), 2);
-  EXPECT_EQ(RecognitionPassInRegion(blank, SymbolRegion{}, 0, 15), 1);
+  Binarize(blank.image, blank.grey, blank.threshold, blank.stop);
+  CollectCandidates(blank.Reader(), blank.candidateTable, 20);
+  EXPECT_TRUE(FindSymbolRegions(blank.candidateTable, blank.image, 20).empty());
+  EXPECT_EQ(RecognitionPassInRegion(blank, SymbolRegion{}, 20, 15), PassStatus::kNoCandidates);
+  EXPECT_EQ(RecognitionPassInRegion(blank, SymbolRegion{}, 0, 15), PassStatus::kBadArguments);
   // Two start candidates where the picture has none: no side is fitted there.
   SymbolRegion invented;
   invented.candidates = {{0, 30, 40, 63, 40}, {0, 30, 60, 63, 60}};
   invented.startCount = 2;
   invented.lowestRow = 40;
   invented.highestRow = 60;
-  EXPECT_NE(RecognitionPassInRegion(blank, invented, 20, 15), 0);
+  EXPECT_NE(RecognitionPassInRegion(blank, invented, 20, 15), PassStatus::kRead);
 }
 
 // Macro PDF417 segments carry a control block after their data; what the decoder makes of it is

@@ -14,10 +14,10 @@ using testing::PatternWidths;
 
 // Loads the run table with `lengths`, alternating colours from `firstDark`.
 void SetRuns(PDF417& object, const std::vector<std::int32_t>& lengths, bool firstDark) {
-  object.runCount = static_cast<std::int32_t>(lengths.size());
+  object.runs.runCount = static_cast<std::int32_t>(lengths.size());
   for (std::size_t i = 0; i < lengths.size(); ++i) {
-    object.runLengths[i] = lengths[i];
-    object.runDark[i] = static_cast<std::uint8_t>((i % 2 == 0) == firstDark);
+    object.runs.runLengths[i] = lengths[i];
+    object.runs.runDark[i] = static_cast<std::uint8_t>((i % 2 == 0) == firstDark);
   }
 }
 
@@ -68,7 +68,8 @@ TEST(CutScanLine, ColumnsCutByTheirRunCounts) {
     PDF417 object;
     SetRuns(object, c.runs, c.firstDark);
     ScanLineCodewords line;
-    ASSERT_EQ(CutScanLine(object, c.columnEnds, 0, 0, line), PassStatus::kRead) << c.what;
+    ASSERT_EQ(CutScanLine(object.runs, object.samples, c.columnEnds, 0, 0, line), PassStatus::kRead)
+        << c.what;
     ASSERT_EQ(line.columnCount, static_cast<std::int32_t>(c.values.size())) << c.what;
     EXPECT_EQ(
         std::vector<std::int32_t>(line.values.begin(), line.values.begin() + line.columnCount),
@@ -82,13 +83,14 @@ TEST(CutScanLine, SavesLowBytesOfTheWidthsAndClassifiesTheFullOnes) {
   SetRuns(object, Concat({{3}, Pattern(2, 600, 50), {9, 9}}), false);  // widths up to 300
   ScanLineCodewords line;
   const std::vector<std::int32_t> ends = {-1, 3 + 17 * 50 - 2};
-  ASSERT_EQ(CutScanLine(object, ends, kSampleLines - 1, 4, line), PassStatus::kRead);
+  ASSERT_EQ(CutScanLine(object.runs, object.samples, ends, kSampleLines - 1, 4, line),
+            PassStatus::kRead);
   EXPECT_EQ(line.values[1], 600);
   EXPECT_EQ(line.clusters[1], 2);
   const auto widths = PatternWidths(2, 600, 50);
   const std::size_t entry = (kSampleLines - 1) * kSampleBytesPerLine + kSampleBytesPerCodeword;
   for (std::size_t i = 0; i < widths.size(); ++i) {
-    EXPECT_EQ(object.Samples()[entry + i], widths[i] & 0xFF) << i;
+    EXPECT_EQ(object.samples.Samples()[entry + i], widths[i] & 0xFF) << i;
   }
 }
 
@@ -98,8 +100,10 @@ TEST(CutScanLine, LineBeyondTheSamplesBlock) {
   ScanLineCodewords line;
   const std::vector<std::int32_t> cut = {35};
   const std::vector<std::int32_t> uncut = {20};
-  EXPECT_EQ(CutScanLine(object, cut, kSampleLines, 0, line), PassStatus::kSamplesFull);
-  EXPECT_EQ(CutScanLine(object, uncut, kSampleLines, 0, line), PassStatus::kRead);
+  EXPECT_EQ(CutScanLine(object.runs, object.samples, cut, kSampleLines, 0, line),
+            PassStatus::kSamplesFull);
+  EXPECT_EQ(CutScanLine(object.runs, object.samples, uncut, kSampleLines, 0, line),
+            PassStatus::kRead);
 }
 
 // A line whose columns 2k and 2k + 1 hold `value` in cluster index `majority`.
@@ -118,17 +122,17 @@ ScanLineCodewords LineOfCluster(std::int32_t majority, std::int32_t k, std::int3
 // The row each line's codewords landed in, or -1.
 std::vector<std::int32_t> RowsOfLines(const std::vector<std::int32_t>& majorities) {
   PDF417 object;
-  object.cells.fill(-1);
+  object.matrix.cells.fill(-1);
   RowCommit commit;
   for (std::size_t k = 0; k < majorities.size(); ++k) {
     const auto line = static_cast<std::int32_t>(k);
-    AcceptScanLine(object, commit, LineOfCluster(majorities[k], line, 100 + line));
+    AcceptScanLine(object.matrix, commit, LineOfCluster(majorities[k], line, 100 + line));
   }
-  FinishScanLines(object, commit);
+  FinishScanLines(object.matrix, commit);
   std::vector<std::int32_t> rows(majorities.size(), -1);
   for (std::int32_t r = 0; r < kMatrixRows; ++r) {
     for (std::size_t k = 0; k < majorities.size(); ++k) {
-      if (object.Cell(r, static_cast<std::int32_t>(2 * k)) >= 0) rows[k] = r;
+      if (object.matrix.Cell(r, static_cast<std::int32_t>(2 * k)) >= 0) rows[k] = r;
     }
   }
   return rows;
@@ -154,46 +158,47 @@ TEST(RowCounter, FollowsTheClusterChanges) {
 
 TEST(RowCounter, TiesAreNeverCommittedButStillPlaceTheLineBefore) {
   PDF417 object;
-  object.cells.fill(-1);
+  object.matrix.cells.fill(-1);
   RowCommit commit;
-  AcceptScanLine(object, commit, LineOfCluster(1, 0, 100));  // cluster 3 while the counter is 0
-  ScanLineCodewords tie = LineOfCluster(1, 1, 101);          // two columns in cluster 3 ...
-  for (const std::size_t e : {4u, 5u}) {                     // ... and two in cluster 6
+  AcceptScanLine(object.matrix, commit,
+                 LineOfCluster(1, 0, 100));          // cluster 3 while the counter is 0
+  ScanLineCodewords tie = LineOfCluster(1, 1, 101);  // two columns in cluster 3 ...
+  for (const std::size_t e : {4u, 5u}) {             // ... and two in cluster 6
     tie.values[e] = 102;
     tie.clusters[e] = 3;
   }
   TallyScanLine(tie);
   EXPECT_FALSE(tie.fitToCommit);
   EXPECT_EQ(tie.majority, 1);
-  AcceptScanLine(object, commit, tie);
+  AcceptScanLine(object.matrix, commit, tie);
   EXPECT_EQ(commit.rowCounter, 1) << "the tie's cluster 3 placed the line before it";
   ScanLineCodewords threeTwo = tie;
   threeTwo.values[6] = 103;
   threeTwo.clusters[6] = 2;
   TallyScanLine(threeTwo);
   EXPECT_TRUE(threeTwo.fitToCommit);
-  AcceptScanLine(object, commit, threeTwo);
-  FinishScanLines(object, commit);
-  EXPECT_EQ(object.Cell(1, 0), 100);
-  EXPECT_EQ(object.Cell(1, 2), 101) << "the tie was dropped, the three-two line wrote";
-  EXPECT_EQ(object.Cell(1, 6), 103);
-  EXPECT_EQ(object.Cell(1, 4), -1) << "columns of the minority cluster are dropped";
+  AcceptScanLine(object.matrix, commit, threeTwo);
+  FinishScanLines(object.matrix, commit);
+  EXPECT_EQ(object.matrix.Cell(1, 0), 100);
+  EXPECT_EQ(object.matrix.Cell(1, 2), 101) << "the tie was dropped, the three-two line wrote";
+  EXPECT_EQ(object.matrix.Cell(1, 6), 103);
+  EXPECT_EQ(object.matrix.Cell(1, 4), -1) << "columns of the minority cluster are dropped";
 }
 
 TEST(RowCounter, FirstLineOfARowWinsAndRowsBeyondTheMatrixWriteNothing) {
   PDF417 object;
-  object.cells.fill(-1);
+  object.matrix.cells.fill(-1);
   RowCommit commit;
-  AcceptScanLine(object, commit, LineOfCluster(0, 0, 100));
-  AcceptScanLine(object, commit, LineOfCluster(0, 0, 200));
-  FinishScanLines(object, commit);
-  EXPECT_EQ(object.Cell(0, 0), 100);
+  AcceptScanLine(object.matrix, commit, LineOfCluster(0, 0, 100));
+  AcceptScanLine(object.matrix, commit, LineOfCluster(0, 0, 200));
+  FinishScanLines(object.matrix, commit);
+  EXPECT_EQ(object.matrix.Cell(0, 0), 100);
 
   commit.rowCounter = 89;  // cluster index 2; a line of index 0 moves it to 90
-  AcceptScanLine(object, commit, LineOfCluster(0, 0, 300));
-  FinishScanLines(object, commit);
+  AcceptScanLine(object.matrix, commit, LineOfCluster(0, 0, 300));
+  FinishScanLines(object.matrix, commit);
   EXPECT_EQ(commit.rowCounter, 90);
-  for (const std::int32_t cell : object.cells) EXPECT_NE(cell, 300);
+  for (const std::int32_t cell : object.matrix.cells) EXPECT_NE(cell, 300);
 }
 
 class ScanCodewordRowsTest : public ::testing::Test {
@@ -202,11 +207,11 @@ class ScanCodewordRowsTest : public ::testing::Test {
   void PlaceStripes(std::int32_t height) {
     const auto runs = Concat({{30}, Pattern(1, 5, 2), Pattern(1, 6, 2), {30}});
     testing::PlaceBinarizedPicture(object, testing::StripedRaster(runs, height));
-    object.cells.fill(7);
-    object.edgePoints[1] = {29, height - 1};
-    object.edgePoints[3] = {29, 0};
-    object.edgePoints[4] = {29 + 68 + 1, height - 1};
-    object.edgePoints[6] = {29 + 68 + 1, 0};
+    object.matrix.cells.fill(7);
+    object.outline.edgePoints[1] = {29, height - 1};
+    object.outline.edgePoints[3] = {29, 0};
+    object.outline.edgePoints[4] = {29 + 68 + 1, height - 1};
+    object.outline.edgePoints[6] = {29 + 68 + 1, 0};
   }
   PDF417 object;
   RowScan scan;
@@ -214,38 +219,48 @@ class ScanCodewordRowsTest : public ::testing::Test {
 
 TEST_F(ScanCodewordRowsTest, ReadsEveryLineFromEndBToEndA) {
   PlaceStripes(40);
-  object.columnEndsB[0] = {29 + 34, 39};
-  object.columnEndsA[0] = {29 + 34, 0};
-  ASSERT_EQ(ScanCodewordRows(object, testing::EdgeLinesFromCorners(object), 1, scan),
+  object.columnEnds.columnEndsB[0] = {29 + 34, 39};
+  object.columnEnds.columnEndsA[0] = {29 + 34, 0};
+  ASSERT_EQ(ScanCodewordRows(object.Reader(), object.outline, object.columnEnds,
+                             testing::EdgeLinesFromCorners(object), 1, object.samples,
+                             object.matrix, scan),
             PassStatus::kRead);
   EXPECT_EQ(scan.lineCount, 40);
   EXPECT_EQ(scan.columnsPerLine, 2);
   EXPECT_EQ(scan.rowCounter, 0);
-  EXPECT_EQ(object.Cell(0, 0), 5);
-  EXPECT_EQ(object.Cell(0, 1), 6);
-  EXPECT_EQ(object.Cell(0, 2), -1) << "every cell is reset at the start";
+  EXPECT_EQ(object.matrix.Cell(0, 0), 5);
+  EXPECT_EQ(object.matrix.Cell(0, 1), 6);
+  EXPECT_EQ(object.matrix.Cell(0, 2), -1) << "every cell is reset at the start";
 }
 
 TEST_F(ScanCodewordRowsTest, StartEdgeWithoutExtentOrStopEdgeWithoutInverse) {
   PlaceStripes(40);
   EdgeLines lines = testing::EdgeLinesFromCorners(object);
-  object.edgePoints[3] = object.edgePoints[1];
-  EXPECT_EQ(ScanCodewordRows(object, lines, 1, scan), PassStatus::kNoRowGeometry);
-  EXPECT_EQ(object.Cell(0, 0), -1);
+  object.outline.edgePoints[3] = object.outline.edgePoints[1];
+  EXPECT_EQ(ScanCodewordRows(object.Reader(), object.outline, object.columnEnds, lines, 1,
+                             object.samples, object.matrix, scan),
+            PassStatus::kNoRowGeometry);
+  EXPECT_EQ(object.matrix.Cell(0, 0), -1);
 
   PlaceStripes(40);
   lines = testing::EdgeLinesFromCorners(object);
   lines.startEdgeLine = {1, 0.5, 0.0};  // stepped along x ...
   lines.stopEdgeLine = {2, 0.0, 98.0};  // ... while the stop edge has no y for a given x
-  EXPECT_EQ(ScanCodewordRows(object, lines, 1, scan), PassStatus::kNoRowGeometry);
-  EXPECT_EQ(ScanCodewordRows(object, lines, kMatrixSlots, scan), PassStatus::kNoRowGeometry);
+  EXPECT_EQ(ScanCodewordRows(object.Reader(), object.outline, object.columnEnds, lines, 1,
+                             object.samples, object.matrix, scan),
+            PassStatus::kNoRowGeometry);
+  EXPECT_EQ(ScanCodewordRows(object.Reader(), object.outline, object.columnEnds, lines,
+                             kMatrixSlots, object.samples, object.matrix, scan),
+            PassStatus::kNoRowGeometry);
 }
 
 TEST_F(ScanCodewordRowsTest, MoreLinesThanTheSamplesBlockHolds) {
   PlaceStripes(kSampleLines + 10);
-  object.columnEndsB[0] = {29 + 34, kSampleLines + 9};
-  object.columnEndsA[0] = {29 + 34, 0};
-  ASSERT_EQ(ScanCodewordRows(object, testing::EdgeLinesFromCorners(object), 1, scan),
+  object.columnEnds.columnEndsB[0] = {29 + 34, kSampleLines + 9};
+  object.columnEnds.columnEndsA[0] = {29 + 34, 0};
+  ASSERT_EQ(ScanCodewordRows(object.Reader(), object.outline, object.columnEnds,
+                             testing::EdgeLinesFromCorners(object), 1, object.samples,
+                             object.matrix, scan),
             PassStatus::kSamplesFull);
 }
 

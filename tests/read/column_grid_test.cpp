@@ -29,16 +29,19 @@ TEST(FindColumnBoundaries, CleanSymbolGetsABoundaryAfterEveryColumn) {
     testing::SetDrawnCorners(object, symbol, draw);
     std::int32_t boundaryCount = -1;
     ASSERT_EQ(
-        FindColumnBoundaries(object, testing::EdgeLinesFromCorners(object), 15, boundaryCount),
+        FindColumnBoundaries(object.Reader(), object.outline, testing::EdgeLinesFromCorners(object),
+                             15, object.columnEnds, boundaryCount),
         PassStatus::kRead);
     ASSERT_EQ(boundaryCount, symbol.columns + 1) << "columns " << c.columns;
     for (std::int32_t b = 0; b < boundaryCount; ++b) {
       // Boundary b is the last pixel of codeword slot b (left indicator first).
       const double x = 10 + draw.margin + 17 * (b + 2) * draw.moduleWidth - 1;
-      EXPECT_NEAR(object.columnEndsB[static_cast<std::size_t>(b)].x, x, 1.0) << b;
-      EXPECT_NEAR(object.columnEndsA[static_cast<std::size_t>(b)].x, x, 1.0) << b;
-      EXPECT_NEAR(object.columnEndsB[static_cast<std::size_t>(b)].y, object.edgePoints[1].y, 1.0);
-      EXPECT_NEAR(object.columnEndsA[static_cast<std::size_t>(b)].y, object.edgePoints[3].y, 1.0);
+      EXPECT_NEAR(object.columnEnds.columnEndsB[static_cast<std::size_t>(b)].x, x, 1.0) << b;
+      EXPECT_NEAR(object.columnEnds.columnEndsA[static_cast<std::size_t>(b)].x, x, 1.0) << b;
+      EXPECT_NEAR(object.columnEnds.columnEndsB[static_cast<std::size_t>(b)].y,
+                  object.outline.edgePoints[1].y, 1.0);
+      EXPECT_NEAR(object.columnEnds.columnEndsA[static_cast<std::size_t>(b)].y,
+                  object.outline.edgePoints[3].y, 1.0);
     }
   }
 }
@@ -141,20 +144,22 @@ void PlaceCodewordRow(PDF417& object, std::int32_t codewords, std::int32_t botto
   runs.back() += 30;
   testing::PlaceBinarizedPicture(object, testing::StripedRaster(runs, 60));
   const std::int32_t right = object.image.width - 2;
-  object.edgePoints[1] = {29, 55};
-  object.edgePoints[3] = {29, bottom};
-  object.edgePoints[4] = {right, 55};
-  object.edgePoints[6] = {right, bottom};
+  object.outline.edgePoints[1] = {29, 55};
+  object.outline.edgePoints[3] = {29, bottom};
+  object.outline.edgePoints[4] = {right, 55};
+  object.outline.edgePoints[6] = {right, bottom};
 }
 
 TEST(FindColumnBoundaries, FurtherBoundaryWithTheTablesFullEndsThePass) {
   PDF417 object;
   PlaceCodewordRow(object, 40, 5);
   std::int32_t boundaryCount = 0;
-  EXPECT_EQ(FindColumnBoundaries(object, testing::EdgeLinesFromCorners(object), 15, boundaryCount),
-            PassStatus::kNoColumns);
+  EXPECT_EQ(
+      FindColumnBoundaries(object.Reader(), object.outline, testing::EdgeLinesFromCorners(object),
+                           15, object.columnEnds, boundaryCount),
+      PassStatus::kNoColumns);
   EXPECT_EQ(boundaryCount, kMaxColumnBoundaries);
-  EXPECT_NEAR(object.columnEndsB[30].x, 29 + 31 * 34, 1e-9);
+  EXPECT_NEAR(object.columnEnds.columnEndsB[30].x, 29 + 31 * 34, 1e-9);
 }
 
 TEST(FindColumnBoundaries, SampleLineWithoutRunsAfterTheFirstBoundaryEndsThePass) {
@@ -163,8 +168,10 @@ TEST(FindColumnBoundaries, SampleLineWithoutRunsAfterTheFirstBoundaryEndsThePass
   PDF417 object;
   PlaceCodewordRow(object, 3, -45);
   std::int32_t boundaryCount = 0;
-  EXPECT_EQ(FindColumnBoundaries(object, testing::EdgeLinesFromCorners(object), 15, boundaryCount),
-            PassStatus::kNoColumns);
+  EXPECT_EQ(
+      FindColumnBoundaries(object.Reader(), object.outline, testing::EdgeLinesFromCorners(object),
+                           15, object.columnEnds, boundaryCount),
+      PassStatus::kNoColumns);
   EXPECT_EQ(boundaryCount, 1);
 }
 

@@ -31,11 +31,11 @@ void ExpectDefinedOutcome(const Raster& raster) {
   const PassStatus status = RecognitionPass(object, 20, 15);
   EXPECT_TRUE(statuses.contains(status)) << PassCode(status);
   if (status != PassStatus::kRead) return;
-  EXPECT_GE(object.rowCount, 3);
-  EXPECT_LE(object.rowCount, kMatrixRows);
-  EXPECT_GE(object.columnCount, 1);
-  EXPECT_LE(object.columnCount, kMaxDataColumns);
-  for (const std::int32_t cell : object.cells) {
+  EXPECT_GE(object.matrix.rowCount, 3);
+  EXPECT_LE(object.matrix.rowCount, kMatrixRows);
+  EXPECT_GE(object.matrix.columnCount, 1);
+  EXPECT_LE(object.matrix.columnCount, kMaxDataColumns);
+  for (const std::int32_t cell : object.matrix.cells) {
     EXPECT_GE(cell, -1);
     EXPECT_LT(cell, 929);
   }

@@ -50,10 +50,10 @@ DrawnSymbol Encode(const RoundTripCase& c) {
 }
 
 void ExpectDrawnMatrix(const PDF417& object, const ModuleRows& symbol) {
-  EXPECT_EQ(object.rowCount, symbol.rows);
-  EXPECT_EQ(object.columnCount, symbol.columns);
-  EXPECT_EQ(object.ecLevel, symbol.securityLevel);
-  EXPECT_EQ(testing::MatrixCells(object, symbol.rows, symbol.columns + 2),
+  EXPECT_EQ(object.matrix.rowCount, symbol.rows);
+  EXPECT_EQ(object.matrix.columnCount, symbol.columns);
+  EXPECT_EQ(object.matrix.ecLevel, symbol.securityLevel);
+  EXPECT_EQ(testing::MatrixCells(object.matrix, symbol.rows, symbol.columns + 2),
             testing::DrawnCodewords(symbol));
 }
 
@@ -111,11 +111,15 @@ TEST(ReaderStages, ReadDrawnSymbolsFromTheirCorners) {
     testing::SetDrawnCorners(object, s.symbol, s.draw);
     const EdgeLines lines = testing::EdgeLinesFromCorners(object);
     std::int32_t boundaryCount = 0;
-    ASSERT_EQ(FindColumnBoundaries(object, lines, 15, boundaryCount), PassStatus::kRead);
+    ASSERT_EQ(FindColumnBoundaries(object.Reader(), object.outline, lines, 15, object.columnEnds,
+                                   boundaryCount),
+              PassStatus::kRead);
     RowScan scan;
-    ASSERT_EQ(ScanCodewordRows(object, lines, boundaryCount, scan), PassStatus::kRead);
-    ASSERT_EQ(DeriveSymbolDimensions(object, scan), PassStatus::kRead);
-    FillMissingCodewords(object, scan.lineCount);
+    ASSERT_EQ(ScanCodewordRows(object.Reader(), object.outline, object.columnEnds, lines,
+                               boundaryCount, object.samples, object.matrix, scan),
+              PassStatus::kRead);
+    ASSERT_EQ(DeriveSymbolDimensions(object.matrix, scan), PassStatus::kRead);
+    FillMissingCodewords(object.samples, object.matrix, scan.lineCount);
     ExpectDrawnMatrix(object, s.symbol);
   }
 }

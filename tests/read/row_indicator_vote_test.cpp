@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "decoder/erasure_correction.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "tests/support/read_fixtures.h"
 
 namespace kelvaro {

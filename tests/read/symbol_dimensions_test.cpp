@@ -54,16 +54,16 @@ TEST(DeriveSymbolDimensions, ChecksInOrder) {
            Case{"31 data columns", 9, 33, LeftIndicator(1, 10, 3), unread,
                 PassStatus::kBadColumnCount, 10, 31, 3},
        }) {
-    PDF417 object;
-    object.cells.fill(-1);
-    object.Cell(1, 0) = c.row1Indicator;
-    object.Cell(4, 0) = c.row4Indicator;
+    CodewordMatrix matrix;
+    matrix.cells.fill(-1);
+    matrix.Cell(1, 0) = c.row1Indicator;
+    matrix.Cell(4, 0) = c.row4Indicator;
     const RowScan scan{c.rowCounter, 100, c.columnsPerLine};
-    EXPECT_EQ(DeriveSymbolDimensions(object, scan), c.status) << c.what;
+    EXPECT_EQ(DeriveSymbolDimensions(matrix, scan), c.status) << c.what;
     if (c.status == PassStatus::kNoRows) continue;
-    EXPECT_EQ(object.rowCount, c.rowCount) << c.what;
-    EXPECT_EQ(object.columnCount, c.columnCount) << c.what;
-    EXPECT_EQ(object.ecLevel, c.ecLevel) << c.what;
+    EXPECT_EQ(matrix.rowCount, c.rowCount) << c.what;
+    EXPECT_EQ(matrix.columnCount, c.columnCount) << c.what;
+    EXPECT_EQ(matrix.ecLevel, c.ecLevel) << c.what;
   }
 }
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "decoder/decode_codewords.h"
-#include "recognizer/api/memory_platform.h"
-#include "recognizer/api/run_recognition.h"
+#include "recognizer/search/attempt_schedule.h"
 #include "recognizer/search/correction_trust.h"
+#include "tests/support/raster_read.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
@@ -146,34 +146,35 @@ TEST_P(ExtendedCapability, TwentyAttemptsFailAndTheExtendedSearchReadsIt) {
   const Capability& c = GetParam();
   const Raster picture = Picture(c);
 
-  MemoryPlatform exact(picture);
-  exact.exact = true;
-  EXPECT_EQ(RunRecognition(exact), kNotRecognized) << c.name << ": no longer a case for the search";
+  ReadOptions exactOptions;
+  exactOptions.exact = true;
+  const testing::RecordedRead exact = testing::ReadRecorded(picture, exactOptions);
+  EXPECT_EQ(exact.First().status, ReadStatus::kNotFound)
+      << c.name << ": no longer a case for the search";
   EXPECT_TRUE(exact.extendedAttempts.empty());
-  EXPECT_EQ(exact.progressMarks, kRecognitionAttempts);
+  EXPECT_EQ(exact.attempts.size(), static_cast<std::size_t>(kRecognitionAttempts));
 
-  MemoryPlatform platform(picture);
-  ASSERT_EQ(RunRecognition(platform), kRecognized) << c.name;
-  EXPECT_EQ(platform.payload, c.symbol.data) << c.name;
-  ASSERT_EQ(platform.resultLines.size(), 1u);
-  EXPECT_EQ(platform.attempts.size(), static_cast<std::size_t>(kRecognitionAttempts));
-  ASSERT_FALSE(platform.extendedAttempts.empty());
-  // One dot per attempt of either kind, reports numbered in order, the last one the read.
-  EXPECT_EQ(platform.progressMarks,
-            kRecognitionAttempts + static_cast<std::int32_t>(platform.extendedAttempts.size()));
-  for (std::size_t i = 0; i < platform.extendedAttempts.size(); ++i) {
-    EXPECT_EQ(platform.extendedAttempts[i].index, static_cast<std::int32_t>(i));
+  const testing::RecordedRead read = testing::ReadRecorded(picture);
+  ASSERT_TRUE(read.Read()) << c.name;
+  ASSERT_EQ(read.results.size(), 1u);
+  EXPECT_EQ(read.First().payload, c.symbol.data) << c.name;
+  EXPECT_EQ(read.attempts.size(), static_cast<std::size_t>(kRecognitionAttempts));
+  ASSERT_FALSE(read.extendedAttempts.empty());
+  // Reports numbered in order, the last one the read.
+  for (std::size_t i = 0; i < read.extendedAttempts.size(); ++i) {
+    EXPECT_EQ(read.extendedAttempts[i].index, static_cast<std::int32_t>(i));
   }
-  const ExtendedAttemptReport& last = platform.extendedAttempts.back();
-  EXPECT_EQ(last.passStatus, PassStatus::kRead);
+  const ExtendedAttempt& last = read.extendedAttempts.back();
+  EXPECT_EQ(read.First().extendedAttempt, last.index);
+  EXPECT_EQ(last.passStatus, PassCode(PassStatus::kRead));
   EXPECT_GE(last.decodeResult, 0);
   if (c.expectRectified) {
     // Foreshortened columns lean, so the tilt probe may turn the copy upright before the outline
     // is resampled; either route reads what the plain passes could not.
-    EXPECT_TRUE(last.transform.rectified || last.transform.angle != 0.0) << c.name;
+    EXPECT_TRUE(last.rectified || last.angle != 0.0) << c.name;
   }
   if (c.expectedTurn >= 0) {
-    EXPECT_EQ(last.transform.turn, c.expectedTurn) << c.name;
+    EXPECT_EQ(last.turn, c.expectedTurn) << c.name;
   }
 }
 
@@ -241,11 +242,12 @@ TEST(ExtendedCorrectionTrusted, KeepsADetectionMarginThatGrowsWithTheLevel) {
 
 TEST(ExtendedSearch, PictureReadByTheTwentyAttemptsKeepsItsAttemptsExactly) {
   const Raster picture = DrawSymbol(EncodePdf417(Request("READ AT ONCE", 4)), DrawRequest{});
-  MemoryPlatform exact(picture);
-  exact.exact = true;
-  MemoryPlatform extended(picture);
-  ASSERT_EQ(RunRecognition(exact), kRecognized);
-  ASSERT_EQ(RunRecognition(extended), kRecognized);
+  ReadOptions exactOptions;
+  exactOptions.exact = true;
+  const testing::RecordedRead exact = testing::ReadRecorded(picture, exactOptions);
+  const testing::RecordedRead extended = testing::ReadRecorded(picture);
+  ASSERT_TRUE(exact.Read());
+  ASSERT_TRUE(extended.Read());
   ASSERT_EQ(exact.attempts.size(), extended.attempts.size());
   for (std::size_t i = 0; i < exact.attempts.size(); ++i) {
     EXPECT_EQ(exact.attempts[i].attempt, extended.attempts[i].attempt);
@@ -254,9 +256,7 @@ TEST(ExtendedSearch, PictureReadByTheTwentyAttemptsKeepsItsAttemptsExactly) {
     EXPECT_EQ(exact.attempts[i].decodeResult, extended.attempts[i].decodeResult);
   }
   EXPECT_TRUE(extended.extendedAttempts.empty());
-  EXPECT_EQ(exact.resultLines, extended.resultLines);
-  EXPECT_EQ(exact.payload, extended.payload);
-  EXPECT_EQ(exact.progressMarks, extended.progressMarks);
+  EXPECT_EQ(exact.results, extended.results);
 }
 
 TEST(ExtendedSearch, PictureWithoutPatternsMakesNoExtendedAttempt) {
@@ -267,25 +267,21 @@ TEST(ExtendedSearch, PictureWithoutPatternsMakesNoExtendedAttempt) {
       if ((x / 7 + y / 11) % 3 == 0) std::memset(PixelAt(picture, x, y), 40, 3);
     }
   }
-  MemoryPlatform platform(picture);
-  EXPECT_EQ(RunRecognition(platform), kNotRecognized);
-  EXPECT_TRUE(platform.extendedAttempts.empty());
-  EXPECT_EQ(platform.progressMarks, kRecognitionAttempts);
+  const testing::RecordedRead read = testing::ReadRecorded(picture);
+  EXPECT_EQ(read.First().status, ReadStatus::kNotFound);
+  EXPECT_TRUE(read.extendedAttempts.empty());
+  EXPECT_EQ(read.attempts.size(), static_cast<std::size_t>(kRecognitionAttempts));
 }
-
-class CancellingPlatform : public MemoryPlatform {
- public:
-  using MemoryPlatform::MemoryPlatform;
-  bool CancelRequested() override { return true; }
-};
 
 TEST(ExtendedSearch, CancelledSearchEndsBeforeItsFirstAttempt) {
   const Raster picture =
       Turn(DrawSymbol(EncodePdf417(Request("CANCELLED", 3)), DrawRequest{2, 6, 20}), 1);
-  CancellingPlatform platform(picture);
-  EXPECT_EQ(RunRecognition(platform), kNotRecognized);
-  EXPECT_TRUE(platform.extendedAttempts.empty());
-  EXPECT_TRUE(platform.resultLines.empty());
+  ReadOptions options;
+  options.cancel = [] { return true; };
+  const testing::RecordedRead read = testing::ReadRecorded(picture, options);
+  EXPECT_EQ(read.First().status, ReadStatus::kCancelled);
+  EXPECT_TRUE(read.extendedAttempts.empty());
+  EXPECT_TRUE(read.First().resultText.empty());
 }
 
 TEST(ExtendedSearch, OutlineOnTheTurnedCopyMapsBackOntoTheSymbol) {
@@ -295,8 +291,8 @@ TEST(ExtendedSearch, OutlineOnTheTurnedCopyMapsBackOntoTheSymbol) {
     const Raster picture = Turn(DrawSymbol(symbol, draw), quarters);
     ImageBuffer framed = AddWhiteBorder(testing::OwnedImageBuffer(picture));
     ExtendedHooks hooks;
-    hooks.decode = [](const PDF417& object, ExtendedDecoded& into) {
-      return DecodeCodewords(object, into.symbol);
+    hooks.decode = [](const CodewordMatrix& matrix, ExtendedDecoded& into) {
+      return DecodeCodewords(matrix, into.symbol);
     };
     const ExtendedOutcome outcome =
         RunExtendedSearch(framed, 200, TakePatternCensus(framed, 200), hooks);

@@ -46,14 +46,14 @@ std::int32_t Indicator(const Symbol& s, std::int32_t r, bool left) {
 ReadMatrix Read(const Symbol& s, const std::vector<std::int32_t>& order,
                 const std::function<void(std::int32_t, std::int32_t, std::int32_t&)>& edit = {}) {
   ReadMatrix m;
-  m.cells.fill(-1);
+  m.matrix.cells.fill(-1);
   const std::int32_t columns = s.encoded.columns;
-  m.rowCount = static_cast<std::int32_t>(order.size());
-  m.columnCount = columns;
+  m.matrix.rowCount = static_cast<std::int32_t>(order.size());
+  m.matrix.columnCount = columns;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const std::int32_t r = order[i];
     if (r < 0) continue;
-    std::int32_t* row = &m.cells[i * kMatrixSlots];
+    std::int32_t* row = &m.matrix.cells[i * kMatrixSlots];
     row[0] = Indicator(s, r, true);
     row[columns + 1] = Indicator(s, r, false);
     for (std::int32_t k = 0; k < columns; ++k) {
@@ -167,9 +167,9 @@ TEST(MatrixMerge, DisagreementErasesAndForeignMatricesAreOutvoted) {
 TEST(MatrixMerge, MatricesWithoutIndicatorsAreNotUsable) {
   const Symbol s = Encode("NO INDICATORS", 2, 3);
   ReadMatrix m = Read(s, AllRows(s));
-  for (std::int32_t r = 0; r < m.rowCount; ++r) {
-    m.cells[static_cast<std::size_t>(r * kMatrixSlots)] = -1;
-    m.cells[static_cast<std::size_t>(r * kMatrixSlots + m.columnCount + 1)] = -1;
+  for (std::int32_t r = 0; r < m.matrix.rowCount; ++r) {
+    m.matrix.cells[static_cast<std::size_t>(r * kMatrixSlots)] = -1;
+    m.matrix.cells[static_cast<std::size_t>(r * kMatrixSlots + m.matrix.columnCount + 1)] = -1;
   }
   EXPECT_FALSE(MergeMatrices(std::vector<ReadMatrix>{m}).usable);
   EXPECT_FALSE(MergeMatrices(std::vector<ReadMatrix>{}).usable);

@@ -80,6 +80,40 @@ TEST(PatternCensus, ATiltedSymbolLeansByItsTilt) {
   }
 }
 
+// Patterns whose middle an outline covers are left out, the others counted as without it: the
+// symbol's whole outline hides both sides, its left half the start side alone.
+TEST(PatternCensus, PatternsInsideCoveredOutlinesAreLeftOut) {
+  Raster upright = Label(2, 6, 5);
+  const double left = 30, right = upright.width - 31.0, bottom = 30, top = upright.height - 31.0;
+  const double middle = (left + right) / 2;
+  const auto box = [](double x0, double y0, double x1, double y1) {
+    return Quad{RealPoint{x0, y0}, RealPoint{x0, y1}, RealPoint{x1, y1}, RealPoint{x1, y0}};
+  };
+  const PatternCensus whole = TakePatternCensus(View(upright), kThreshold);
+  ASSERT_GE(std::min(whole.stacked[0][0], whole.stacked[0][1]), 2);
+  struct Case {
+    const char* name;
+    std::vector<Quad> covered;
+    bool start, stop;
+  };
+  const Case cases[] = {
+      {"nothing covered", {}, true, true},
+      {"an outline beside the symbol", {box(right + 5, bottom, right + 25, top)}, true, true},
+      {"the symbol's outline", {box(left, bottom, right, top)}, false, false},
+      {"its start half", {box(left, bottom, middle, top)}, false, true},
+      {"its two halves apart",
+       {box(left, bottom, middle, top), box(middle, bottom, right, top)},
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    const PatternCensus census = TakePatternCensus(View(upright), kThreshold, c.covered);
+    EXPECT_EQ(census.stacked[0][0], c.start ? whole.stacked[0][0] : 0) << c.name;
+    EXPECT_EQ(census.stacked[0][1], c.stop ? whole.stacked[0][1] : 0) << c.name;
+    EXPECT_EQ(census.chained[0], (c.start || c.stop) && whole.chained[0]) << c.name;
+  }
+}
+
 // Three rows of 4 px: 12 px in all, crossed by one sampled row and one of its neighbours.
 TEST(PatternCensus, AShortSymbolStillStacks) {
   Raster low = Label(2, 4, 8, 3);

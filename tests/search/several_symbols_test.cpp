@@ -6,10 +6,12 @@
 #include <array>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kelvaro/kelvaro.h"
 #include "kelvaro/work_pool.h"
+#include "loader/picture_file.h"
 #include "recognizer/search/several_symbols.h"
 #include "tests/support/picture_views.h"
 #include "tests/support/symbol_sheet.h"
@@ -182,6 +184,62 @@ TEST(SeveralSymbols, EveryOrientationAloneAndOnAPool) {
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(payloads, expected) << quarters << " " << mirrored;
     }
+  }
+}
+
+// The picture's bands of rows between white rows, each with white rows around it.
+std::vector<Raster> Bands(const Raster& picture) {
+  constexpr std::int32_t kQuiet = 12;
+  const auto white = [&](std::int32_t y) {
+    const auto row = picture.pixels.begin() + y * picture.stride;
+    return std::all_of(row, row + 3 * picture.width, [](std::uint8_t v) { return v == 255; });
+  };
+  std::vector<Raster> bands;
+  for (std::int32_t y = 0; y < picture.height;) {
+    if (white(y)) {
+      ++y;
+      continue;
+    }
+    const std::int32_t first = y;
+    while (y < picture.height && !white(y)) ++y;
+    Raster band = testing::SolidRaster(picture.width, y - first + 2 * kQuiet, 255, 255, 255);
+    std::copy(picture.pixels.begin() + first * picture.stride,
+              picture.pixels.begin() + y * picture.stride,
+              band.pixels.begin() + kQuiet * band.stride);
+    bands.push_back(std::move(band));
+  }
+  return bands;
+}
+
+// Stacked symbols of one width (libzint sheets as the sweep draws them), their sides in line, on
+// which a fit spans the column and reads one symbol, and no pattern lies outside its outline:
+// every symbol that its own band of the picture reads alone comes back from the whole, on a pool
+// as without.
+TEST(SeveralSymbols, StackedSymbolsUnderOneFit) {
+  WorkPool pool(4);
+  for (const auto& [name, count] :
+       {std::pair{"column-of-2-in-line.png", 2}, {"column-of-3-in-line.png", 3}}) {
+    const LoadedRaster loaded =
+        LoadPictureFile(std::string(KELVARO_FIXTURES_DIR) + "/sheets/" + name);
+    ASSERT_TRUE(loaded) << name;
+    std::vector<std::vector<std::uint8_t>> expected;
+    for (const Raster& band : Bands(loaded.raster)) {
+      const std::vector<ReadResult> alone = Read(band, 1);
+      ASSERT_EQ(alone[0].status, ReadStatus::kRead) << name;
+      expected.push_back(alone[0].payload);
+    }
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(count)) << name;
+    std::sort(expected.begin(), expected.end());
+    const testing::HeldPicture held = testing::LayOut(loaded.raster, {});
+    ReadOptions options;
+    options.maxSymbols = 64;
+    const std::vector<ReadResult> all = ReadBarcodes(held.view, options);
+    std::vector<std::vector<std::uint8_t>> payloads;
+    for (const ReadResult& r : all) payloads.push_back(r.payload);
+    std::sort(payloads.begin(), payloads.end());
+    EXPECT_EQ(payloads, expected) << name;
+    options.pool = &pool;
+    EXPECT_EQ(ReadBarcodes(held.view, options), all) << name;
   }
 }
 

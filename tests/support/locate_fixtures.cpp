@@ -65,18 +65,18 @@ Raster Sketch::ToRaster() const {
 
 std::vector<std::pair<std::int32_t, std::uint8_t>> Runs(const PDF417& object) {
   std::vector<std::pair<std::int32_t, std::uint8_t>> runs;
-  for (std::int32_t i = 0; i < object.runCount; ++i) {
-    runs.emplace_back(object.runLengths[static_cast<std::size_t>(i)],
-                      object.runDark[static_cast<std::size_t>(i)]);
+  for (std::int32_t i = 0; i < object.runs.runCount; ++i) {
+    runs.emplace_back(object.runs.runLengths[static_cast<std::size_t>(i)],
+                      object.runs.runDark[static_cast<std::size_t>(i)]);
   }
   return runs;
 }
 
 void SetRuns(PDF417& object, const std::vector<std::int32_t>& lengths) {
-  object.runCount = static_cast<std::int32_t>(lengths.size());
+  object.runs.runCount = static_cast<std::int32_t>(lengths.size());
   for (std::size_t i = 0; i < lengths.size(); ++i) {
-    object.runLengths[i] = lengths[i];
-    object.runDark[i] = static_cast<std::uint8_t>(i % 2 == 0 ? 1 : 0);
+    object.runs.runLengths[i] = lengths[i];
+    object.runs.runDark[i] = static_cast<std::uint8_t>(i % 2 == 0 ? 1 : 0);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "recognizer/image/raster.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 
 namespace kelvaro::testing {
 

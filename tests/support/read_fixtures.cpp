@@ -19,14 +19,14 @@ constexpr std::int32_t kModulesPerCodeword = 17;
 void PlaceFramedPicture(PDF417& object, const Raster& raster) {
   ReleaseImageBuffer(object.image);
   object.image = AddWhiteBorder(OwnedImageBuffer(raster));
-  SetThreshold(object, static_cast<std::uint8_t>(EstimateBrightness(object)));
+  SetThreshold(object, static_cast<std::uint8_t>(EstimateBrightness(object.image)));
 }
 
 void PlaceBinarizedPicture(PDF417& object, const Raster& raster) {
   ReleaseImageBuffer(object.image);
   object.image = OwnedImageBuffer(raster);
   SetThreshold(object, 128);
-  Binarize(object);
+  Binarize(object.image, object.grey, object.threshold, object.stop);
 }
 
 Raster StripedRaster(const std::vector<std::int32_t>& runs, std::int32_t height) {
@@ -50,24 +50,24 @@ Raster StripedRaster(const std::vector<std::int32_t>& runs, std::int32_t height)
 }
 
 void SetDrawnCorners(PDF417& object, const ModuleRows& symbol, const DrawRequest& draw) {
-  Binarize(object);
+  Binarize(object.image, object.grey, object.threshold, object.stop);
   const std::int32_t left = kBorder + draw.margin;
   const std::int32_t startLast = left + kModulesPerCodeword * draw.moduleWidth - 1;
   const std::int32_t stopFirst = left + (symbol.width - 18) * draw.moduleWidth;
   // DrawSymbol stores the top symbol row last (bottom-up raster): end B has the larger y.
   const std::int32_t top = object.image.height - 1 - kBorder - draw.margin;
   const std::int32_t bottom = top - symbol.rows * draw.rowHeight + 1;
-  object.edgePoints.fill(PixelPoint{-1, -1});
-  object.edgePoints[1] = {startLast, top};
-  object.edgePoints[3] = {startLast, bottom};
-  object.edgePoints[4] = {stopFirst, top};
-  object.edgePoints[6] = {stopFirst, bottom};
+  object.outline.edgePoints.fill(PixelPoint{-1, -1});
+  object.outline.edgePoints[1] = {startLast, top};
+  object.outline.edgePoints[3] = {startLast, bottom};
+  object.outline.edgePoints[4] = {stopFirst, top};
+  object.outline.edgePoints[6] = {stopFirst, bottom};
 }
 
 EdgeLines EdgeLinesFromCorners(const PDF417& object) {
   const auto through = [&object](std::size_t a, std::size_t b) {
-    const PixelPoint& p = object.edgePoints[a];
-    const PixelPoint& q = object.edgePoints[b];
+    const PixelPoint& p = object.outline.edgePoints[a];
+    const PixelPoint& q = object.outline.edgePoints[b];
     return LineThroughPoints(p.x, p.y, q.x, q.y);
   };
   return EdgeLines{through(1, 3), through(4, 6), through(1, 4), through(3, 6)};
@@ -98,10 +98,11 @@ std::vector<std::int32_t> DrawnCodewords(const ModuleRows& symbol) {
   return codewords;
 }
 
-std::vector<std::int32_t> MatrixCells(const PDF417& object, std::int32_t rows, std::int32_t slots) {
+std::vector<std::int32_t> MatrixCells(const CodewordMatrix& matrix, std::int32_t rows,
+                                      std::int32_t slots) {
   std::vector<std::int32_t> cells;
   for (std::int32_t r = 0; r < rows; ++r) {
-    for (std::int32_t k = 0; k < slots; ++k) cells.push_back(object.Cell(r, k));
+    for (std::int32_t k = 0; k < slots; ++k) cells.push_back(matrix.Cell(r, k));
   }
   return cells;
 }

@@ -7,7 +7,7 @@
 
 #include "recognizer/image/raster.h"
 #include "recognizer/locate/outline.h"
-#include "recognizer/locate/pdf417.h"
+#include "recognizer/pass/pdf417.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro::testing {
@@ -35,7 +35,8 @@ Raster StripedRaster(const std::vector<std::int32_t>& runs, std::int32_t height)
 // Places `raster` unframed and binarized in the object, for pictures drawn pixel-exact.
 void PlaceBinarizedPicture(PDF417& object, const Raster& raster);
 
-// The object's matrix cells in the same layout, for `rows` × `slots`.
-std::vector<std::int32_t> MatrixCells(const PDF417& object, std::int32_t rows, std::int32_t slots);
+// The matrix cells in the same layout, for `rows` × `slots`.
+std::vector<std::int32_t> MatrixCells(const CodewordMatrix& matrix, std::int32_t rows,
+                                      std::int32_t slots);
 
 }  // namespace kelvaro::testing

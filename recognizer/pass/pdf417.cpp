@@ -1,9 +1,7 @@
-// Construction and destruction of the recognizer object.
-#include "recognizer/locate/pdf417.h"
+// Destruction of the recognizer object, and its threshold.
+#include "recognizer/pass/pdf417.h"
 
 namespace kelvaro {
-
-PDF417::PDF417() : codewordSamples(new std::uint8_t[kCodewordSamplesSize]()) {}
 
 PDF417::~PDF417() {
   ReleaseImageBuffer(image);

@@ -1,0 +1,24 @@
+// Whether a picture shows a symbol besides the one the schedule read, from evidence counted:
+// start and stop patterns of its own, or a second region inside the read symbol's outline.
+#pragma once
+
+#include <cstdint>
+
+#include "recognizer/image/image_buffer.h"
+#include "recognizer/search/attempt_schedule.h"
+#include "recognizer/threads/read_stop.h"
+
+namespace kelvaro {
+
+// Where `first` (the schedule's result on the framed `pristine`, `t0` its threshold) read
+// nothing: whether the census shows any pattern stacked or chained (a symbol's that a region
+// may read or count unread). Where it read a symbol: whether start and stop patterns stack in
+// one turn outside its outline or, as a fit may span two neighbours whose sides lie in line, a
+// second region with both sides lies inside it. The twenty attempts' outline is looked at on
+// the picture around it at their threshold, where a region too tilted to be found spans nothing
+// either; the extended search's on the whole picture as that attempt turned and split it, which
+// must show its one region there (a resampled view counts as shown). Polls `stop`.
+bool OtherSymbolShown(const ImageBuffer& pristine, std::int32_t t0, const ScheduleResult& first,
+                      const ReadStop& stop);
+
+}  // namespace kelvaro
