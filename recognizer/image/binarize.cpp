@@ -154,14 +154,65 @@ __attribute__((target("avx2"))) inline void ExactKeys(const __m256i channel[3],
   }
 }
 
+// Bit j of word k is set where byte 32k + j of 32 pixels must equal the next one for them all to
+// be grey: the blue and the green byte of each pixel.
+constexpr std::uint32_t GreyPairs(std::size_t word) {
+  std::uint32_t bits = 0;
+  for (std::size_t j = 0; j < 32; ++j) {
+    if ((32 * word + j) % 3 != 2) bits |= std::uint32_t{1} << j;
+  }
+  return bits;
+}
+
+constexpr std::array<std::uint32_t, 3> kGreyPairs{GreyPairs(0), GreyPairs(1), GreyPairs(2)};
+
+__attribute__((target("avx2"))) inline __m256i Load32(const std::uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Bit j set where byte j of `p` equals byte j + 1.
+__attribute__((target("avx2"))) inline std::uint32_t SameAsNext(const std::uint8_t* p,
+                                                                __m256i bytes) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, Load32(p + 1))));
+}
+
+// 255 in each byte of at least `from`, 0 elsewhere; all 0 when `noneLight`.
+__attribute__((target("avx2"))) inline __m256i LightBytes(__m256i bytes, __m256i from,
+                                                          bool noneLight) {
+  return noneLight ? _mm256_setzero_si256()
+                   : _mm256_cmpeq_epi8(_mm256_max_epu8(bytes, from), bytes);
+}
+
+// When the 32 pixels at p are all grey (blue = green = red) and the byte after them can be read,
+// converts them by comparing each byte with `from` (the least grey byte lighter than the
+// threshold, unless `noneLight`): a grey pixel's value depends on that byte alone, and rises with
+// it.
+__attribute__((target("avx2"))) inline bool BinarizeGreyBlock(std::uint8_t* p, __m256i from,
+                                                              bool noneLight) {
+  const __m256i b0 = Load32(p), b1 = Load32(p + 32), b2 = Load32(p + 64);
+  const std::uint32_t missing = (~SameAsNext(p, b0) & kGreyPairs[0]) |
+                                (~SameAsNext(p + 32, b1) & kGreyPairs[1]) |
+                                (~SameAsNext(p + 64, b2) & kGreyPairs[2]);
+  if (missing != 0) return false;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), LightBytes(b0, from, noneLight));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), LightBytes(b1, from, noneLight));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 64), LightBytes(b2, from, noneLight));
+  return true;
+}
+
 // 32 pixels a step; returns how many pixels it converted.
 __attribute__((target("avx2"))) std::size_t BinarizeRowAvx2(std::uint8_t* row, std::size_t width,
-                                                            std::int32_t keyAbove) {
+                                                            std::int32_t keyAbove,
+                                                            std::int32_t greyLightFrom) {
   const Avx2Constants k = MakeAvx2Constants();
   const __m256i limit = _mm256_set1_epi32(keyAbove - 1);
+  const __m256i greyFrom = _mm256_set1_epi8(static_cast<char>(std::min(greyLightFrom, 255)));
+  const bool noGreyLight = greyLightFrom > 255;
   std::size_t x = 0;
   for (; x + 32 <= width; x += 32) {
     std::uint8_t* p = row + 3 * x;
+    // The grey test reads the first byte of the pixel after the block.
+    if (x + 32 < width && BinarizeGreyBlock(p, greyFrom, noGreyLight)) continue;
     __m256i channel[3];
     avx2::LoadChannels(p, k.gather, channel);
     __m256i key[4];
@@ -225,6 +276,14 @@ RunSource Binarize(const RasterView& image, GreyPlane& grey, std::uint8_t thresh
   const auto width = static_cast<std::size_t>(image.width);
 #ifdef KELVARO_BINARIZE_AVX2
   const bool useAvx2 = __builtin_cpu_supports("avx2");
+  // The least byte v whose grey pixel v, v, v is light.
+  std::int32_t greyLightFrom = 0;
+  while (greyLightFrom < 256 &&
+         !(anyLight && FixedGrey(static_cast<std::uint8_t>(greyLightFrom),
+                                 static_cast<std::uint8_t>(greyLightFrom),
+                                 static_cast<std::uint8_t>(greyLightFrom)) >= lightFrom)) {
+    ++greyLightFrom;
+  }
 #endif
   // Pieces of rows between the stop's polls, so that a row millions of pixels long polls too.
   const std::size_t piece = static_cast<std::size_t>(StopMeter::kPollWork);
@@ -236,7 +295,7 @@ RunSource Binarize(const RasterView& image, GreyPlane& grey, std::uint8_t thresh
       std::size_t done = 0;
 #ifdef KELVARO_BINARIZE_AVX2
       // The key 2n + [d ≥ 0] of 255 · 2 · 1000 + 1 stays below 2000 · 256: threshold 255 is safe.
-      if (useAvx2) done = BinarizeRowAvx2(part, length, 2000 * bound);
+      if (useAvx2) done = BinarizeRowAvx2(part, length, 2000 * bound, greyLightFrom);
 #endif
       BinarizeRowScalar(part, done, length, lightFrom, anyLight);
       stop.Add(static_cast<std::int64_t>(length));

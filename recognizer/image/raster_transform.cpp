@@ -134,6 +134,36 @@ __attribute__((target("avx2"))) std::size_t BlendRowsAvx2(const std::int32_t* to
 }
 #endif
 
+#if KELVARO_CHANNEL_VECTORS
+// A source row interpolated along x, a copy pixel's three channels at once, for the copy
+// pixels from 0 whose right source pixel is not the row's last (its next byte, read along, is
+// still in the row); returns where it stopped. Each channel's sum is the plain one: integers.
+__attribute__((target("avx2"))) std::int32_t InterpolateRowAvx2(
+    const std::uint8_t* row, const std::int32_t* lowX, const std::int32_t* weightX,
+    std::int32_t width, std::int32_t sourceWidth, std::int32_t* out) {
+  const auto channels = [](const std::uint8_t* pixel) {
+    std::int32_t bytes = 0;
+    std::memcpy(&bytes, pixel, sizeof bytes);
+    return bytes;
+  };
+  std::int32_t x = 0;
+  // Never the copy's last pixel: its fourth lane would land past the row.
+  for (; x + 1 < width; ++x) {
+    const std::int32_t x0 = lowX[static_cast<std::size_t>(x)];
+    const std::int32_t wx = weightX[static_cast<std::size_t>(x)];
+    const std::int32_t x1 = wx > 0 ? x0 + 1 : x0;
+    if (x1 >= sourceWidth - 1) break;
+    const __m128i a = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(channels(row + 3 * x0)));
+    const __m128i b = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(channels(row + 3 * x1)));
+    const __m128i sum = _mm_add_epi32(_mm_mullo_epi32(a, _mm_set1_epi32(256 - wx)),
+                                      _mm_mullo_epi32(b, _mm_set1_epi32(wx)));
+    // The fourth lane lands on the next pixel's first channel, written after this one.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * static_cast<std::size_t>(x)), sum);
+  }
+  return x;
+}
+#endif
+
 void EnlargeInto(const RasterView& source, std::int32_t scale, const RasterView& enlarged,
                  WorkPool* pool, const ReadStop* stop) {
   const std::int32_t width = enlarged.width;
@@ -163,6 +193,9 @@ void EnlargeInto(const RasterView& source, std::int32_t scale, const RasterView&
              weightX[static_cast<std::size_t>(x)]);
   }
   const auto bytes = 3 * static_cast<std::size_t>(width);
+#if KELVARO_CHANNEL_VECTORS
+  const bool useAvx2 = __builtin_cpu_supports("avx2");
+#endif
   ForRowBands(pool, height, [&](std::int32_t first, std::int32_t end) {
     // Source row r interpolated along x, in 1/256: two at a time, the rows a copy row lies between.
     std::array<std::vector<std::int32_t>, 2> along{std::vector<std::int32_t>(bytes),
@@ -177,7 +210,14 @@ void EnlargeInto(const RasterView& source, std::int32_t scale, const RasterView&
       const std::size_t h = held[0] < held[1] ? 0 : 1;
       held[h] = r;
       std::int32_t* out = along[h].data();
-      for (std::int32_t x = 0; x < width; ++x) {
+      std::int32_t x = 0;
+#if KELVARO_CHANNEL_VECTORS
+      if (useAvx2) {
+        x = InterpolateRowAvx2(PixelAt(source, 0, r), lowX.data(), weightX.data(), width,
+                               source.width, out);
+      }
+#endif
+      for (; x < width; ++x) {
         const std::int32_t x0 = lowX[static_cast<std::size_t>(x)];
         const std::int32_t wx = weightX[static_cast<std::size_t>(x)];
         const std::int32_t x1 = wx > 0 ? x0 + 1 : x0;

@@ -71,6 +71,23 @@ __attribute__((target("avx2"))) std::size_t PushedBytesAvx2(const std::uint8_t* 
   return i;
 }
 
+// The column sums moved down a row, eight at a time: `added` in, `removed` out; returns where it
+// stopped.
+__attribute__((target("avx2"))) std::size_t MoveColumnsAvx2(std::int32_t* column,
+                                                            const std::int32_t* added,
+                                                            const std::int32_t* removed,
+                                                            std::size_t bytes) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    const auto at = [](const std::int32_t* p) { return reinterpret_cast<const __m256i*>(p); };
+    const __m256i moved = _mm256_add_epi32(
+        _mm256_loadu_si256(at(column + i)),
+        _mm256_sub_epi32(_mm256_loadu_si256(at(added + i)), _mm256_loadu_si256(at(removed + i))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(column + i), moved);
+  }
+  return i;
+}
+
 #endif
 
 // `Radius` fixed at compile time lets the mean's division become a multiplication; 0 takes
@@ -155,7 +172,11 @@ void Sharpen(const RasterView& source, const RasterView& copy, std::int32_t radi
     if (entering <= height - 1) sumRow(entering);
     const std::int32_t* added = slot(std::min(entering, height - 1));
     const std::int32_t* removed = slot(std::max(y - radius, 0));
-    for (std::size_t i = 0; i < bytes; ++i) column[i] += added[i] - removed[i];
+    std::size_t i = 0;
+#if KELVARO_CHANNEL_VECTORS
+    if (avx2) i = MoveColumnsAvx2(column.data(), added, removed, bytes);
+#endif
+    for (; i < bytes; ++i) column[i] += added[i] - removed[i];
   }
 }
 
@@ -166,8 +187,13 @@ Raster SharpenedCopy(const RasterView& source, std::int32_t radius, WorkPool* po
   const std::int32_t width = source.width;
   const std::int32_t height = source.height;
   Raster copy(width, height);
-  std::memset(copy.pixels(), 0, copy.view().Bytes());
   if (width < 1 || height < 1) return copy;
+  // Every pixel byte is written below: only the bytes that pad each row are cleared.
+  const auto used = 3 * static_cast<std::size_t>(width);
+  const auto padding = static_cast<std::size_t>(copy.stride()) - used;
+  for (std::int32_t y = 0; y < height && padding > 0; ++y) {
+    std::memset(copy.Row(y).data() + used, 0, padding);
+  }
   const RasterView& sharpened = copy;
   ForRowBands(pool, height, [&](std::int32_t first, std::int32_t end) {
     StopMeter meter(stop);

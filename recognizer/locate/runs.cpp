@@ -1,6 +1,8 @@
 // Appending pixels to the run table and reading whole rows into it.
 #include "recognizer/locate/runs.h"
 
+#include "recognizer/locate/run_blocks.h"
+
 namespace kelvaro {
 
 std::int32_t AppendRunPixel(const RunReader& reader, std::int32_t index, std::int32_t x,
@@ -50,11 +52,22 @@ void ScanSourceRow(const RunReader& reader, std::int32_t y) {
   p += kStep;
   // In pieces between the stop's polls: a row may be millions of pixels long.
   constexpr std::ptrdiff_t kPiece = StopMeter::kPollWork;
+#ifdef KELVARO_RUN_BLOCKS
+  const bool useAvx2 = __builtin_cpu_supports("avx2");
+#endif
   bool open = true;
   while (open && p != end) {
     const std::uint8_t* const from = p;
     const std::uint8_t* const pieceEnd = end - p > kPiece * kStep ? p + kPiece * kStep : end;
-    for (; p != pieceEnd && (open = runs.Add(dark(p))); p += kStep) {
+#ifdef KELVARO_RUN_BLOCKS
+    if (useAvx2) {
+      p += kStep *
+           run_blocks::TakeBlocks<kGrey, true>(runs, p, (pieceEnd - p) / kStep, lightAbove, open);
+    }
+#endif
+    if (open) {
+      for (; p != pieceEnd && (open = runs.Add(dark(p))); p += kStep) {
+      }
     }
     reader.stop.Add((p - from) / kStep);
   }

@@ -6,11 +6,17 @@
 #include <cstdint>
 
 #include "recognizer/image/float_conversion.h"
+#include "recognizer/locate/run_blocks.h"
 #include "recognizer/locate/runs.h"
 
 namespace kelvaro {
 
 namespace {
+
+#ifdef KELVARO_RUN_BLOCKS
+using run_blocks::kBlockPixels;
+using run_blocks::TakeBlocks;
+#endif
 
 // x-major steps round, y-major steps truncate: keep the asymmetry, the samples depend on it.
 template <bool kXMajor>
@@ -90,18 +96,20 @@ bool RowsMoveMonotonically(double slope, double intercept, std::int32_t first,
 // `y`, the row of step 0; the row is monotone in x. The guess from the line (`rise` a step) is
 // checked and corrected by halving below it or doubling above it, so a wrong guess costs time,
 // never a different stretch.
+// `perRise` is 1 / `rise`: a product costs less than a quotient, and the guess need not be exact.
 template <typename RowAt>
-std::int64_t LastInRow(const RowAt& rowAt, std::int64_t x, std::int32_t step, std::int32_t y,
-                       double rise, std::int64_t available) {
+[[gnu::always_inline]] inline std::int64_t LastInRow(const RowAt& rowAt, std::int64_t x,
+                                                     std::int32_t step, std::int32_t y, double rise,
+                                                     double perRise, std::int64_t available) {
   const auto rowOfStep = [&](std::int64_t k) { return rowAt(x + step * k); };
   double guess = static_cast<double>(available - 1);
   if (rise != 0.0) {
     const double edge = rise > 0.0 ? y + 0.5 : y - 0.5;
-    const double ahead =
-        std::floor((edge - rowAt.Value(x)) / rise);  // NaN and beyond the ends are clamped
+    const double ahead = (edge - rowAt.Value(x)) * perRise;  // NaN and beyond the ends are clamped
     if (ahead < guess) guess = ahead;
     if (!(guess > 0.0)) guess = 0.0;
   }
+  // Not negative, so the truncation is the floor.
   std::int64_t last = static_cast<std::int64_t>(guess);
   if (rowOfStep(last) != y) {
     std::int64_t different = last;  // the row of step 0 is y
@@ -196,6 +204,11 @@ void WalkSegment(const RunReader& reader, double start, double end, const Line& 
       // slope·x + intercept, as computed per pixel, is monotone in x, so a stretch whose ends
       // share a row is all in that row.
       const RowOfLine rowAt{slope, intercept};
+      const double rise = slope * step;
+      const double perRise = 1.0 / rise;
+#ifdef KELVARO_RUN_BLOCKS
+      const bool useAvx2 = __builtin_cpu_supports("avx2");
+#endif
       std::int64_t g = 0;
       for (bool more = true; more;) {
         const std::int64_t x = first + std::int64_t{step} * g;
@@ -209,12 +222,23 @@ void WalkSegment(const RunReader& reader, double start, double end, const Line& 
         const std::int32_t y = rowAt(x);
         if (static_cast<std::uint32_t>(y) >= height) break;
         enterRow(y);
-        const std::int64_t last = LastInRow(rowAt, x, step, y, slope * step, available);
+        const std::int64_t last = LastInRow(rowAt, x, step, y, rise, perRise, available);
         const std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * kStep;
         const std::ptrdiff_t advance = step * kStep;
         // Runs of one colour are counted in one sweep; each change starts a run.
         std::int64_t k = 0;
         while (k <= last) {
+#ifdef KELVARO_RUN_BLOCKS
+          if (useAvx2 && last + 1 - k >= kBlockPixels) {
+            const std::int64_t used =
+                step > 0 ? TakeBlocks<kGrey, true>(runs, pixel, last + 1 - k, lightAbove, more)
+                         : TakeBlocks<kGrey, false>(runs, pixel, last + 1 - k, lightAbove, more);
+            k += used;
+            pixel += used * advance;
+            if (!more) break;
+            continue;
+          }
+#endif
           const std::int64_t from = k;
           if (runs.Dark() != 0) {
             while (k <= last && *pixel <= lightAbove) ++k, pixel += advance;

@@ -86,28 +86,40 @@ bool NormalizeCodewordWidths(CodewordWidths widths, CodewordPattern& modules) {
   std::array<float, kCodewordElements> ideal{};
   std::array<std::int32_t, kCodewordElements> counts{};
   std::int32_t total = 0;
+  // Below 2^31 the double quotient gives the integer one too, without a second division: a
+  // quotient of at most 17 that is not whole lies at least 1 / sum from every integer, far more
+  // than the double's rounding error (17 · 2^-53), so the truncations agree.
+  const bool narrow = sum < (std::int64_t{1} << 31);
   for (std::size_t i = 0; i < widths.size(); ++i) {
     const std::int64_t scaled = static_cast<std::int64_t>(widths[i]) * kCodewordModules;
-    ideal[i] = static_cast<float>(static_cast<double>(scaled) / static_cast<double>(sum));
-    counts[i] = static_cast<std::int32_t>(scaled / sum);
+    const double quotient = static_cast<double>(scaled) / static_cast<double>(sum);
+    ideal[i] = static_cast<float>(quotient);
+    counts[i] =
+        narrow ? static_cast<std::int32_t>(quotient) : static_cast<std::int32_t>(scaled / sum);
     if (counts[i] == 0) counts[i] = 1;
     total += counts[i];
   }
   if (total > kCodewordModules) return false;
 
+  // The shortfall is the float ideal width minus the integer count, worked out once: it and one
+  // more taken off it are exact in double wherever it can be chosen (an ideal of 2^-25 to 17 less
+  // a count of at most 17; a smaller ideal has count 1 and stays negative).
+  std::array<double, kCodewordElements> shortfalls{};
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    shortfalls[i] = static_cast<double>(ideal[i]) - counts[i];
+  }
   while (total < kCodewordModules) {
-    // The shortfall is the float ideal width minus the integer count, exact in double.
     std::size_t best = widths.size();
     double bestShortfall = 0.0;
     for (std::size_t i = 0; i < widths.size(); ++i) {
-      const double shortfall = static_cast<double>(ideal[i]) - counts[i];
-      if (shortfall > bestShortfall) {
+      if (shortfalls[i] > bestShortfall) {
         best = i;
-        bestShortfall = shortfall;
+        bestShortfall = shortfalls[i];
       }
     }
     if (best == widths.size()) return false;  // nothing falls short: no 17-module pattern
     ++counts[best];
+    shortfalls[best] -= 1.0;
     ++total;
   }
   for (std::size_t i = 0; i < widths.size(); ++i) {

@@ -2,6 +2,7 @@
 // fitted through the ends that agree; each boundary found starts the search for the next.
 #include "recognizer/read/column_grid.h"
 
+#include <algorithm>
 #include <array>
 
 #include "recognizer/image/float_conversion.h"
@@ -127,7 +128,12 @@ PassStatus FindColumnBoundaries(const RunReader& reader, const Outline& outline,
     s.right = PointOnEdge(lines.stopEdgeLine, rb, ra, i, n);
     s.line = LineThroughPoints(s.left.x, s.left.y, s.right.x, s.right.y);
     SampleSegmentRuns(reader, s.left.x, s.left.y, s.right.x, s.right.y, s.line);
-    s.runs = reader.runs;
+    // Only the runs the line holds are read: the rest of the table is not copied.
+    const RunTable& sampled = reader.runs;
+    const auto count = static_cast<std::size_t>(std::clamp(sampled.runCount, 0, kMaxRuns));
+    std::copy_n(sampled.runLengths.begin(), count, s.runs.runLengths.begin());
+    std::copy_n(sampled.runDark.begin(), count, s.runs.runDark.begin());
+    s.runs.runCount = sampled.runCount;
   }
 
   std::array<RealPoint, kMaxSampleLineCount> ends;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include "tests/support/locate_fixtures.h"
 #include "tests/support/zint_symbol.h"
@@ -81,6 +82,46 @@ TEST(Binarize, AgreesWithGreyValueForEveryColourAtEdgeThresholds) {
                     static_cast<std::uint8_t>(i)) > threshold;
       const std::uint8_t expected = light ? 255 : 0;
       if (p[0] != expected || p[1] != expected || p[2] != expected) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << "threshold " << threshold;
+  }
+}
+
+// Rows of grey pixels, whole blocks of them converted by their byte alone, broken here and there
+// by a pixel one of whose channels is off by one: at a block's first or last pixel, in its middle,
+// or as the last pixel of a row, so that the block must take the exact route.
+TEST(Binarize, GreyBlocksAgreeWithGreyValueAtEveryThreshold) {
+  constexpr std::int32_t kWidth = 197;  // six blocks of 32 and five pixels
+  constexpr std::int32_t kHeight = 40;
+  std::mt19937 random(8816);
+  Picture grey = testing::SolidRaster(kWidth, kHeight, 0, 0, 0);
+  for (std::int32_t y = 0; y < kHeight; ++y) {
+    for (std::int32_t x = 0; x < kWidth; ++x) {
+      std::uint8_t* p = grey.pixels.data() + y * grey.stride + 3 * x;
+      p[0] = p[1] = p[2] = static_cast<std::uint8_t>(random() % 256);
+    }
+    // Half the rows keep every block grey.
+    if (y % 2 == 0) continue;
+    for (const std::int32_t x : {0, 31, 32 * (y % 6) + 17, 32 * (y % 6) + 31, kWidth - 1}) {
+      std::uint8_t* p = grey.pixels.data() + y * grey.stride + 3 * x;
+      const auto channel = static_cast<std::size_t>(random() % 3);
+      p[channel] = static_cast<std::uint8_t>(p[channel] == 255 ? 254 : p[channel] + 1);
+    }
+  }
+  for (std::int32_t threshold = 0; threshold < 256; ++threshold) {
+    PDF417 object;
+    testing::PlaceRaster(object, grey);
+    object.threshold = static_cast<std::uint8_t>(threshold);
+    Binarize(object.image, object.grey, object.threshold, object.stop);
+    std::int32_t mismatches = 0;
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+      for (std::int32_t x = 0; x < kWidth; ++x) {
+        const std::uint8_t* before = grey.pixels.data() + y * grey.stride + 3 * x;
+        const std::uint8_t* after = object.image.pixels + y * object.image.stride + 3 * x;
+        const std::uint8_t expected =
+            GreyValue(before[0], before[1], before[2]) > threshold ? 255 : 0;
+        if (after[0] != expected || after[1] != expected || after[2] != expected) ++mismatches;
+      }
     }
     EXPECT_EQ(mismatches, 0) << "threshold " << threshold;
   }

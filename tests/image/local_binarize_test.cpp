@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "recognizer/image/binarize.h"
 
@@ -83,6 +86,71 @@ TEST(LocalBinarize, ARowOfMillionsOfPixelsSplitsToItsEnd) {
     EXPECT_EQ(Black(row, x, 0), bar) << x;
   }
   EXPECT_FALSE(Black(row, kWidth / 2, 0));
+}
+
+// Each pixel against the plain sum of its clipped square, counted pixel by pixel: the vector
+// columns, the clipped ends and the 64-bit fallback for squares too large for 32 bits must all
+// give exactly this.
+TEST(LocalBinarize, AgreesWithThePlainSumOfEverySquare) {
+  std::mt19937 random(6203);
+  struct Case {
+    std::int32_t width, height, radius, offset;
+  };
+  for (const Case& c : {
+           Case{1, 1, 0, 0},
+           Case{7, 3, 1, 8},
+           Case{9, 5, 4, -3},
+           Case{19, 6, 2, 8},
+           Case{40, 9, 3, 200},
+           Case{61, 12, 5, -255},
+           Case{120, 40, 20, 8},
+           // (2 · 300 + 1)² · 255 is above 2^31: the whole row takes the 64-bit path.
+           Case{700, 4, 300, 8},
+           Case{33, 33, 16, 1000000},
+       }) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", radius " << c.radius
+                                    << ", offset " << c.offset);
+    const std::int64_t stride = StrideForWidth(c.width);
+    const Raster owner(c.width, c.height, static_cast<std::int32_t>(stride));
+    const RasterView& raster = owner;
+    // Noise over a slow ramp, so that both colours come out.
+    for (std::int32_t y = 0; y < c.height; ++y) {
+      for (std::int32_t x = 0; x < c.width; ++x) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+          raster.pixels[y * stride + 3 * x + k] =
+              static_cast<std::uint8_t>((x * 3 + static_cast<std::int32_t>(random() % 90)) % 256);
+        }
+      }
+    }
+    std::vector<std::int64_t> grey(static_cast<std::size_t>(c.width * c.height));
+    for (std::int32_t y = 0; y < c.height; ++y) {
+      for (std::int32_t x = 0; x < c.width; ++x) {
+        const std::uint8_t* p = raster.pixels + y * stride + 3 * x;
+        grey[static_cast<std::size_t>(y * c.width + x)] = GreyValue(p[0], p[1], p[2]);
+      }
+    }
+    LocalBinarize(raster, c.radius, c.offset);
+    std::int32_t differences = 0;
+    for (std::int32_t y = 0; y < c.height; ++y) {
+      for (std::int32_t x = 0; x < c.width; ++x) {
+        std::int64_t sum = 0, area = 0;
+        for (std::int32_t v = std::max(0, y - c.radius); v <= std::min(c.height - 1, y + c.radius);
+             ++v) {
+          for (std::int32_t u = std::max(0, x - c.radius); u <= std::min(c.width - 1, x + c.radius);
+               ++u) {
+            sum += grey[static_cast<std::size_t>(v * c.width + u)];
+            ++area;
+          }
+        }
+        const bool dark =
+            (grey[static_cast<std::size_t>(y * c.width + x)] + c.offset) * area <= sum;
+        const std::uint8_t* p = raster.pixels + y * stride + 3 * x;
+        const std::uint8_t expected = dark ? 0 : 255;
+        if (p[0] != expected || p[1] != expected || p[2] != expected) ++differences;
+      }
+    }
+    EXPECT_EQ(differences, 0);
+  }
 }
 
 }  // namespace

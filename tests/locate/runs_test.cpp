@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "recognizer/image/grey_plane.h"
 #include "tests/support/locate_fixtures.h"
 
 namespace kelvaro {
@@ -47,22 +49,53 @@ TEST(ScanRowRuns, StopsAtTheLastRunTheTableHolds) {
   }
 }
 
-// The row scan walks the bytes itself; it must give what appending pixel by pixel gives.
+// The row scan walks the bytes itself, 32 pixels a block where it can; it must give what
+// appending pixel by pixel gives, on the raster and on a grey plane, for runs of one pixel to
+// runs longer than several blocks.
 TEST(ScanRowRuns, AgreesWithAppendingEveryPixel) {
   std::mt19937 random(417);
-  for (const std::int32_t width : {1, 2, 7, 64, 1279, 1280, 1281, 2600}) {
-    for (const std::uint32_t darkOneIn : {2u, 5u}) {
-      PDF417 object;
-      testing::PlaceRaster(object, testing::TwoToneRaster(width, 1, [&](auto, auto) {
-                             return random() % darkOneIn == 0;
-                           }));
-      object.runs.runCount = 0;
-      for (std::int32_t x = 0; x < width; ++x) {
-        if (AppendRunPixel(object.Reader(), x, x, 0) == kRunTableFull) break;
+  struct Kind {
+    const char* name;
+    std::function<bool(std::int32_t)> dark;
+  };
+  const std::vector<Kind> kinds{
+      {"one in two", [&random](std::int32_t) { return random() % 2 == 0; }},
+      {"one in five", [&random](std::int32_t) { return random() % 5 == 0; }},
+      {"bars 1 to 70 wide",
+       [](std::int32_t x) { return (x * 7 / 13 + x * x / 997 % 71) % 2 == 0; }},
+      {"one change in 90", [&random](std::int32_t) { return random() % 90 == 0; }},
+  };
+  for (const std::int32_t width : {1, 2, 7, 31, 32, 33, 64, 1279, 1280, 1281, 2600}) {
+    for (const Kind& kind : kinds) {
+      for (const bool onGreyPlane : {false, true}) {
+        PDF417 object;
+        Picture raster =
+            testing::TwoToneRaster(width, 1, [&](auto x, auto) { return kind.dark(x); });
+        // On the plane the grey values decide: shades on both sides of its threshold, half of
+        // them next to it (grey 119 is dark at threshold 119, grey 120 light).
+        if (onGreyPlane) {
+          for (std::int32_t x = 0; x < width; ++x) {
+            std::uint8_t* p = raster.pixels.data() + 3 * x;
+            const bool near = random() % 2 == 0;
+            const auto shade = static_cast<std::uint8_t>(
+                p[0] == 0 ? (near ? 120 : random() % 121) : (near ? 121 : 121 + random() % 135));
+            p[0] = p[1] = p[2] = shade;
+          }
+        }
+        testing::PlaceRaster(object, raster);
+        if (onGreyPlane) {
+          object.grey = MakeGreyPlane(object.image);
+          object.threshold = 119;
+        }
+        object.runs.runCount = 0;
+        for (std::int32_t x = 0; x < width; ++x) {
+          if (AppendRunPixel(object.Reader(), x, x, 0) == kRunTableFull) break;
+        }
+        const RunList appended = Runs(object);
+        ScanRowRuns(object.Reader(), 0);
+        EXPECT_EQ(Runs(object), appended)
+            << "width " << width << ", " << kind.name << (onGreyPlane ? ", grey plane" : "");
       }
-      const RunList appended = Runs(object);
-      ScanRowRuns(object.Reader(), 0);
-      EXPECT_EQ(Runs(object), appended) << "width " << width << " one in " << darkOneIn;
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "recognizer/image/float_conversion.h"
+#include "recognizer/image/grey_plane.h"
 #include "recognizer/locate/runs.h"
 #include "tests/support/locate_fixtures.h"
 
@@ -174,6 +175,48 @@ std::vector<std::pair<std::int32_t, std::uint8_t>> AppendedAlongSegment(PDF417& 
   return testing::Runs(object);
 }
 
+// A picture of random bytes.
+Picture GreyShades(std::int32_t width, std::int32_t height, std::mt19937& random) {
+  Picture raster = testing::TwoToneRaster(width, height, [](auto, auto) { return false; });
+  for (std::uint8_t& byte : raster.pixels) byte = static_cast<std::uint8_t>(random() % 256);
+  return raster;
+}
+
+// 2000 segments drawn by `coordinate` across `raster`, each walked and appended pixel by pixel;
+// false after more than five disagreements.
+template <typename Coordinate>
+bool WalksAgreeWithAppending(const char* name, const Picture& raster, bool onGreyPlane,
+                             Coordinate& coordinate) {
+  PDF417 object;
+  testing::PlaceRaster(object, raster);
+  if (onGreyPlane) {
+    object.grey = MakeGreyPlane(object.image);
+    object.threshold = 118;
+  }
+  std::int32_t mismatches = 0;
+  for (std::int32_t i = 0; i < 2000; ++i) {
+    const double xs = coordinate(raster.width);
+    const double ys = coordinate(raster.height);
+    const double xe = coordinate(raster.width);
+    const double ye = coordinate(raster.height);
+    // Mostly the carrying line as the callers build it; some with steep or odd lines too.
+    Line w = xs == xe && ys == ye ? Line{1, 0.0, ys} : LineThroughPoints(xs, ys, xe, ye);
+    if (i % 5 == 0)
+      w = Line{1 + static_cast<std::int32_t>(i % 2), coordinate(8) / 2, coordinate(50)};
+    const auto expected = AppendedAlongSegment(object, xs, ys, xe, ye, w);
+    object.runs.runCount = 7;
+    SampleSegmentRuns(object.Reader(), xs, ys, xe, ye, w);
+    if (testing::Runs(object) != expected) {
+      ++mismatches;
+      ADD_FAILURE() << name << ": (" << xs << ", " << ys << ") to (" << xe << ", " << ye
+                    << ") along {" << w.orientation << ", " << w.slope << ", " << w.intercept
+                    << "}";
+    }
+    if (mismatches > 5) return false;
+  }
+  return true;
+}
+
 TEST(SampleSegmentRuns, AgreesWithAppendingEveryPixel) {
   std::mt19937 random(4172);
   // Quarters hit the exact halves that rounding treats specially; others lie a hair from a
@@ -228,30 +271,20 @@ TEST(SampleSegmentRuns, AgreesWithAppendingEveryPixel) {
                               [&random](auto x, auto) {
                                 return (static_cast<unsigned long>(x) + random() % 5) % 7 < 3;
                               })},
+      // Bars from 1 to 70 pixels wide: runs that end anywhere in a block read at once, fill one
+      // whole or cross several.
+      {"bars", testing::TwoToneRaster(2000, 60,
+                                      [](auto x, auto y) {
+                                        return ((x + 3 * y) * 7 / 13 + x * x / 997 % 71) % 2 == 0;
+                                      })},
+      // Every byte its own grey: the raster's test reads only the first byte, a grey plane the
+      // weighted grey of all three.
+      {"shades", GreyShades(1200, 50, random)},
   };
   for (const Named& picture : pictures) {
-    PDF417 object;
-    testing::PlaceRaster(object, picture.raster);
-    std::int32_t mismatches = 0;
-    for (std::int32_t i = 0; i < 2000; ++i) {
-      const double xs = coordinate(picture.raster.width);
-      const double ys = coordinate(picture.raster.height);
-      const double xe = coordinate(picture.raster.width);
-      const double ye = coordinate(picture.raster.height);
-      // Mostly the carrying line as the callers build it; some with steep or odd lines too.
-      Line w = xs == xe && ys == ye ? Line{1, 0.0, ys} : LineThroughPoints(xs, ys, xe, ye);
-      if (i % 5 == 0)
-        w = Line{1 + static_cast<std::int32_t>(i % 2), coordinate(8) / 2, coordinate(50)};
-      const auto expected = AppendedAlongSegment(object, xs, ys, xe, ye, w);
-      object.runs.runCount = 7;
-      SampleSegmentRuns(object.Reader(), xs, ys, xe, ye, w);
-      if (testing::Runs(object) != expected) {
-        ++mismatches;
-        ADD_FAILURE() << picture.name << ": (" << xs << ", " << ys << ") to (" << xe << ", " << ye
-                      << ") along {" << w.orientation << ", " << w.slope << ", " << w.intercept
-                      << "}";
-      }
-      if (mismatches > 5) return;
+    for (const bool onGreyPlane : {false, true}) {
+      SCOPED_TRACE(onGreyPlane ? "grey plane" : "raster");
+      if (!WalksAgreeWithAppending(picture.name, picture.raster, onGreyPlane, coordinate)) return;
     }
   }
 }

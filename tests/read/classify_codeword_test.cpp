@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 
 #include "tests/support/pattern_widths.h"
@@ -85,6 +87,68 @@ TEST(ClassifyCodeword, IndexAgreesWithTableScan) {
     if (expected >= 0) ++matched;
   }
   EXPECT_GT(matched, 1000);  // the mix must exercise successful look-ups, not only misses
+}
+
+// The normalisation worked out with an integer division for each count, as written first.
+bool PlainNormalisation(const Widths& widths, CodewordPattern& modules) {
+  std::int64_t sum = 0;
+  for (const std::int32_t w : widths) {
+    if (w < 0) return false;
+    sum += w;
+  }
+  if (sum <= 0) return false;
+  std::array<float, kCodewordElements> ideal{};
+  std::array<std::int32_t, kCodewordElements> counts{};
+  std::int32_t total = 0;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    const std::int64_t scaled = static_cast<std::int64_t>(widths[i]) * kCodewordModules;
+    ideal[i] = static_cast<float>(static_cast<double>(scaled) / static_cast<double>(sum));
+    counts[i] = std::max(1, static_cast<std::int32_t>(scaled / sum));
+    total += counts[i];
+  }
+  if (total > kCodewordModules) return false;
+  for (; total < kCodewordModules; ++total) {
+    std::size_t best = widths.size();
+    double bestShortfall = 0.0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      const double shortfall = static_cast<double>(ideal[i]) - counts[i];
+      if (shortfall > bestShortfall) {
+        best = i;
+        bestShortfall = shortfall;
+      }
+    }
+    if (best == widths.size()) return false;
+    ++counts[best];
+  }
+  for (std::size_t i = 0; i < widths.size(); ++i) modules[i] = static_cast<std::uint8_t>(counts[i]);
+  return true;
+}
+
+// Widths of every size a run table can hold and beyond: small ones, multiples of the sum that
+// make whole quotients, and sums on both sides of 2^31, where the counts change route.
+TEST(NormalizeCodewordWidths, AgreesWithIntegerDivisionForEveryCount) {
+  std::mt19937 random(3301);
+  const std::int32_t tops[] = {40, 1000, 1 << 20, 1 << 28, (1 << 30) - 1, 2147483647};
+  std::int32_t differences = 0;
+  for (std::int32_t n = 0; n < 200000; ++n) {
+    const std::int32_t top = tops[static_cast<std::size_t>(n) % 6];
+    std::uniform_int_distribution<std::int32_t> width(0, top);
+    Widths widths{};
+    for (std::int32_t& w : widths) w = width(random);
+    if (n % 7 == 0) {
+      // A pattern at any scale up to sums beyond 2^31: the quotients are whole or a hair from
+      // whole.
+      const auto scale = static_cast<std::int32_t>(1 + random() % (n % 2 == 0 ? 300000000 : 1000));
+      widths = PatternWidths(1 + static_cast<std::int32_t>(random() % 3),
+                             static_cast<std::int32_t>(random() % kCodewordValueCount), scale);
+      widths[random() % 8] += static_cast<std::int32_t>(random() % 3) - 1;
+    }
+    CodewordPattern expected{}, actual{};
+    const bool plain = PlainNormalisation(widths, expected);
+    const bool fast = NormalizeCodewordWidths(widths, actual);
+    if (plain != fast || (plain && expected != actual)) ++differences;
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace
