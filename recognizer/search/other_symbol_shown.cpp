@@ -49,12 +49,6 @@ Quad Lengthened(const Quad& outline) {
   return longer;
 }
 
-// A symbol of its own shows stacked start and stop patterns in one turn.
-bool BothKindsStacked(const PatternCensus& census) {
-  return std::any_of(census.stacked.begin(), census.stacked.end(),
-                     [](const auto& counts) { return counts[0] > 0 && counts[1] > 0; });
-}
-
 // A part of the picture with the place of its first pixel there: the box of an outline and a
 // margin around it (PieceAround, owning its pixels), or the whole picture.
 struct Piece {
@@ -139,13 +133,17 @@ std::int32_t PairedRegionsInside(const Piece& piece, const RasterTransform& tran
 
 }  // namespace
 
+PatternCensus CensusOf(const ImageBuffer& pristine, std::int32_t t0, const ScheduleResult& first,
+                       const ReadStop& stop) {
+  return first.census ? *first.census : TakePatternCensus(pristine, t0, &stop);
+}
+
 bool OtherSymbolShown(const ImageBuffer& pristine, std::int32_t t0, const ScheduleResult& first,
                       const ReadStop& stop) {
-  // Nothing read: any pattern stacked or chained may be a symbol's that a region reads or
-  // counts unread.
-  if (first.outcome != ScheduleOutcome::kRead) {
-    return AnyStackedPattern(TakePatternCensus(pristine, t0, &stop));
-  }
+  // Nothing read: one symbol's sides are what the schedule's routes tried already; two of each
+  // kind may be two symbols, whose patterns mixed in one fit.
+  if (first.outcome != ScheduleOutcome::kRead)
+    return TwoSymbolsShown(CensusOf(pristine, t0, first, stop));
   const std::vector<Quad> covered{Lengthened(first.corners)};
   if (BothKindsStacked(TakePatternCensus(pristine, t0, covered, &stop))) return true;
   if (!first.extended) {

@@ -31,6 +31,8 @@ constexpr std::int32_t kTolerancePercent = 49;
 // Light-on-dark patterns of each kind, stacked, that make an inverted symbol worth a copy.
 constexpr std::int32_t kMinInvertedOfEachKind = 2;
 constexpr std::int32_t kShortestInvertedBar = 7;
+// A side of a symbol: a stacked pattern found again on this many sampled lines in a row.
+constexpr std::int32_t kSideLines = 2;
 
 struct Hit {
   std::uint8_t split = 0;
@@ -219,15 +221,21 @@ struct Tally {
   std::array<std::vector<double>, kCensusTurns.size()> shifts;
   std::array<bool, kCensusTurns.size()> chained{};
   std::array<std::array<std::int32_t, 2>, kCensusTurns.size()> inverted{};
+  std::array<std::array<std::int32_t, 2>, kCensusTurns.size()> sides{};
 };
 
-// The same pattern on two sampled lines one step apart: a side of a symbol, even at 45°.
-bool Chained(const Hit& p, const std::vector<Hit>& before) {
+// The same pattern on two sampled lines one step apart: a side of a symbol, even at 45°. The
+// first of `before` that shows it, or before.end().
+std::vector<Hit>::const_iterator ChainedTo(const Hit& p, const std::vector<Hit>& before) {
   const std::int32_t slack = 2 + kLineStep + (p.last - p.first) / 8;
-  return std::any_of(before.begin(), before.end(), [&](const Hit& q) {
+  return std::find_if(before.begin(), before.end(), [&](const Hit& q) {
     return q.kind == p.kind && q.reversed == p.reversed && q.inverted == p.inverted &&
            std::abs(q.first - p.first) <= slack && std::abs(q.last - p.last) <= slack;
   });
+}
+
+bool Chained(const Hit& p, const std::vector<Hit>& before) {
+  return ChainedTo(p, before) != before.end();
 }
 
 // Rows (`columns` false) or columns of the raster as lines of grey values.
@@ -296,6 +304,11 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
   const std::int32_t length = lines.Length();
   std::vector<Hit> stackedBefore;  // on the sampled line before
   std::vector<Hit> stackedHere;
+  // Per stacked pattern: on how many sampled lines in a row its chain has come so far, and
+  // whether a pattern of the next line took that chain on already (a fork is no side of its own).
+  std::vector<std::int32_t> chainBefore;
+  std::vector<std::int32_t> chainHere;
+  std::vector<bool> continued;
   std::vector<Hit> invertedBefore;
   std::vector<Hit> invertedHere;
   std::vector<std::uint8_t> sampled;
@@ -320,6 +333,9 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
     }
     std::swap(stackedBefore, stackedHere);
     stackedHere.clear();
+    std::swap(chainBefore, chainHere);
+    chainHere.clear();
+    continued.assign(stackedBefore.size(), false);
     std::swap(invertedBefore, invertedHere);
     invertedHere.clear();
     for (const Hit& p : hits) {
@@ -364,8 +380,17 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
       if (!found) continue;
       const std::size_t turn = p.reversed != 0 ? backwardTurn : forwardTurn;
       ++tally.stacked[p.split][turn][p.kind];
-      if (Chained(p, stackedBefore)) tally.chained[turn] = true;
+      const auto link = ChainedTo(p, stackedBefore);
+      if (link != stackedBefore.end()) tally.chained[turn] = true;
       if (twin != stackedHere.end()) continue;  // its shift is counted once
+      std::int32_t chain = 1;
+      if (link != stackedBefore.end()) {
+        const auto at = static_cast<std::size_t>(link - stackedBefore.begin());
+        chain = chainBefore[at] + 1;
+        if (chain == kSideLines && !continued[at]) ++tally.sides[turn][p.kind];
+        continued[at] = true;
+      }
+      chainHere.push_back(chain);
       stackedHere.push_back(p);
       tally.shifts[turn].push_back(shift);
     }
@@ -392,6 +417,7 @@ PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshol
   CountStacked(Lines(raster, true), scanner, 1, 3, covered, tally, meter);
   census.chained = tally.chained;
   census.inverted = tally.inverted;
+  census.sides = tally.sides;
 
   // Each split judged alone, as the probe does: a symbol's two sides stack about alike.
   for (std::size_t turn = 0; turn < kCensusTurns.size(); ++turn) {
@@ -428,6 +454,15 @@ bool AnyStackedPattern(const PatternCensus& census) {
   if (std::find(census.chained.begin(), census.chained.end(), true) != census.chained.end()) {
     return true;
   }
+  return BothKindsStacked(census);
+}
+
+bool TwoSymbolsShown(const PatternCensus& census) {
+  return std::any_of(census.sides.begin(), census.sides.end(),
+                     [](const auto& counts) { return std::min(counts[0], counts[1]) >= 2; });
+}
+
+bool BothKindsStacked(const PatternCensus& census) {
   return std::any_of(census.stacked.begin(), census.stacked.end(),
                      [](const auto& counts) { return counts[0] > 0 && counts[1] > 0; });
 }

@@ -32,6 +32,9 @@ struct PatternCensus {
   // Per turn and kind: patterns of light bars on dark found again on the sampled line before,
   // over every split (an inverted symbol's); the counts above leave them out.
   std::array<std::array<std::int32_t, 2>, 4> inverted{};
+  // Per turn and kind: the sides, chains of stacked patterns over two sampled lines or more, each
+  // chain once (a fork of one chain is the same side).
+  std::array<std::array<std::int32_t, 2>, 4> sides{};
 };
 
 // Scans every 9th row and every 9th column of `raster` (a symbol 12 px high holds one, and a line
@@ -53,5 +56,12 @@ bool AnyStackedPattern(const PatternCensus& census);
 
 // True when some turn stacks light-on-dark patterns of both kinds, as an inverted symbol does.
 bool AnyInvertedPattern(const PatternCensus& census);
+
+// True when some turn shows two sides of each kind or more: two symbols' worth, where one symbol
+// that no route read shows one of each.
+bool TwoSymbolsShown(const PatternCensus& census);
+
+// True when some turn stacks patterns of both kinds, as a symbol of its own does.
+bool BothKindsStacked(const PatternCensus& census);
 
 }  // namespace kelvaro
