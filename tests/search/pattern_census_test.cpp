@@ -14,6 +14,7 @@
 #include "recognizer/image/raster.h"
 #include "recognizer/image/raster_transform.h"
 #include "recognizer/image/rotate_upright.h"
+#include "tests/support/symbol_sheet.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
@@ -114,6 +115,47 @@ TEST(PatternCensus, PatternsInsideCoveredOutlinesAreLeftOut) {
   }
 }
 
+// A side is one chain of stacked patterns however many lines cross it: one symbol shows one of
+// each kind in the turn that reads it, two or three side by side or stacked with a quiet zone
+// between them two or more, in every quarter turn.
+TEST(PatternCensus, SidesCountSymbolsNotLines) {
+  struct Case {
+    const char* name;
+    std::int32_t symbols;
+    std::int32_t across;
+    std::int32_t gap;
+  };
+  const Case cases[] = {
+      {"one symbol", 1, 1, 20},   {"two side by side", 2, 2, 20},
+      {"two stacked", 2, 1, 20},  {"three stacked, narrow quiet zones", 3, 1, 12},
+      {"a 2 x 2 grid", 4, 2, 16},
+  };
+  for (const Case& c : cases) {
+    std::vector<testing::SheetSymbol> symbols(static_cast<std::size_t>(c.symbols));
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+      symbols[i].request.data = testing::Bytes(i % 2 == 0 ? "SIDES 0123456789" : "SIDES abcdefgh");
+      symbols[i].request.columns = 4;
+      symbols[i].request.securityLevel = 2;
+    }
+    Raster sheet = testing::DrawSheet(symbols, testing::SheetLayout{c.across, c.gap, 0, 20});
+    for (const std::int32_t turned : {0, 90, 180, 270}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", turned " << turned);
+      ImageBuffer picture = TransformedCopy(View(sheet), RasterTransform{turned});
+      const ReleaseOnExit release{picture};
+      const PatternCensus census = TakePatternCensus(picture, kThreshold);
+      const std::size_t reading = TurnIndex((360 - turned) % 360);
+      ASSERT_LT(reading, kCensusTurns.size());
+      EXPECT_EQ(TwoSymbolsShown(census), c.symbols > 1);
+      if (c.symbols == 1) {
+        EXPECT_EQ(census.sides[reading][0], 1);
+        EXPECT_EQ(census.sides[reading][1], 1);
+      } else {
+        EXPECT_GE(std::min(census.sides[reading][0], census.sides[reading][1]), 2);
+      }
+    }
+  }
+}
+
 // Three rows of 4 px: 12 px in all, crossed by one sampled row and one of its neighbours.
 TEST(PatternCensus, AShortSymbolStillStacks) {
   Raster low = Label(2, 4, 8, 3);
@@ -137,6 +179,7 @@ TEST(PatternCensus, TextureAndBlankPagesShowNothing) {
     }
   }
   EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(desk), kThreshold)));
+  EXPECT_FALSE(TwoSymbolsShown(TakePatternCensus(View(desk), kThreshold)));
   Raster blank = testing::SolidRaster(300, 200, 255, 255, 255);
   EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(blank), kThreshold)));
   Raster tiny = testing::SolidRaster(1, 1, 0, 0, 0);
