@@ -152,6 +152,9 @@ bool OtherSymbolShown(const ImageBuffer& pristine, std::int32_t t0, const Schedu
     return PairedRegionsInside(piece, RasterTransform{}, kGlobalBinarizer, first.threshold,
                                covered[0], stop) > 1;
   }
+  // The sides the search's census counted: one of some kind in every turn is one symbol, however
+  // many regions the attempt's split gives (a shadow may cut one in two).
+  if (first.census && !TwoSymbolsShown(*first.census)) return false;
   const ExtendedAttemptReport& attempt = first.extendedAttempt;
   if (attempt.transform.rectified) return true;
   // Merged matrices were read at the twenty attempts' thresholds, none of them the attempt's.
