@@ -86,12 +86,12 @@ Piece PieceAround(const ImageBuffer& pristine, const Quad& outline) {
   return piece;
 }
 
-// The regions with both sides whose centres lie inside `outline`, found on the view of `piece`
-// that `transform` makes (no resampled view), split by `binarizer` at `threshold` as an extended
-// attempt splits it, on a finer row step than the schedule's.
+// The regions with both sides whose centres lie inside `outline` (anywhere without one), found
+// on the view of `piece` that `transform` makes (no resampled view), split by `binarizer` at
+// `threshold` as an extended attempt splits it, on a finer row step than the schedule's.
 std::int32_t PairedRegionsInside(const Piece& piece, const RasterTransform& transform,
                                  std::string_view binarizer, std::int32_t threshold,
-                                 const Quad& outline, const ReadStop& stop) {
+                                 const Quad* outline, const ReadStop& stop) {
   ImageBuffer turned{};
   const ReleaseOnExit releaseTurned{turned};
   ImageBuffer copy{};
@@ -126,7 +126,8 @@ std::int32_t PairedRegionsInside(const Piece& piece, const RasterTransform& tran
     if (region.startCount < 2 || region.stopCount < 2) continue;
     const RealPoint centre =
         MapToSource(transform, piece.raster.width, piece.raster.height, Centre(RegionBox(region)));
-    inside += Inside(outline, RealPoint{centre.x + piece.left, centre.y + piece.bottom}) ? 1 : 0;
+    const RealPoint place{centre.x + piece.left, centre.y + piece.bottom};
+    inside += outline == nullptr || Inside(*outline, place) ? 1 : 0;
   }
   return inside;
 }
@@ -142,15 +143,29 @@ bool OtherSymbolShown(const ImageBuffer& pristine, std::int32_t t0, const Schedu
                       const ReadStop& stop) {
   // Nothing read: one symbol's sides are what the schedule's routes tried already; two of each
   // kind may be two symbols, whose patterns mixed in one fit.
-  if (first.outcome != ScheduleOutcome::kRead)
-    return TwoSymbolsShown(CensusOf(pristine, t0, first, stop));
+  if (first.outcome != ScheduleOutcome::kRead) {
+    const PatternCensus census = CensusOf(pristine, t0, first, stop);
+    if (TwoSymbolsShown(census)) return true;
+    // Stacked symbols' sides chain across narrow quiet zones: the regions of each turn that
+    // stacks both kinds, at `t0`, tell them apart.
+    const Piece whole{pristine, 0, 0};
+    for (std::size_t i = 0; i < kCensusTurns.size(); ++i) {
+      if (std::min(census.stacked[i][0], census.stacked[i][1]) < 2) continue;
+      RasterTransform transform;
+      transform.turn = kCensusTurns[i];
+      if (PairedRegionsInside(whole, transform, kGlobalBinarizer, t0, nullptr, stop) > 1) {
+        return true;
+      }
+    }
+    return false;
+  }
   const std::vector<Quad> covered{Lengthened(first.corners)};
   if (BothKindsStacked(TakePatternCensus(pristine, t0, covered, &stop))) return true;
   if (!first.extended) {
     Piece piece = PieceAround(pristine, covered[0]);
     const ReleaseOnExit releasePiece{piece.raster};
     return PairedRegionsInside(piece, RasterTransform{}, kGlobalBinarizer, first.threshold,
-                               covered[0], stop) > 1;
+                               &covered[0], stop) > 1;
   }
   // The sides the search's census counted: one of some kind in every turn is one symbol, however
   // many regions the attempt's split gives (a shadow may cut one in two).
@@ -163,7 +178,7 @@ bool OtherSymbolShown(const ImageBuffer& pristine, std::int32_t t0, const Schedu
   const Piece whole{pristine, 0, 0};
   return PairedRegionsInside(whole, attempt.transform,
                              merged ? kGlobalBinarizer : attempt.binarizer,
-                             merged ? t0 : attempt.threshold, covered[0], stop) != 1;
+                             merged ? t0 : attempt.threshold, &covered[0], stop) != 1;
 }
 
 }  // namespace kelvaro
