@@ -132,6 +132,16 @@ std::int32_t PairedRegionsInside(const Piece& piece, const RasterTransform& tran
   return inside;
 }
 
+// Whether the view of `whole` turned by `turn` (and mirrored when asked), split at `t0`, shows
+// more than one region with both sides (inside `outline` when one is given).
+bool SeveralRegionsAtMean(const Piece& whole, std::int32_t turn, bool mirrored, std::int32_t t0,
+                          const Quad* outline, const ReadStop& stop) {
+  RasterTransform transform;
+  transform.turn = turn;
+  transform.mirrored = mirrored;
+  return PairedRegionsInside(whole, transform, kGlobalBinarizer, t0, outline, stop) > 1;
+}
+
 }  // namespace
 
 PatternCensus CensusOf(const ImageBuffer& pristine, std::int32_t t0, const ScheduleResult& first,
@@ -151,11 +161,7 @@ bool OtherSymbolShown(const ImageBuffer& pristine, std::int32_t t0, const Schedu
     const Piece whole{pristine, 0, 0};
     for (std::size_t i = 0; i < kCensusTurns.size(); ++i) {
       if (std::min(census.stacked[i][0], census.stacked[i][1]) < 2) continue;
-      RasterTransform transform;
-      transform.turn = kCensusTurns[i];
-      if (PairedRegionsInside(whole, transform, kGlobalBinarizer, t0, nullptr, stop) > 1) {
-        return true;
-      }
+      if (SeveralRegionsAtMean(whole, kCensusTurns[i], false, t0, nullptr, stop)) return true;
     }
     return false;
   }
@@ -167,18 +173,22 @@ bool OtherSymbolShown(const ImageBuffer& pristine, std::int32_t t0, const Schedu
     return PairedRegionsInside(piece, RasterTransform{}, kGlobalBinarizer, first.threshold,
                                &covered[0], stop) > 1;
   }
-  // The sides the search's census counted: one of some kind in every turn is one symbol, however
-  // many regions the attempt's split gives (a shadow may cut one in two).
-  if (first.census && !TwoSymbolsShown(*first.census)) return false;
   const ExtendedAttemptReport& attempt = first.extendedAttempt;
-  if (attempt.transform.rectified) return true;
   // Merged matrices were read at the twenty attempts' thresholds, none of them the attempt's.
   const bool merged = attempt.binarizer == kMergedMatrices;
   // Turned back, a piece around the outline may cut a neighbour off: the whole picture.
   const Piece whole{pristine, 0, 0};
-  return PairedRegionsInside(whole, attempt.transform,
-                             merged ? kGlobalBinarizer : attempt.binarizer,
-                             merged ? t0 : attempt.threshold, &covered[0], stop) != 1;
+  if (!attempt.transform.rectified &&
+      PairedRegionsInside(whole, attempt.transform, merged ? kGlobalBinarizer : attempt.binarizer,
+                          merged ? t0 : attempt.threshold, &covered[0], stop) == 1) {
+    return false;
+  }
+  // The view does not show its one region (a resampled view shows none, a shadow may cut one in
+  // two): two sides of each kind in one turn of the search's census read on; else the regions
+  // inside the outline at `t0`, in the attempt's quarter turn, tell neighbours apart.
+  if (!first.census || TwoSymbolsShown(*first.census)) return true;
+  return SeveralRegionsAtMean(whole, attempt.transform.turn, attempt.transform.mirrored, t0,
+                              &covered[0], stop);
 }
 
 }  // namespace kelvaro
