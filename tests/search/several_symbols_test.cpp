@@ -251,13 +251,15 @@ std::vector<Raster> Bands(const Raster& picture) {
 }
 
 // Stacked symbols of one width (libzint sheets as the sweep draws them), their sides in line, on
-// which a fit spans the column and reads one symbol, and no pattern lies outside its outline:
-// every symbol that its own band of the picture reads alone comes back from the whole, on a pool
-// as without.
+// which a fit spans the column and reads one symbol, and no pattern lies outside its outline, or
+// (narrow quiet zones, mirrored) no route reads one and the sides chain across the column: every
+// symbol that its own band of the picture reads alone comes back from the whole, on a pool as
+// without.
 TEST(SeveralSymbols, StackedSymbolsUnderOneFit) {
   WorkPool pool(4);
-  for (const auto& [name, count] :
-       {std::pair{"column-of-2-in-line.png", 2}, {"column-of-3-in-line.png", 3}}) {
+  for (const auto& [name, count] : {std::pair{"column-of-2-in-line.png", 2},
+                                    {"column-of-3-in-line.png", 3},
+                                    {"column-of-3-narrow-mirrored.png", 3}}) {
     const LoadedRaster loaded =
         LoadPictureFile(std::string(KELVARO_FIXTURES_DIR) + "/sheets/" + name);
     ASSERT_TRUE(loaded) << name;
