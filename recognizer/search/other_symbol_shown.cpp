@@ -166,7 +166,11 @@ bool OtherSymbolShown(const ImageBuffer& pristine, std::int32_t t0, const Schedu
     return false;
   }
   const std::vector<Quad> covered{Lengthened(first.corners)};
-  if (BothKindsStacked(TakePatternCensus(pristine, t0, covered, &stop))) return true;
+  // The search's census, where it ran, less the outline; else one taken without it.
+  if (first.census ? BothKindsStackedOutside(*first.census, covered)
+                   : BothKindsStacked(TakePatternCensus(pristine, t0, covered, &stop))) {
+    return true;
+  }
   if (!first.extended) {
     Piece piece = PieceAround(pristine, covered[0]);
     const ReleaseOnExit releasePiece{piece.raster};

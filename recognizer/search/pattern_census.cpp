@@ -216,12 +216,35 @@ std::uint8_t Grey(const std::uint8_t* p) {
   return static_cast<std::uint8_t>((57 * p[0] + 181 * p[1] + 18 * p[2]) >> 8);
 }
 
+// Per split, turn and kind: the patterns stacked.
+using SplitCounts =
+    std::array<std::array<std::array<std::int32_t, 2>, kCensusTurns.size()>, kSplits>;
+
+// The counts of the split that stacks most in `turn`: each split judged alone, as the probe does,
+// as a symbol's two sides stack about alike.
+std::array<std::int32_t, 2> BestSplit(const SplitCounts& stacked, std::size_t turn) {
+  std::array<std::int32_t, 2> chosen{};
+  std::int64_t best = -1;
+  for (std::size_t s = 0; s < kSplits; ++s) {
+    const auto& counts = stacked[s][turn];
+    // 64 bits: a large picture of many rows stacks far more than 21,474 of a kind.
+    const std::int64_t score =
+        std::int64_t{std::min(counts[0], counts[1])} * 100000 + counts[0] + counts[1];
+    if (score > best) {
+      best = score;
+      chosen = counts;
+    }
+  }
+  return chosen;
+}
+
 struct Tally {
-  std::array<std::array<std::array<std::int32_t, 2>, kCensusTurns.size()>, kSplits> stacked{};
+  SplitCounts stacked{};
   std::array<std::vector<double>, kCensusTurns.size()> shifts;
   std::array<bool, kCensusTurns.size()> chained{};
   std::array<std::array<std::int32_t, 2>, kCensusTurns.size()> inverted{};
   std::array<std::array<std::int32_t, 2>, kCensusTurns.size()> sides{};
+  std::vector<PatternCensus::Stacked> places;
 };
 
 // The same pattern on two sampled lines one step apart: a side of a symbol, even at 45°. The
@@ -292,6 +315,12 @@ class Lines {
   bool columns_;
 };
 
+// The middle of pattern `p` on line `index`, in the raster's coordinates.
+RealPoint Middle(const Lines& lines, std::int32_t index, const Hit& p) {
+  const double along = (p.first + p.last) / 2.0;
+  return lines.Columns() ? RealPoint{index * 1.0, along} : RealPoint{along, index * 1.0};
+}
+
 // Scans every kLineStep-th line; each pattern found counts as stacked when a line kNeighbourGap
 // to either side shows it too. `forwardTurn` and `backwardTurn` index kCensusTurns for the two
 // ways along the lines.
@@ -323,9 +352,7 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
     scanner.Scan(grey, 0, 0, kSplits - 1, hits, true);
     if (!covered.empty()) {
       const auto isCovered = [&](const Hit& p) {
-        const double along = (p.first + p.last) / 2.0;
-        const RealPoint middle =
-            lines.Columns() ? RealPoint{index * 1.0, along} : RealPoint{along, index * 1.0};
+        const RealPoint middle = Middle(lines, index, p);
         return std::any_of(covered.begin(), covered.end(),
                            [&](const Quad& q) { return Inside(q, middle); });
       };
@@ -380,6 +407,8 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
       if (!found) continue;
       const std::size_t turn = p.reversed != 0 ? backwardTurn : forwardTurn;
       ++tally.stacked[p.split][turn][p.kind];
+      tally.places.push_back(
+          {Middle(lines, index, p), p.split, static_cast<std::uint8_t>(turn), p.kind});
       const auto link = ChainedTo(p, stackedBefore);
       if (link != stackedBefore.end()) tally.chained[turn] = true;
       if (twin != stackedHere.end()) continue;  // its shift is counted once
@@ -418,20 +447,10 @@ PatternCensus TakePatternCensus(const ImageBuffer& raster, std::int32_t threshol
   census.chained = tally.chained;
   census.inverted = tally.inverted;
   census.sides = tally.sides;
+  census.places = std::move(tally.places);
 
-  // Each split judged alone, as the probe does: a symbol's two sides stack about alike.
   for (std::size_t turn = 0; turn < kCensusTurns.size(); ++turn) {
-    std::int64_t best = -1;
-    for (std::size_t s = 0; s < kSplits; ++s) {
-      const auto& counts = tally.stacked[s][turn];
-      // 64 bits: a large picture of many rows stacks far more than 21,474 of a kind.
-      const std::int64_t score =
-          std::int64_t{std::min(counts[0], counts[1])} * 100000 + counts[0] + counts[1];
-      if (score > best) {
-        best = score;
-        census.stacked[turn] = counts;
-      }
-    }
+    census.stacked[turn] = BestSplit(tally.stacked, turn);
     std::vector<double>& shifts = tally.shifts[turn];
     if (shifts.empty()) continue;
     std::sort(shifts.begin(), shifts.end());
@@ -455,6 +474,21 @@ bool AnyStackedPattern(const PatternCensus& census) {
     return true;
   }
   return BothKindsStacked(census);
+}
+
+bool BothKindsStackedOutside(const PatternCensus& census, std::span<const Quad> covered) {
+  SplitCounts stacked{};
+  for (const PatternCensus::Stacked& p : census.places) {
+    if (std::none_of(covered.begin(), covered.end(),
+                     [&](const Quad& q) { return Inside(q, p.middle); })) {
+      ++stacked[p.split][p.turn][p.kind];
+    }
+  }
+  for (std::size_t turn = 0; turn < kCensusTurns.size(); ++turn) {
+    const std::array<std::int32_t, 2> counts = BestSplit(stacked, turn);
+    if (counts[0] > 0 && counts[1] > 0) return true;
+  }
+  return false;
 }
 
 bool TwoSymbolsShown(const PatternCensus& census) {

@@ -82,7 +82,8 @@ TEST(PatternCensus, ATiltedSymbolLeansByItsTilt) {
 }
 
 // Patterns whose middle an outline covers are left out, the others counted as without it: the
-// symbol's whole outline hides both sides, its left half the start side alone.
+// symbol's whole outline hides both sides, its left half the start side alone; the places the
+// whole census kept, less the outlines, agree.
 TEST(PatternCensus, PatternsInsideCoveredOutlinesAreLeftOut) {
   Raster upright = Label(2, 6, 5);
   const double left = 30, right = upright.width - 31.0, bottom = 30, top = upright.height - 31.0;
@@ -112,6 +113,8 @@ TEST(PatternCensus, PatternsInsideCoveredOutlinesAreLeftOut) {
     EXPECT_EQ(census.stacked[0][0], c.start ? whole.stacked[0][0] : 0) << c.name;
     EXPECT_EQ(census.stacked[0][1], c.stop ? whole.stacked[0][1] : 0) << c.name;
     EXPECT_EQ(census.chained[0], (c.start || c.stop) && whole.chained[0]) << c.name;
+    // The whole census's places less the outlines tell the same without reading the lines again.
+    EXPECT_EQ(BothKindsStackedOutside(whole, c.covered), c.start && c.stop) << c.name;
   }
 }
 
