@@ -31,8 +31,9 @@ constexpr std::int32_t kTolerancePercent = 49;
 // Light-on-dark patterns of each kind, stacked, that make an inverted symbol worth a copy.
 constexpr std::int32_t kMinInvertedOfEachKind = 2;
 constexpr std::int32_t kShortestInvertedBar = 7;
-// A side of a symbol: a stacked pattern found again on this many sampled lines in a row.
-constexpr std::int32_t kSideLines = 2;
+// A side of a symbol: a stacked pattern found again on this many sampled lines in a row (shadow
+// and blur break a photo's side into pieces, mostly shorter).
+constexpr std::int32_t kSideLines = 3;
 
 struct Hit {
   std::uint8_t split = 0;

@@ -33,8 +33,8 @@ struct PatternCensus {
   // Per turn and kind: patterns of light bars on dark found again on the sampled line before,
   // over every split (an inverted symbol's); the counts above leave them out.
   std::array<std::array<std::int32_t, 2>, 4> inverted{};
-  // Per turn and kind: the sides, chains of stacked patterns over two sampled lines or more, each
-  // chain once (a fork of one chain is the same side).
+  // Per turn and kind: the sides, chains of stacked patterns over three sampled lines or more,
+  // each chain once (a fork of one chain is the same side).
   std::array<std::array<std::int32_t, 2>, 4> sides{};
   // Every stacked pattern counted above: where its middle lies, by which split, turn and kind.
   struct Stacked {
