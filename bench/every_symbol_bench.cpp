@@ -1,13 +1,16 @@
 // What asking for every symbol costs (maxSymbols 64, as the window and kelvaro-cli --all ask)
 // beside asking for one: a picture of one symbol upright or turned, pictures without a symbol
-// (a white page, grey noise), and a sheet of two for the work a second symbol brings.
+// (a white page, grey noise), a photo whose symbol no route reads, and a sheet of two for the
+// work a second symbol brings.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kelvaro/kelvaro.h"
+#include "loader/picture_file.h"
 #include "tests/support/picture_views.h"
 #include "tests/support/symbol_sheet.h"
 #include "tests/support/zint_symbol.h"
@@ -105,6 +108,19 @@ void BM_EveryTwoSymbols(benchmark::State& state) {
   Read(state, TwoSymbols());
 }
 BENCHMARK(BM_EveryTwoSymbols)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A corpus photo whose one symbol no route reads: every symbol asked for, the census shows that
+// one symbol's sides alone.
+void BM_EveryUnreadPhoto(benchmark::State& state) {
+  const PictureLoad loaded =
+      LoadPictureFile(std::string(KELVARO_CORPUS_DIR) + "/0038-photo3-long.jpg");
+  if (!loaded) {
+    state.SkipWithError("the corpus photo is missing");
+    return;
+  }
+  Read(state, loaded.picture);
+}
+BENCHMARK(BM_EveryUnreadPhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvaro

@@ -136,7 +136,7 @@ void RunExtendedAttempts(PDF417& object, std::int32_t t0, AttemptHost& host, con
   SearchBudget budget(0.0, 0);
   try {
     // Nothing that looks like a start or stop pattern in any direction: nothing to read.
-    const PatternCensus census = TakePatternCensus(pristine, t0, &stop);
+    const PatternCensus& census = result.census.emplace(TakePatternCensus(pristine, t0, &stop));
     budget = SearchBudget(SearchPasses(census, host.SearchEffort()),
                           std::int64_t{pristine.width} * pristine.height);
     hooks.budget = &budget;

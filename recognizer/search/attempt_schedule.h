@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "decoder/decoded_symbol.h"
@@ -12,6 +13,7 @@
 #include "kelvaro/work_pool.h"
 #include "recognizer/pass/pdf417.h"
 #include "recognizer/search/extended_attempt_report.h"
+#include "recognizer/search/pattern_census.h"
 #include "recognizer/threads/read_stop.h"
 
 namespace kelvaro {
@@ -82,6 +84,8 @@ struct ScheduleResult {
   bool compact = false;  // Compact PDF417: no right indicator, a one-module bar for the stop
   // The symbol lay mirrored top to bottom: read from a mirrored copy, or its rows in reverse.
   bool mirrored = false;
+  // The census of the framed raster at `t0` that the extended search took, when it ran.
+  std::optional<PatternCensus> census;
 };
 
 // How a schedule stopped for `reason` ends.

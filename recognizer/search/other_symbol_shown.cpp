@@ -49,12 +49,6 @@ Quad Lengthened(const Quad& outline) {
   return longer;
 }
 
-// A symbol of its own shows stacked start and stop patterns in one turn.
-bool BothKindsStacked(const PatternCensus& census) {
-  return std::any_of(census.stacked.begin(), census.stacked.end(),
-                     [](const auto& counts) { return counts[0] > 0 && counts[1] > 0; });
-}
-
 // A part of the picture with the place of its first pixel there: the box of an outline and a
 // margin around it (PieceAround, its pixels in `cut`), or the whole picture.
 struct Piece {
@@ -92,12 +86,12 @@ Piece PieceAround(const RasterView& pristine, const Quad& outline) {
   return piece;
 }
 
-// The regions with both sides whose centres lie inside `outline`, found on the view of `piece`
-// that `transform` makes (no resampled view), split by `binarizer` at `threshold` as an extended
-// attempt splits it, on a finer row step than the schedule's.
+// The regions with both sides whose centres lie inside `outline` (anywhere without one), found
+// on the view of `piece` that `transform` makes (no resampled view), split by `binarizer` at
+// `threshold` as an extended attempt splits it, on a finer row step than the schedule's.
 std::int32_t PairedRegionsInside(const Piece& piece, const RasterTransform& transform,
                                  std::string_view binarizer, std::int32_t threshold,
-                                 const Quad& outline, const ReadStop& stop) {
+                                 const Quad* outline, const ReadStop& stop) {
   Raster turned;
   Raster copy;
   const RasterView* view = &piece.raster;
@@ -129,36 +123,72 @@ std::int32_t PairedRegionsInside(const Piece& piece, const RasterTransform& tran
     if (region.startCount < 2 || region.stopCount < 2) continue;
     const RealPoint centre =
         MapToSource(transform, piece.raster.width, piece.raster.height, Centre(RegionBox(region)));
-    inside += Inside(outline, RealPoint{centre.x + piece.left, centre.y + piece.bottom}) ? 1 : 0;
+    const RealPoint place{centre.x + piece.left, centre.y + piece.bottom};
+    inside += outline == nullptr || Inside(*outline, place) ? 1 : 0;
   }
   return inside;
 }
 
+// Whether the view of `whole` turned by `turn` (and mirrored when asked), split at `t0`, shows
+// more than one region with both sides (inside `outline` when one is given).
+bool SeveralRegionsAtMean(const Piece& whole, std::int32_t turn, bool mirrored, std::int32_t t0,
+                          const Quad* outline, const ReadStop& stop) {
+  RasterTransform transform;
+  transform.turn = turn;
+  transform.mirrored = mirrored;
+  return PairedRegionsInside(whole, transform, kGlobalBinarizer, t0, outline, stop) > 1;
+}
+
 }  // namespace
+
+PatternCensus CensusOf(const RasterView& pristine, std::int32_t t0, const ScheduleResult& first,
+                       const ReadStop& stop) {
+  return first.census ? *first.census : TakePatternCensus(pristine, t0, &stop);
+}
 
 bool OtherSymbolShown(const RasterView& pristine, std::int32_t t0, const ScheduleResult& first,
                       const ReadStop& stop) {
-  // Nothing read: any pattern stacked or chained may be a symbol's that a region reads or
-  // counts unread.
+  // Nothing read: one symbol's sides are what the schedule's routes tried already; two of each
+  // kind may be two symbols, whose patterns mixed in one fit.
   if (first.outcome != ScheduleOutcome::kRead) {
-    return AnyStackedPattern(TakePatternCensus(pristine, t0, &stop));
+    const PatternCensus census = CensusOf(pristine, t0, first, stop);
+    if (TwoSymbolsShown(census)) return true;
+    // Stacked symbols' sides chain across narrow quiet zones: the regions of each turn that
+    // stacks both kinds, at `t0`, tell them apart.
+    const Piece whole{pristine, 0, 0, Raster{}};
+    for (std::size_t i = 0; i < kCensusTurns.size(); ++i) {
+      if (std::min(census.stacked[i][0], census.stacked[i][1]) < 2) continue;
+      if (SeveralRegionsAtMean(whole, kCensusTurns[i], false, t0, nullptr, stop)) return true;
+    }
+    return false;
   }
   const std::vector<Quad> covered{Lengthened(first.corners)};
-  if (BothKindsStacked(TakePatternCensus(pristine, t0, covered, &stop))) return true;
+  // The search's census, where it ran, less the outline; else one taken without it.
+  if (first.census ? BothKindsStackedOutside(*first.census, covered)
+                   : BothKindsStacked(TakePatternCensus(pristine, t0, covered, &stop))) {
+    return true;
+  }
   if (!first.extended) {
     const Piece piece = PieceAround(pristine, covered[0]);
     return PairedRegionsInside(piece, RasterTransform{}, kGlobalBinarizer, first.threshold,
-                               covered[0], stop) > 1;
+                               &covered[0], stop) > 1;
   }
   const ExtendedAttemptReport& attempt = first.extendedAttempt;
-  if (attempt.transform.rectified) return true;
   // Merged matrices were read at the twenty attempts' thresholds, none of them the attempt's.
   const bool merged = attempt.binarizer == kMergedMatrices;
   // Turned back, a piece around the outline may cut a neighbour off: the whole picture.
   const Piece whole{pristine, 0, 0, Raster{}};
-  return PairedRegionsInside(whole, attempt.transform,
-                             merged ? kGlobalBinarizer : attempt.binarizer,
-                             merged ? t0 : attempt.threshold, covered[0], stop) != 1;
+  if (!attempt.transform.rectified &&
+      PairedRegionsInside(whole, attempt.transform, merged ? kGlobalBinarizer : attempt.binarizer,
+                          merged ? t0 : attempt.threshold, &covered[0], stop) == 1) {
+    return false;
+  }
+  // The view does not show its one region (a resampled view shows none, a shadow may cut one in
+  // two): two sides of each kind in one turn of the search's census read on; else the regions
+  // inside the outline at `t0`, in the attempt's quarter turn, tell neighbours apart.
+  if (!first.census || TwoSymbolsShown(*first.census)) return true;
+  return SeveralRegionsAtMean(whole, attempt.transform.turn, attempt.transform.mirrored, t0,
+                              &covered[0], stop);
 }
 
 }  // namespace kelvaro

@@ -31,6 +31,9 @@ constexpr std::int32_t kTolerancePercent = 49;
 // Light-on-dark patterns of each kind, stacked, that make an inverted symbol worth a copy.
 constexpr std::int32_t kMinInvertedOfEachKind = 2;
 constexpr std::int32_t kShortestInvertedBar = 7;
+// A side of a symbol: a stacked pattern found again on this many sampled lines in a row (shadow
+// and blur break a photo's side into pieces, mostly shorter).
+constexpr std::int32_t kSideLines = 3;
 
 struct Hit {
   std::uint8_t split = 0;
@@ -214,20 +217,49 @@ std::uint8_t Grey(const std::uint8_t* p) {
   return static_cast<std::uint8_t>((57 * p[0] + 181 * p[1] + 18 * p[2]) >> 8);
 }
 
+// Per split, turn and kind: the patterns stacked.
+using SplitCounts =
+    std::array<std::array<std::array<std::int32_t, 2>, kCensusTurns.size()>, kSplits>;
+
+// The counts of the split that stacks most in `turn`: each split judged alone, as the probe does,
+// as a symbol's two sides stack about alike.
+std::array<std::int32_t, 2> BestSplit(const SplitCounts& stacked, std::size_t turn) {
+  std::array<std::int32_t, 2> chosen{};
+  std::int64_t best = -1;
+  for (std::size_t s = 0; s < kSplits; ++s) {
+    const auto& counts = stacked[s][turn];
+    // 64 bits: a large picture of many rows stacks far more than 21,474 of a kind.
+    const std::int64_t score =
+        std::int64_t{std::min(counts[0], counts[1])} * 100000 + counts[0] + counts[1];
+    if (score > best) {
+      best = score;
+      chosen = counts;
+    }
+  }
+  return chosen;
+}
+
 struct Tally {
-  std::array<std::array<std::array<std::int32_t, 2>, kCensusTurns.size()>, kSplits> stacked{};
+  SplitCounts stacked{};
   std::array<std::vector<double>, kCensusTurns.size()> shifts;
   std::array<bool, kCensusTurns.size()> chained{};
   std::array<std::array<std::int32_t, 2>, kCensusTurns.size()> inverted{};
+  std::array<std::array<std::int32_t, 2>, kCensusTurns.size()> sides{};
+  std::vector<PatternCensus::Stacked> places;
 };
 
-// The same pattern on two sampled lines one step apart: a side of a symbol, even at 45°.
-bool Chained(const Hit& p, const std::vector<Hit>& before) {
+// The same pattern on two sampled lines one step apart: a side of a symbol, even at 45°. The
+// first of `before` that shows it, or before.end().
+std::vector<Hit>::const_iterator ChainedTo(const Hit& p, const std::vector<Hit>& before) {
   const std::int32_t slack = 2 + kLineStep + (p.last - p.first) / 8;
-  return std::any_of(before.begin(), before.end(), [&](const Hit& q) {
+  return std::find_if(before.begin(), before.end(), [&](const Hit& q) {
     return q.kind == p.kind && q.reversed == p.reversed && q.inverted == p.inverted &&
            std::abs(q.first - p.first) <= slack && std::abs(q.last - p.last) <= slack;
   });
+}
+
+bool Chained(const Hit& p, const std::vector<Hit>& before) {
+  return ChainedTo(p, before) != before.end();
 }
 
 // Rows (`columns` false) or columns of the raster as lines of grey values.
@@ -284,6 +316,12 @@ class Lines {
   bool columns_;
 };
 
+// The middle of pattern `p` on line `index`, in the raster's coordinates.
+RealPoint Middle(const Lines& lines, std::int32_t index, const Hit& p) {
+  const double along = (p.first + p.last) / 2.0;
+  return lines.Columns() ? RealPoint{index * 1.0, along} : RealPoint{along, index * 1.0};
+}
+
 // Scans every kLineStep-th line; each pattern found counts as stacked when a line kNeighbourGap
 // to either side shows it too. `forwardTurn` and `backwardTurn` index kCensusTurns for the two
 // ways along the lines.
@@ -296,6 +334,11 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
   const std::int32_t length = lines.Length();
   std::vector<Hit> stackedBefore;  // on the sampled line before
   std::vector<Hit> stackedHere;
+  // Per stacked pattern: on how many sampled lines in a row its chain has come so far, and
+  // whether a pattern of the next line took that chain on already (a fork is no side of its own).
+  std::vector<std::int32_t> chainBefore;
+  std::vector<std::int32_t> chainHere;
+  std::vector<bool> continued;
   std::vector<Hit> invertedBefore;
   std::vector<Hit> invertedHere;
   std::vector<std::uint8_t> sampled;
@@ -310,9 +353,7 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
     scanner.Scan(grey, 0, 0, kSplits - 1, hits, true);
     if (!covered.empty()) {
       const auto isCovered = [&](const Hit& p) {
-        const double along = (p.first + p.last) / 2.0;
-        const RealPoint middle =
-            lines.Columns() ? RealPoint{index * 1.0, along} : RealPoint{along, index * 1.0};
+        const RealPoint middle = Middle(lines, index, p);
         return std::any_of(covered.begin(), covered.end(),
                            [&](const Quad& q) { return Inside(q, middle); });
       };
@@ -320,6 +361,9 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
     }
     std::swap(stackedBefore, stackedHere);
     stackedHere.clear();
+    std::swap(chainBefore, chainHere);
+    chainHere.clear();
+    continued.assign(stackedBefore.size(), false);
     std::swap(invertedBefore, invertedHere);
     invertedHere.clear();
     for (const Hit& p : hits) {
@@ -364,8 +408,19 @@ void CountStacked(const Lines& lines, LineScanner& scanner, std::size_t forwardT
       if (!found) continue;
       const std::size_t turn = p.reversed != 0 ? backwardTurn : forwardTurn;
       ++tally.stacked[p.split][turn][p.kind];
-      if (Chained(p, stackedBefore)) tally.chained[turn] = true;
+      tally.places.push_back(
+          {Middle(lines, index, p), p.split, static_cast<std::uint8_t>(turn), p.kind});
+      const auto link = ChainedTo(p, stackedBefore);
+      if (link != stackedBefore.end()) tally.chained[turn] = true;
       if (twin != stackedHere.end()) continue;  // its shift is counted once
+      std::int32_t chain = 1;
+      if (link != stackedBefore.end()) {
+        const auto at = static_cast<std::size_t>(link - stackedBefore.begin());
+        chain = chainBefore[at] + 1;
+        if (chain == kSideLines && !continued[at]) ++tally.sides[turn][p.kind];
+        continued[at] = true;
+      }
+      chainHere.push_back(chain);
       stackedHere.push_back(p);
       tally.shifts[turn].push_back(shift);
     }
@@ -392,20 +447,11 @@ PatternCensus TakePatternCensus(const RasterView& raster, std::int32_t threshold
   CountStacked(Lines(raster, true), scanner, 1, 3, covered, tally, meter);
   census.chained = tally.chained;
   census.inverted = tally.inverted;
+  census.sides = tally.sides;
+  census.places = std::move(tally.places);
 
-  // Each split judged alone, as the probe does: a symbol's two sides stack about alike.
   for (std::size_t turn = 0; turn < kCensusTurns.size(); ++turn) {
-    std::int64_t best = -1;
-    for (std::size_t s = 0; s < kSplits; ++s) {
-      const auto& counts = tally.stacked[s][turn];
-      // 64 bits: a large picture of many rows stacks far more than 21,474 of a kind.
-      const std::int64_t score =
-          std::int64_t{std::min(counts[0], counts[1])} * 100000 + counts[0] + counts[1];
-      if (score > best) {
-        best = score;
-        census.stacked[turn] = counts;
-      }
-    }
+    census.stacked[turn] = BestSplit(tally.stacked, turn);
     std::vector<double>& shifts = tally.shifts[turn];
     if (shifts.empty()) continue;
     std::sort(shifts.begin(), shifts.end());
@@ -428,6 +474,30 @@ bool AnyStackedPattern(const PatternCensus& census) {
   if (std::find(census.chained.begin(), census.chained.end(), true) != census.chained.end()) {
     return true;
   }
+  return BothKindsStacked(census);
+}
+
+bool BothKindsStackedOutside(const PatternCensus& census, std::span<const Quad> covered) {
+  SplitCounts stacked{};
+  for (const PatternCensus::Stacked& p : census.places) {
+    if (std::none_of(covered.begin(), covered.end(),
+                     [&](const Quad& q) { return Inside(q, p.middle); })) {
+      ++stacked[p.split][p.turn][p.kind];
+    }
+  }
+  for (std::size_t turn = 0; turn < kCensusTurns.size(); ++turn) {
+    const std::array<std::int32_t, 2> counts = BestSplit(stacked, turn);
+    if (counts[0] > 0 && counts[1] > 0) return true;
+  }
+  return false;
+}
+
+bool TwoSymbolsShown(const PatternCensus& census) {
+  return std::any_of(census.sides.begin(), census.sides.end(),
+                     [](const auto& counts) { return std::min(counts[0], counts[1]) >= 2; });
+}
+
+bool BothKindsStacked(const PatternCensus& census) {
   return std::any_of(census.stacked.begin(), census.stacked.end(),
                      [](const auto& counts) { return counts[0] > 0 && counts[1] > 0; });
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "recognizer/image/raster.h"
 #include "recognizer/search/symbol_places.h"
@@ -32,6 +33,17 @@ struct PatternCensus {
   // Per turn and kind: patterns of light bars on dark found again on the sampled line before,
   // over every split (an inverted symbol's); the counts above leave them out.
   std::array<std::array<std::int32_t, 2>, 4> inverted{};
+  // Per turn and kind: the sides, chains of stacked patterns over three sampled lines or more,
+  // each chain once (a fork of one chain is the same side).
+  std::array<std::array<std::int32_t, 2>, 4> sides{};
+  // Every stacked pattern counted above: where its middle lies, by which split, turn and kind.
+  struct Stacked {
+    RealPoint middle;
+    std::uint8_t split = 0;
+    std::uint8_t turn = 0;
+    std::uint8_t kind = 0;
+  };
+  std::vector<Stacked> places;
 };
 
 // Scans every 9th row and every 9th column of `raster` (a symbol 12 px high holds one, and a line
@@ -53,5 +65,16 @@ bool AnyStackedPattern(const PatternCensus& census);
 
 // True when some turn stacks light-on-dark patterns of both kinds, as an inverted symbol does.
 bool AnyInvertedPattern(const PatternCensus& census);
+
+// True when some turn shows two sides of each kind or more: two symbols' worth, where one symbol
+// that no route read shows one of each.
+bool TwoSymbolsShown(const PatternCensus& census);
+
+// True when some turn stacks patterns of both kinds, as a symbol of its own does.
+bool BothKindsStacked(const PatternCensus& census);
+
+// The same as BothKindsStacked on the census less every pattern whose middle lies inside one of
+// `covered`, from the places the census kept: no lines read again.
+bool BothKindsStackedOutside(const PatternCensus& census, std::span<const Quad> covered);
 
 }  // namespace kelvaro

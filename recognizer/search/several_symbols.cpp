@@ -221,7 +221,13 @@ SeveralSymbols ReadEverySymbol(const RasterView& pristine, std::int32_t t0, std:
   if (pristine.pixels == nullptr || maxSymbols < 1) return several;
   std::vector<Quad> readBefore;
   if (first.outcome == ScheduleOutcome::kRead) readBefore.push_back(first.corners);
-  if (!OtherSymbolShown(pristine, t0, first, stop)) return several;
+  if (!OtherSymbolShown(pristine, t0, first, stop)) {
+    // Both kinds stacked where nothing was read: one symbol's worth left unread.
+    if (first.outcome != ScheduleOutcome::kRead) {
+      several.unreadRegions = BothKindsStacked(CensusOf(pristine, t0, first, stop)) ? 1 : 0;
+    }
+    return several;
+  }
   EverySymbol every(pristine, t0, maxSymbols, host, stop);
   // The turns the census shows; then, while some region is left unread, their mirrored copies.
   const auto turns = [&](const RasterView& raster, double angle) {

@@ -14,6 +14,7 @@
 #include "recognizer/image/raster.h"
 #include "recognizer/image/raster_transform.h"
 #include "recognizer/image/rotate_upright.h"
+#include "tests/support/symbol_sheet.h"
 #include "tests/support/zint_symbol.h"
 
 namespace kelvaro {
@@ -80,7 +81,8 @@ TEST(PatternCensus, ATiltedSymbolLeansByItsTilt) {
 }
 
 // Patterns whose middle an outline covers are left out, the others counted as without it: the
-// symbol's whole outline hides both sides, its left half the start side alone.
+// symbol's whole outline hides both sides, its left half the start side alone; the places the
+// whole census kept, less the outlines, agree.
 TEST(PatternCensus, PatternsInsideCoveredOutlinesAreLeftOut) {
   Picture upright = Label(2, 6, 5);
   const double left = 30, right = upright.width - 31.0, bottom = 30, top = upright.height - 31.0;
@@ -110,6 +112,48 @@ TEST(PatternCensus, PatternsInsideCoveredOutlinesAreLeftOut) {
     EXPECT_EQ(census.stacked[0][0], c.start ? whole.stacked[0][0] : 0) << c.name;
     EXPECT_EQ(census.stacked[0][1], c.stop ? whole.stacked[0][1] : 0) << c.name;
     EXPECT_EQ(census.chained[0], (c.start || c.stop) && whole.chained[0]) << c.name;
+    // The whole census's places less the outlines tell the same without reading the lines again.
+    EXPECT_EQ(BothKindsStackedOutside(whole, c.covered), c.start && c.stop) << c.name;
+  }
+}
+
+// A side is one chain of stacked patterns however many lines cross it: one symbol shows one of
+// each kind in the turn that reads it, two or three side by side or stacked with a quiet zone
+// between them two or more, in every quarter turn.
+TEST(PatternCensus, SidesCountSymbolsNotLines) {
+  struct Case {
+    const char* name;
+    std::int32_t symbols;
+    std::int32_t across;
+    std::int32_t gap;
+  };
+  const Case cases[] = {
+      {"one symbol", 1, 1, 20},   {"two side by side", 2, 2, 20},
+      {"two stacked", 2, 1, 20},  {"three stacked, narrow quiet zones", 3, 1, 12},
+      {"a 2 x 2 grid", 4, 2, 16},
+  };
+  for (const Case& c : cases) {
+    std::vector<testing::SheetSymbol> symbols(static_cast<std::size_t>(c.symbols));
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+      symbols[i].request.data = testing::Bytes(i % 2 == 0 ? "SIDES 0123456789" : "SIDES abcdefgh");
+      symbols[i].request.columns = 4;
+      symbols[i].request.securityLevel = 2;
+    }
+    Picture sheet = testing::DrawSheet(symbols, testing::SheetLayout{c.across, c.gap, 0, 20});
+    for (const std::int32_t turned : {0, 90, 180, 270}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", turned " << turned);
+      Raster picture = TransformedCopy(View(sheet), RasterTransform{turned});
+      const PatternCensus census = TakePatternCensus(picture, kThreshold);
+      const std::size_t reading = TurnIndex((360 - turned) % 360);
+      ASSERT_LT(reading, kCensusTurns.size());
+      EXPECT_EQ(TwoSymbolsShown(census), c.symbols > 1);
+      if (c.symbols == 1) {
+        EXPECT_EQ(census.sides[reading][0], 1);
+        EXPECT_EQ(census.sides[reading][1], 1);
+      } else {
+        EXPECT_GE(std::min(census.sides[reading][0], census.sides[reading][1]), 2);
+      }
+    }
   }
 }
 
@@ -136,6 +180,7 @@ TEST(PatternCensus, TextureAndBlankPagesShowNothing) {
     }
   }
   EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(desk), kThreshold)));
+  EXPECT_FALSE(TwoSymbolsShown(TakePatternCensus(View(desk), kThreshold)));
   Picture blank = testing::SolidRaster(300, 200, 255, 255, 255);
   EXPECT_FALSE(AnyStackedPattern(TakePatternCensus(View(blank), kThreshold)));
   Picture tiny = testing::SolidRaster(1, 1, 0, 0, 0);

@@ -105,6 +105,45 @@ TEST(SeveralSymbols, APictureWithoutSymbolsGivesOneNotFound) {
   EXPECT_EQ(results[0].status, ReadStatus::kNotFound);
 }
 
+// Symbols whose data columns are blanked on every row, their start and stop sides kept: no
+// route reads one. One alone is what the schedule's routes tried, counted without a reading of
+// its regions; two of them, side by side or stacked, are each counted.
+TEST(SeveralSymbols, SymbolsNoRouteReadsAreCountedEach) {
+  struct Case {
+    const char* name;
+    std::int32_t count;
+    std::int32_t across;
+  };
+  const Case cases[] = {
+      {"one alone", 1, 1},
+      {"two side by side", 2, 2},
+      {"two stacked", 2, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<SheetSymbol> symbols(static_cast<std::size_t>(c.count));
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+      symbols[i].request.data = Bytes("A LABEL WITHOUT ITS MIDDLE " + std::to_string(i));
+      symbols[i].request.columns = 3;
+      symbols[i].request.securityLevel = 3;
+    }
+    SheetLayout layout;
+    layout.across = c.across;
+    Picture sheet = testing::DrawSheet(symbols, layout);
+    const std::int32_t width = testing::DrawSheet({symbols[0]}, {1, 0, 0, 0}).width;
+    for (std::int32_t k = 0; k < c.across; ++k) {
+      const std::int32_t left = layout.margin + k * (width + layout.gap);
+      for (std::int32_t y = 0; y < sheet.height; ++y) {
+        auto row = sheet.pixels.begin() + y * sheet.stride;
+        std::fill(row + 3 * (left + width * 2 / 5), row + 3 * (left + width * 3 / 5), 255);
+      }
+    }
+    const std::vector<ReadResult> results = Read(sheet, 64);
+    ASSERT_EQ(results.size(), 1u) << c.name;
+    EXPECT_EQ(results[0].status, ReadStatus::kNotFound) << c.name;
+    EXPECT_EQ(results[0].unreadRegions, c.count) << c.name;
+  }
+}
+
 TEST(SeveralSymbols, ReadingOrderGoesByBandsThenLeftToRight) {
   const auto at = [](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
     ReadResult r;
@@ -212,13 +251,15 @@ std::vector<Picture> Bands(const Picture& picture) {
 }
 
 // Stacked symbols of one width (libzint sheets as the sweep draws them), their sides in line, on
-// which a fit spans the column and reads one symbol, and no pattern lies outside its outline:
-// every symbol that its own band of the picture reads alone comes back from the whole, on a pool
-// as without.
+// which a fit spans the column and reads one symbol, and no pattern lies outside its outline, or
+// (narrow quiet zones, mirrored) no route reads one and the sides chain across the column: every
+// symbol that its own band of the picture reads alone comes back from the whole, on a pool as
+// without.
 TEST(SeveralSymbols, StackedSymbolsUnderOneFit) {
   WorkPool pool(4);
-  for (const auto& [name, count] :
-       {std::pair{"column-of-2-in-line.png", 2}, {"column-of-3-in-line.png", 3}}) {
+  for (const auto& [name, count] : {std::pair{"column-of-2-in-line.png", 2},
+                                    {"column-of-3-in-line.png", 3},
+                                    {"column-of-3-narrow-mirrored.png", 3}}) {
     const PictureLoad loaded =
         LoadPictureFile(std::string(KELVARO_FIXTURES_DIR) + "/sheets/" + name);
     ASSERT_TRUE(loaded) << name;
