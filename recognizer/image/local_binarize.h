@@ -12,6 +12,10 @@
 
 namespace kelvaro {
 
+// The square's radius at scale 1 and the offset below its mean that the search's local copies use.
+inline constexpr std::int32_t kLocalRadius = 20;
+inline constexpr std::int32_t kLocalOffset = 8;
+
 // Every pixel of `image` becomes 0,0,0 when its grey value is at least `offset` below the mean
 // grey of the (2 `radius` + 1)² square around it (clipped at the edges), else 255,255,255. A pass
 // at any threshold from 1 to 253 then leaves the raster as it is. `stop` is polled as the rows

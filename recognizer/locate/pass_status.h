@@ -25,10 +25,9 @@ enum class PassStatus : std::int32_t {
   kIndicatorsDisagree = 15,     // one-sided: the scan's row count is not the indicators'
 };
 
-constexpr std::int32_t PassCode(PassStatus status) { return static_cast<std::int32_t>(status); }
-
-// A code from a stage that still reports plain codes.
-constexpr PassStatus PassStatusOf(std::int32_t code) { return static_cast<PassStatus>(code); }
+constexpr std::int32_t PassCode(PassStatus status) {
+  return static_cast<std::int32_t>(status);
+}
 
 // The pass found patterns but could not fit both sides from them: the statuses another way of
 // finding the sides may turn round.

@@ -6,6 +6,7 @@
 
 #include "recognizer/image/rotate_upright.h"
 #include "recognizer/search/angle_probe.h"
+#include "recognizer/search/extended_plan.h"
 
 namespace kelvaro {
 
@@ -15,8 +16,6 @@ namespace {
 constexpr std::int32_t kMinSupport = 2;
 // Below this the passes and the outline's upright resampling read the picture as it lies.
 constexpr double kSmallestTilt = 7.0;
-// A turned copy beyond this many pixels is not made, as no enlarged one is.
-constexpr std::int64_t kMaxCopyPixels = 24'000'000;
 constexpr std::int64_t kTiltProbePasses = 2;
 
 }  // namespace

@@ -16,12 +16,10 @@ namespace kelvaro {
 
 namespace {
 
-constexpr std::int32_t kLocalRadius = 20;
 constexpr std::array<std::int32_t, 3> kThresholdOffsets{0, -20, 20};
 constexpr std::array<std::int32_t, 2> kSharpenRadii{1, 2};
 constexpr std::array<std::string_view, 2> kSharpenedBinarizers{kSharpened1Binarizer,
                                                                kSharpened2Binarizer};
-constexpr std::int32_t kRectifiedMargin = 12;
 // tan 7°: below this tilt the passes read the picture as it lies.
 constexpr double kPlainLean = 0.1228;
 // A sharpened or locally thresholded copy costs about this many passes over its pixels to make.

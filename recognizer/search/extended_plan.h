@@ -27,8 +27,9 @@ namespace kelvaro {
 
 // Enlarged copies beyond this many pixels are not made.
 inline constexpr std::int64_t kMaxCopyPixels = 24'000'000;
-// The outline's upright resampling is made at this scale.
+// The outline's upright resampling is made at this scale, with this many quiet-zone pixels a scale.
 inline constexpr std::int32_t kRectifiedScale = 2;
+inline constexpr std::int32_t kRectifiedMargin = 12;
 
 // A copy that several groups of attempts read, made by the first of them to need it, on
 // whichever thread that runs.

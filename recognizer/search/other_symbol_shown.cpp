@@ -26,8 +26,6 @@ namespace {
 // each end when the census looks for patterns outside it.
 constexpr double kEndAllowance = 4.0;
 constexpr double kEndShare = 0.03;
-// The extended search's local split: a square of 41 px a scale, the raster then at 0 and 255.
-constexpr std::int32_t kLocalRadius = 20;
 constexpr std::int32_t kSplitThreshold = 128;
 // The quiet zone kept around an outline when the regions inside it are looked for.
 constexpr double kPieceMargin = 16.0;

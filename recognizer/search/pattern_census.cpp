@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "recognizer/image/local_binarize.h"
 #include "recognizer/locate/start_stop_patterns.h"
 
 namespace kelvaro {
@@ -23,7 +24,6 @@ constexpr std::int32_t kNeighbourGap = 3;
 // The quarter-turn probe's splits: a narrow local mean follows steep light, a wide one keeps the
 // start pattern's bar of 8 wide modules dark, the plain threshold keeps fine modules apart.
 constexpr std::array<std::int32_t, 2> kLocalRadii{20, 40};
-constexpr std::int32_t kLocalOffset = 8;
 constexpr std::size_t kSplits = kLocalRadii.size() + 1;
 constexpr std::int32_t kWidestRadius = kLocalRadii.back();
 // The pass's row scan takes an element up to about twice off its share of the first bar.

@@ -13,6 +13,7 @@
 #include "recognizer/image/rotate_upright.h"
 #include "recognizer/image/sharpen.h"
 #include "recognizer/search/angle_probe.h"
+#include "recognizer/search/extended_plan.h"
 #include "recognizer/search/other_symbol_shown.h"
 #include "recognizer/search/pattern_census.h"
 #include "recognizer/search/region_readings.h"
@@ -24,13 +25,9 @@ namespace {
 // A turn is read when the census stacks this many patterns of each kind in it.
 constexpr std::int32_t kMinStackedOfEachKind = 2;
 // A sheet tilted this far off the quarter turns, by chains of both kinds that agree, is read on a
-// copy turned upright too; no such copy beyond this many pixels.
+// copy turned upright too.
 constexpr std::int32_t kMinTiltSupport = 2;
 constexpr double kSmallestTilt = 7.0;
-constexpr std::int64_t kMaxCopyPixels = 24'000'000;
-// An outline resampled upright at this enlargement, with this many quiet-zone pixels a scale.
-constexpr std::int32_t kRectifiedScale = 2;
-constexpr double kRectifiedMargin = 12.0;
 
 // Degrees off the nearest quarter turn of the rows of `outline` (start side's end A to the stop
 // side's), in the sense the tilt probe gives them.

@@ -16,8 +16,6 @@ namespace kelvaro {
 inline constexpr std::array<std::int32_t, 4> kSearchTurns{0, 180, 90, 270};
 // A turn is searched only when it stacks at least this many of the fewer kind of pattern.
 inline constexpr std::int32_t kMinStackedPatterns = 2;
-// The local threshold's offset: a pixel is dark this far below the mean around it.
-inline constexpr std::int32_t kLocalOffset = 8;
 
 using TurnScores = std::array<std::int32_t, kSearchTurns.size()>;
 
